@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "db/connection.hpp"
+
+namespace app_lib::commands {
+
+// The answer to one command call: on success `text` is the compact JSON value,
+// on failure it is the error text itself (not JSON-encoded).
+struct CommandAnswer {
+    bool ok;
+    std::string text;
+};
+
+// Routes one call by its exact name. Answers std::nullopt when the name is not
+// one of the program's commands; the caller then answers "Command {} not found".
+// Never throws.
+std::optional<CommandAnswer> dispatch(db::connection::Database& db, std::string_view name,
+                                      std::string_view args_json);
+
+}  // namespace app_lib::commands
