@@ -1,0 +1,198 @@
+import { Check, ChevronDown, Plus, X } from "lucide-react";
+import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
+import { mergeClassNames } from "./merge-class-names";
+import { Popover, PopoverContent, PopoverTrigger } from "./popover";
+import { selectTriggerClassNames } from "./select";
+
+export type ComboboxOption = { value: string; label: string };
+
+export type ComboboxProps = {
+  options: ComboboxOption[];
+  value?: string | null;
+  onChange: (value: string | undefined) => void;
+  placeholder?: string;
+  /** The typed text itself may become the value. */
+  freeText?: boolean;
+  /** Creates an entry from the typed text and yields its value, or nothing. */
+  onCreateNew?: (text: string) => Promise<string | undefined | null>;
+  className?: string;
+  disabled?: boolean;
+  id?: string;
+};
+
+const FOCUS_DELAY_MS = 50;
+
+const entryClassNames =
+  "flex w-full items-center justify-between rounded-sm px-2 py-1.5 text-left text-sm hover:bg-accent hover:text-accent-foreground focus-visible:outline-none focus-visible:bg-accent";
+
+/** Options whose label contains the search text, ignoring case; blanks are part of the text. */
+export function filterOptions(options: ComboboxOption[], search: string): ComboboxOption[] {
+  if (search === "") return options;
+  const needle = search.toLowerCase();
+  return options.filter((option) => option.label.toLowerCase().includes(needle));
+}
+
+export function hasExactMatch(options: ComboboxOption[], search: string): boolean {
+  if (search === "") return true;
+  const needle = search.toLowerCase();
+  return options.some((option) => option.label.toLowerCase() === needle);
+}
+
+export function Combobox({
+  options,
+  value,
+  onChange,
+  placeholder = "...",
+  freeText = false,
+  onCreateNew,
+  className,
+  disabled,
+  id,
+}: ComboboxProps) {
+  const [open, setOpen] = useState(false);
+  const [search, setSearch] = useState("");
+  const [creating, setCreating] = useState(false);
+  // The state flag redraws the entry; the ref stops a second Enter before that redraw.
+  const creatingRef = useRef(false);
+  const searchRef = useRef<HTMLInputElement>(null);
+
+  useEffect(() => {
+    if (!open) return;
+    const timer = setTimeout(() => searchRef.current?.focus(), FOCUS_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [open]);
+
+  const hasValue = value !== undefined && value !== null && value !== "";
+  const chosenLabel = !hasValue ? undefined : freeText ? value : options.find((option) => option.value === value)?.label;
+
+  const filtered = filterOptions(options, search);
+  const exact = hasExactMatch(options, search);
+  const trimmed = search.trim();
+  const canCreate = freeText || onCreateNew !== undefined;
+  const showCreate = !exact && trimmed !== "" && canCreate;
+  const showEmpty = filtered.length === 0 && (exact || !canCreate);
+
+  const finish = (next: string | undefined) => {
+    onChange(next);
+    setSearch("");
+    setOpen(false);
+  };
+
+  const create = async () => {
+    if (trimmed === "" || creatingRef.current) return;
+    if (freeText) {
+      finish(trimmed);
+      return;
+    }
+    if (!onCreateNew) return;
+    creatingRef.current = true;
+    setCreating(true);
+    try {
+      const created = await onCreateNew(trimmed);
+      if (created !== undefined && created !== null) onChange(created);
+      setSearch("");
+      setOpen(false);
+    } catch {
+      // The caller's onCreateNew reports its own failure; the typed text stays for another try.
+    } finally {
+      creatingRef.current = false;
+      setCreating(false);
+    }
+  };
+
+  const onSearchKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key !== "Enter") return;
+    event.preventDefault();
+    if (filtered.length === 1) finish(filtered[0].value);
+    else if (!exact && trimmed !== "") void create();
+  };
+
+  const clear = (event: MouseEvent) => {
+    event.preventDefault();
+    event.stopPropagation();
+    onChange(undefined);
+    setSearch("");
+  };
+
+  return (
+    <Popover open={open} onOpenChange={setOpen}>
+      <PopoverTrigger asChild>
+        <button
+          type="button"
+          role="combobox"
+          aria-expanded={open}
+          id={id}
+          disabled={disabled}
+          className={mergeClassNames(selectTriggerClassNames, "font-normal", className)}
+        >
+          <span className={mergeClassNames("truncate", chosenLabel === undefined && "text-muted-foreground")}>
+            {chosenLabel ?? placeholder}
+          </span>
+          <span className="ml-2 flex shrink-0 items-center gap-1">
+            {hasValue && (
+              <X
+                aria-hidden="true"
+                data-testid="combobox-clear"
+                className="size-3.5 opacity-50 hover:opacity-100"
+                onClick={clear}
+              />
+            )}
+            <ChevronDown className="size-4 opacity-50" />
+          </span>
+        </button>
+      </PopoverTrigger>
+      <PopoverContent
+        align="start"
+        className="w-(--radix-popover-trigger-width) p-0"
+        onOpenAutoFocus={(event) => event.preventDefault()}
+        // Inside a modal dialog the page's scroll lock would swallow the list's wheel events.
+        onWheel={(event) => event.stopPropagation()}
+        onTouchMove={(event) => event.stopPropagation()}
+      >
+        <div className="p-2">
+          <input
+            ref={searchRef}
+            value={search}
+            placeholder={placeholder}
+            onChange={(event) => setSearch(event.target.value)}
+            onKeyDown={onSearchKeyDown}
+            className="h-8 w-full rounded-md border border-input bg-transparent px-2 text-sm focus-visible:outline-none focus-visible:ring-1 focus-visible:ring-ring"
+          />
+        </div>
+        <div className="max-h-48 overflow-y-auto p-1 pt-0">
+          <button
+            type="button"
+            className={mergeClassNames(entryClassNames, "text-muted-foreground", !hasValue && "font-medium")}
+            onClick={() => finish(undefined)}
+          >
+            --
+            {!hasValue && <Check className="size-4" />}
+          </button>
+          {filtered.map((option) => (
+            <button
+              type="button"
+              key={option.value}
+              className={mergeClassNames(entryClassNames, option.value === value && "bg-accent")}
+              onClick={() => finish(option.value)}
+            >
+              <span className="truncate">{option.label}</span>
+              {option.value === value && <Check className="size-4 shrink-0" />}
+            </button>
+          ))}
+          {showCreate && (
+            <button
+              type="button"
+              disabled={creating}
+              className={mergeClassNames(entryClassNames, "justify-start gap-2 font-medium text-primary")}
+              onClick={() => void create()}
+            >
+              <Plus className="size-4 shrink-0" />
+              <span className="truncate">{creating ? "..." : `"${trimmed}"`}</span>
+            </button>
+          )}
+          {showEmpty && <p className="py-3 text-center text-sm text-muted-foreground">--</p>}
+        </div>
+      </PopoverContent>
+    </Popover>
+  );
+}
