@@ -1,0 +1,37 @@
+import { fileURLToPath, URL } from "node:url";
+import react from "@vitejs/plugin-react";
+import { defineConfig, type Plugin } from "vitest/config";
+
+const webRoot = fileURLToPath(new URL(".", import.meta.url));
+const repoRoot = fileURLToPath(new URL("..", import.meta.url));
+const testsDir = fileURLToPath(new URL("../tests/web", import.meta.url));
+
+const isPackageName = (source: string) => /^(@[\w.-]+\/)?[\w.-]/.test(source) && !source.startsWith("@/");
+
+// The tests live beside the web project, where no node_modules folder is found
+// by walking up; their package imports are resolved as if made from the project.
+function resolvePackagesFromWebProject(): Plugin {
+  return {
+    name: "resolve-packages-from-web-project",
+    enforce: "pre",
+    resolveId(source, importer, options) {
+      if (!importer || !importer.startsWith(testsDir) || !isPackageName(source)) return null;
+      return this.resolve(source, `${webRoot}vitest.config.ts`, { ...options, skipSelf: true });
+    },
+  };
+}
+
+export default defineConfig({
+  plugins: [resolvePackagesFromWebProject(), react()],
+  root: webRoot,
+  resolve: {
+    alias: { "@": webRoot },
+  },
+  server: { fs: { allow: [repoRoot] } },
+  test: {
+    dir: testsDir,
+    include: ["**/*.test.{ts,tsx}"],
+    environment: "jsdom",
+    setupFiles: [`${testsDir}/setup.ts`],
+  },
+});
