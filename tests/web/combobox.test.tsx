@@ -1,0 +1,133 @@
+import { render, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { describe, expect, test, vi } from "vitest";
+import { Combobox, type ComboboxProps } from "@/components/ui/combobox";
+
+const classes = [
+  { value: "b1", label: "Blankbogen" },
+  { value: "b2", label: "Langbogen" },
+  { value: "b3", label: "Compound" },
+  { value: "b4", label: "Bogen" },
+];
+
+function setup(props: Partial<ComboboxProps> = {}) {
+  const onChange = vi.fn();
+  const user = userEvent.setup();
+  render(<Combobox options={classes} onChange={onChange} placeholder="Klasse" {...props} />);
+  const open = async () => {
+    await user.click(screen.getByRole("combobox"));
+    return screen.findByPlaceholderText("Klasse", { selector: "input" });
+  };
+  return { onChange, user, open };
+}
+
+const optionButton = (label: string) => screen.queryByRole("button", { name: label });
+const createEntry = (text: string) => screen.queryByRole("button", { name: `"${text}"` });
+
+describe("Combobox filtering and the create entry", () => {
+  test("a label that is also part of another label matches exactly: no create entry, Enter does nothing", async () => {
+    const onCreateNew = vi.fn();
+    const { onChange, user, open } = setup({ onCreateNew });
+    await user.type(await open(), "bogen{Enter}");
+    expect(optionButton("Blankbogen")).toBeInTheDocument();
+    expect(optionButton("Langbogen")).toBeInTheDocument();
+    expect(optionButton("Bogen")).toBeInTheDocument();
+    expect(optionButton("Compound")).not.toBeInTheDocument();
+    expect(createEntry("bogen")).not.toBeInTheDocument();
+    expect(onChange).not.toHaveBeenCalled();
+    expect(onCreateNew).not.toHaveBeenCalled();
+  });
+
+  test("several partial matches without an exact one: Enter creates from the trimmed text", async () => {
+    const onCreateNew = vi.fn().mockResolvedValue("b9");
+    const { onChange, user, open } = setup({ onCreateNew });
+    await user.type(await open(), " boge {Enter}");
+    expect(onCreateNew).toHaveBeenCalledExactlyOnceWith("boge");
+    expect(onChange).toHaveBeenCalledExactlyOnceWith("b9");
+    expect(screen.queryByPlaceholderText("Klasse", { selector: "input" })).not.toBeInTheDocument();
+  });
+
+  test("with free text, one partial match is taken on Enter instead of the typed text", async () => {
+    const { onChange, user, open } = setup({ freeText: true });
+    await user.type(await open(), "comp{Enter}");
+    expect(onChange).toHaveBeenCalledExactlyOnceWith("b3");
+  });
+
+  test("with free text, a label equal but for case offers no create entry", async () => {
+    const { user, open } = setup({ freeText: true });
+    await user.type(await open(), "LANGBOGEN");
+    expect(createEntry("LANGBOGEN")).not.toBeInTheDocument();
+    expect(optionButton("Langbogen")).toBeInTheDocument();
+  });
+
+  test("with free text, the create entry takes the trimmed typed text", async () => {
+    const { onChange, user, open } = setup({ freeText: true });
+    await user.type(await open(), "  SV Musterstadt ");
+    await user.click(createEntry("SV Musterstadt")!);
+    expect(onChange).toHaveBeenCalledExactlyOnceWith("SV Musterstadt");
+  });
+
+  test("blanks alone that match nothing show neither the create entry nor the empty message", async () => {
+    const { user, open } = setup({ onCreateNew: vi.fn() });
+    await user.type(await open(), "   ");
+    expect(screen.queryByRole("button", { name: /^"/ })).not.toBeInTheDocument();
+    expect(screen.getAllByText("--")).toHaveLength(1);
+  });
+
+  test("without a way to create, no match shows the empty message", async () => {
+    const { user, open } = setup();
+    await user.type(await open(), "xyz");
+    expect(screen.getAllByText("--")).toHaveLength(2);
+  });
+});
+
+describe("Combobox creation", () => {
+  test("a second Enter while the creation runs starts no second creation", async () => {
+    let finish: (value: string) => void = () => undefined;
+    const onCreateNew = vi.fn(() => new Promise<string>((resolve) => (finish = resolve)));
+    const { onChange, user, open } = setup({ onCreateNew });
+    const search = await open();
+    await user.type(search, "Recurve{Enter}{Enter}");
+    expect(screen.getByRole("button", { name: "..." })).toBeDisabled();
+    finish("b7");
+    await vi.waitFor(() => expect(onChange).toHaveBeenCalledWith("b7"));
+    expect(onCreateNew).toHaveBeenCalledTimes(1);
+  });
+
+  test("a rejected creation keeps the popover open with the text and can be tried again", async () => {
+    const onCreateNew = vi.fn().mockRejectedValueOnce(new Error("UNIQUE constraint failed")).mockResolvedValueOnce("b8");
+    const { onChange, user, open } = setup({ onCreateNew });
+    const search = await open();
+    await user.type(search, "Recurve{Enter}");
+    await vi.waitFor(() => expect(createEntry("Recurve")).toBeEnabled());
+    expect(search).toHaveValue("Recurve");
+    expect(onChange).not.toHaveBeenCalled();
+    await user.click(createEntry("Recurve")!);
+    expect(onCreateNew).toHaveBeenCalledTimes(2);
+    expect(onChange).toHaveBeenCalledExactlyOnceWith("b8");
+  });
+});
+
+describe("Combobox trigger", () => {
+  test("a value that matches no option shows the placeholder muted, with the clear cross", () => {
+    setup({ value: "gone" });
+    expect(screen.getByText("Klasse")).toHaveClass("text-muted-foreground");
+    expect(screen.getByTestId("combobox-clear")).toBeInTheDocument();
+  });
+
+  test("the clear cross reports no value and leaves the popover closed", async () => {
+    const { onChange, user } = setup({ value: "b2" });
+    expect(screen.getByRole("combobox")).toHaveTextContent("Langbogen");
+    await user.click(screen.getByTestId("combobox-clear"));
+    expect(onChange).toHaveBeenCalledExactlyOnceWith(undefined);
+    expect(screen.getByRole("combobox")).toHaveAttribute("aria-expanded", "false");
+  });
+
+  test("closing by Escape keeps the search text for the next opening", async () => {
+    const { user, open } = setup();
+    await user.type(await open(), "lang");
+    await user.keyboard("{Escape}");
+    expect(await open()).toHaveValue("lang");
+    expect(optionButton("Compound")).not.toBeInTheDocument();
+  });
+});
