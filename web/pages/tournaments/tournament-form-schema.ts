@@ -1,0 +1,56 @@
+import { z } from "zod";
+import type { Tournament, TournamentFormData } from "@/api/types";
+
+// Blanks count as characters: a name of one blank is accepted. The message is
+// a fixed word, shown untranslated in both languages.
+const requiredText = z.string().min(1, "required");
+
+export const tournamentFormSchema = z.object({
+  name: requiredText,
+  location: requiredText,
+  date: requiredText,
+  description: z.string().optional(),
+  organizer: requiredText,
+  tournament_director: requiredText,
+  referee: requiredText,
+  currency: z.string().default("EUR"),
+});
+
+export type TournamentFormInput = z.input<typeof tournamentFormSchema>;
+export type TournamentFormValues = z.output<typeof tournamentFormSchema>;
+
+// Today in UTC, which near midnight can differ from the local date.
+export function todayUtc(): string {
+  return new Date().toISOString().slice(0, 10);
+}
+
+export function tournamentFormDefaults(tournament: Tournament | null): TournamentFormValues {
+  if (tournament === null) {
+    return {
+      name: "",
+      location: "",
+      date: todayUtc(),
+      description: "",
+      organizer: "",
+      tournament_director: "",
+      referee: "",
+      currency: "EUR",
+    };
+  }
+  return {
+    name: tournament.name,
+    location: tournament.location,
+    date: tournament.date,
+    description: tournament.description ?? "",
+    organizer: tournament.organizer,
+    tournament_director: tournament.tournament_director,
+    referee: tournament.referee,
+    currency: tournament.currency || "EUR",
+  };
+}
+
+// The description always goes as a text, so a saved tournament stores an empty
+// one rather than none; the logo is never sent from here.
+export function tournamentFormData(values: TournamentFormValues): TournamentFormData {
+  return { ...values, description: values.description ?? "" };
+}

@@ -1,0 +1,44 @@
+import type { FieldErrors, UseFormRegister } from "react-hook-form";
+import { useTranslation } from "react-i18next";
+import { Input } from "@/components/ui/input";
+import { Label } from "@/components/ui/label";
+import { mergeClassNames } from "@/components/ui/merge-class-names";
+import type { WizardTournamentValues } from "./wizard-tournament-schema";
+
+// In reading order; a field across the width stands alone on its row.
+const fields = [
+  { name: "name", labelKey: "tournament.name", type: "text", wide: true },
+  { name: "location", labelKey: "tournament.location", type: "text", wide: false },
+  { name: "date", labelKey: "tournament.date", type: "date", wide: false },
+  { name: "organizer", labelKey: "tournament.organizer", type: "text", wide: true },
+  { name: "tournament_director", labelKey: "tournament.tournamentDirector", type: "text", wide: false },
+  { name: "referee", labelKey: "tournament.referee", type: "text", wide: false },
+] as const;
+
+export interface TournamentStepProps {
+  register: UseFormRegister<WizardTournamentValues>;
+  errors: FieldErrors<WizardTournamentValues>;
+}
+
+export function TournamentStep({ register, errors }: TournamentStepProps) {
+  const { t } = useTranslation();
+  return (
+    <div className="grid grid-cols-2 gap-4">
+      {fields.map((field) => {
+        const message = errors[field.name]?.message;
+        return (
+          <div key={field.name} className={mergeClassNames("space-y-2", field.wide && "col-span-2")}>
+            <Label htmlFor={`wizard-${field.name}`}>{t(field.labelKey)} *</Label>
+            <Input
+              id={`wizard-${field.name}`}
+              type={field.type}
+              placeholder={field.name === "name" ? t("wizard.tournament.placeholder") : undefined}
+              {...register(field.name)}
+            />
+            {message && <p className="text-sm text-destructive">{t(message)}</p>}
+          </div>
+        );
+      })}
+    </div>
+  );
+}
