@@ -21,4 +21,7 @@ struct CommandAnswer {
 std::optional<CommandAnswer> dispatch(db::connection::Database& db, std::string_view name,
                                       std::string_view args_json);
 
+// The caller's answer for a name that dispatch declines: "Command {} not found".
+std::string command_not_found(std::string_view name);
+
 }  // namespace app_lib::commands

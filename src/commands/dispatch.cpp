@@ -1,0 +1,195 @@
+#include "commands/dispatch.hpp"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <functional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "commands/arguments.hpp"
+#include "commands/settings.hpp"
+#include "commands/system.hpp"
+#include "models/json_text.hpp"
+#include "models/records.hpp"
+// Command bodies of the other areas:
+
+namespace app_lib::commands {
+
+namespace {
+
+using db::connection::Database;
+using nlohmann::json;
+
+// Result encoders, one per result kind. Records use their own writers.
+void encode(std::string& out, bool value) { out += value ? "true" : "false"; }
+void encode(std::string& out, int32_t value) { out += std::to_string(value); }
+void encode(std::string& out, const std::string& text) { models::write_string(out, text); }
+void encode(std::string& out, const models::Tournament& v) { models::serialize_tournament(out, v); }
+void encode(std::string& out, const models::Country& v) { models::serialize_country(out, v); }
+void encode(std::string& out, const models::ClassRecord& v) { models::serialize_class(out, v); }
+void encode(std::string& out, const models::Participant& v) { models::serialize_participant(out, v); }
+void encode(std::string& out, const models::ParticipantStats& v) { models::serialize_participant_stats(out, v); }
+void encode(std::string& out, const models::ReportData& v) { models::serialize_report_data(out, v); }
+
+void encode(std::string& out, const settings::SettingsMap& settings) {
+    models::JsonObject object(out);
+    for (const auto& [key, value] : settings) object.member(key, value);
+}
+
+template <class T>
+void encode(std::string& out, const std::optional<T>& value) {
+    if (value) {
+        encode(out, *value);
+    } else {
+        out += "null";
+    }
+}
+
+template <class T>
+void encode(std::string& out, const std::vector<T>& items) {
+    models::write_list(out, items, [](std::string& o, const T& item) { encode(o, item); });
+}
+
+// What a body's signature says: whether it takes the database state, the
+// kinds of its keyed arguments, and the kind of its result.
+template <class Body>
+struct BodyTraits;
+template <class R, class... A>
+struct BodyTraits<Result<R> (*)(Database&, A...)> {
+    static constexpr bool uses_database = true;
+    using Value = R;
+    using Arguments = std::tuple<std::remove_cvref_t<A>...>;
+};
+template <class R, class... A>
+struct BodyTraits<Result<R> (*)(A...)> {
+    static constexpr bool uses_database = false;
+    using Value = R;
+    using Arguments = std::tuple<std::remove_cvref_t<A>...>;
+};
+
+// Decodes the keyed arguments in order (the first failure is the answer and
+// the body does not run), calls the body, encodes its value.
+template <auto Body, size_t N, size_t... I>
+CommandAnswer run(Database& db, std::string_view name, const json& args,
+                  const std::array<std::string_view, N>& keys, std::index_sequence<I...>) {
+    using Traits = BodyTraits<decltype(Body)>;
+    std::tuple<std::optional<std::tuple_element_t<I, typename Traits::Arguments>>...> decoded;
+    std::optional<std::string> failure;
+    [[maybe_unused]] auto take = [&](auto& slot, std::string_view key) {
+        if (failure) return;
+        using T = typename std::remove_reference_t<decltype(slot)>::value_type;
+        auto value = decode_argument<T>(args, name, key);
+        if (value) {
+            slot = std::move(value).value();
+        } else {
+            failure = value.error();
+        }
+    };
+    (take(std::get<I>(decoded), keys[I]), ...);
+    if (failure) return {false, *failure};
+
+    auto result = [&] {
+        if constexpr (Traits::uses_database) {
+            return Body(db, std::move(*std::get<I>(decoded))...);
+        } else {
+            return Body(std::move(*std::get<I>(decoded))...);
+        }
+    }();
+    if (!result) return {false, result.error()};
+    std::string out;
+    if constexpr (std::is_void_v<typename Traits::Value>) {
+        out = "null";
+    } else {
+        encode(out, result.value());
+    }
+    return {true, std::move(out)};
+}
+
+struct Command {
+    std::string_view name;
+    // Empty while the command's body is not built yet; the name then answers
+    // as unknown.
+    std::function<CommandAnswer(Database&, const json&)> handler;
+};
+
+// One table line per command: the body, then its argument keys in reading order.
+template <auto Body, class... Keys>
+Command command(std::string_view name, Keys... keys) {
+    using Traits = BodyTraits<decltype(Body)>;
+    static_assert(sizeof...(Keys) == std::tuple_size_v<typename Traits::Arguments>, "one key per body argument");
+    std::array<std::string_view, sizeof...(Keys)> key_list{std::string_view(keys)...};
+    return {name, [name, key_list](Database& db, const json& args) {
+                return run<Body>(db, name, args, key_list, std::make_index_sequence<sizeof...(Keys)>{});
+            }};
+}
+
+Command not_wired(std::string_view name) { return {name, {}}; }
+
+const std::vector<Command>& command_table() {
+    static const std::vector<Command> table = {
+        command<&system::init_database>("init_database"),
+        command<&system::check_database_exists>("check_database_exists"),
+        command<&system::get_exe_dir>("get_exe_dir"),
+        not_wired("get_tournaments"),
+        not_wired("get_active_tournament"),
+        not_wired("create_tournament"),
+        not_wired("update_tournament"),
+        not_wired("delete_tournament"),
+        not_wired("set_active_tournament"),
+        not_wired("get_participants"),
+        not_wired("get_participant"),
+        not_wired("create_participant"),
+        not_wired("update_participant"),
+        not_wired("delete_participant"),
+        not_wired("get_participant_stats"),
+        not_wired("check_in_participant"),
+        not_wired("check_out_participant"),
+        not_wired("get_distinct_clubs"),
+        not_wired("get_countries"),
+        not_wired("create_country"),
+        not_wired("update_country"),
+        not_wired("delete_country"),
+        not_wired("get_bow_classes"),
+        not_wired("create_bow_class"),
+        not_wired("update_bow_class"),
+        not_wired("delete_bow_class"),
+        not_wired("get_age_classes"),
+        not_wired("create_age_class"),
+        not_wired("update_age_class"),
+        not_wired("delete_age_class"),
+        not_wired("update_score"),
+        not_wired("generate_report"),
+        command<&settings::get_setting>("get_setting", "key"),
+        command<&settings::set_setting>("set_setting", "key", "value"),
+        command<&settings::get_all_settings>("get_all_settings"),
+        not_wired("create_backup"),
+        not_wired("restore_backup"),
+        not_wired("import_participants"),
+        not_wired("seed_demo_data"),
+    };
+    return table;
+}
+
+}  // namespace
+
+std::optional<CommandAnswer> dispatch(Database& db, std::string_view name, std::string_view args_json) {
+    const auto& table = command_table();
+    auto entry = std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.name == name; });
+    if (entry == table.end() || !entry->handler) return std::nullopt;
+    // Nothing may escape to the host's event loop; a body that threw has
+    // already set the lock's failed mark if it held the lock.
+    try {
+        return entry->handler(db, parse_arguments(args_json));
+    } catch (const std::exception& error) {
+        return CommandAnswer{false, "Command " + std::string(name) + " failed: " + error.what()};
+    } catch (...) {
+        return CommandAnswer{false, "Command " + std::string(name) + " failed"};
+    }
+}
+
+std::string command_not_found(std::string_view name) { return "Command " + std::string(name) + " not found"; }
+
+}  // namespace app_lib::commands

@@ -1,0 +1,82 @@
+#include "db/connection.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <system_error>
+
+namespace app_lib::db::connection {
+
+namespace {
+
+constexpr const char* kPragmas =
+    "PRAGMA journal_mode=WAL;"
+    "PRAGMA foreign_keys=ON;"
+    "PRAGMA busy_timeout=5000;";
+
+}  // namespace
+
+Result<std::filesystem::path> executable_path() {
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return fail(error.message() + " (os error " + std::to_string(error.value()) + ")");
+    return path;
+}
+
+std::filesystem::path db_path() {
+    std::filesystem::path folder;
+    if (auto exe = executable_path()) folder = exe->parent_path();
+    if (folder.empty()) folder = ".";
+    return folder / "data" / "3vavived.db";
+}
+
+Result<Connection> open_file(const std::filesystem::path& path) {
+    const std::string& name = path.native();
+    if (name.find('\0') != std::string::npos) return fail("path contains a NUL character");
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &handle,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    Connection connection(handle);
+    if (rc != SQLITE_OK) {
+        return fail(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+    }
+    return connection;
+}
+
+Result<void> configure(Connection& connection) { return connection.execute_batch(kPragmas); }
+
+Result<Connection> open_connection(const std::filesystem::path& path) {
+    if (path.has_parent_path()) {
+        // A folder that cannot be made shows up as the open's own failure.
+        std::error_code ignored;
+        std::filesystem::create_directories(path.parent_path(), ignored);
+    }
+    auto connection = open_file(path);
+    if (!connection) return connection;
+    if (auto configured = configure(*connection); !configured) return std::move(configured).take_error();
+    return connection;
+}
+
+Database::Guard::Guard(Database& database)
+    : database_(&database), lock_(database.mutex_), exceptions_at_entry_(std::uncaught_exceptions()) {}
+
+Database::Guard::Guard(Guard&& other) noexcept
+    : database_(other.database_), lock_(std::move(other.lock_)), exceptions_at_entry_(other.exceptions_at_entry_) {}
+
+Database::Guard::~Guard() {
+    if (lock_.owns_lock() && std::uncaught_exceptions() > exceptions_at_entry_) database_->failed_ = true;
+}
+
+void Database::Guard::replace_connection(Connection replacement) {
+    database_->connection_ = std::move(replacement);
+}
+
+Result<Database::Guard> Database::lock() {
+    Guard guard(*this);
+    if (failed_) return fail(kPoisonedLock);
+    return guard;
+}
+
+}  // namespace app_lib::db::connection

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+
+#include "db/statement.hpp"
+#include "result.hpp"
+
+namespace app_lib::db::connection {
+
+using db::Columns;
+using db::Connection;
+using db::Statement;
+using db::Transaction;
+
+inline constexpr const char* kPoisonedLock = "poisoned lock: another task failed inside";
+
+// The full path of the running executable, or the system's error as
+// "{} (os error {})".
+Result<std::filesystem::path> executable_path();
+
+// data/3vavived.db next to the executable; relative to the working folder
+// when the executable's folder cannot be found.
+std::filesystem::path db_path();
+
+// Opens (creating when missing) without configuring it.
+Result<Connection> open_file(const std::filesystem::path& path);
+// The connection settings every connection of the program runs with.
+Result<void> configure(Connection& connection);
+// Creates the folder, opens and configures: the start-up's and the tests' way in.
+Result<Connection> open_connection(const std::filesystem::path& path);
+
+// The one connection behind the one lock. A body that leaves by an exception
+// while it holds the lock sets the failed mark; from then on every lock()
+// answers kPoisonedLock, because the connection may be mid-way through
+// something nobody finished.
+class Database {
+public:
+    class Guard {
+    public:
+        Guard(Guard&& other) noexcept;
+        Guard& operator=(Guard&&) = delete;
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+        ~Guard();
+
+        Connection& connection() { return database_->connection_; }
+        Connection* operator->() { return &database_->connection_; }
+        // Puts a new connection in place of the held one (restore); the old
+        // one is closed.
+        void replace_connection(Connection replacement);
+
+    private:
+        friend class Database;
+        explicit Guard(Database& database);
+
+        Database* database_;
+        std::unique_lock<std::mutex> lock_;
+        int exceptions_at_entry_;
+    };
+
+    explicit Database(Connection connection) : connection_(std::move(connection)) {}
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Waits for the lock; fails with kPoisonedLock when the failed mark is set.
+    Result<Guard> lock();
+
+private:
+    Connection connection_;
+    std::mutex mutex_;
+    bool failed_ = false;
+};
+
+}  // namespace app_lib::db::connection

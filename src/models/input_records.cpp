@@ -1,0 +1,210 @@
+#include "models/input_records.hpp"
+
+#include <array>
+#include <string_view>
+#include <type_traits>
+
+#include "models/json_text.hpp"
+#include "models/json_values.hpp"
+
+namespace app_lib::models {
+
+namespace {
+
+using nlohmann::json;
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class T>
+Result<T> read_kind(const json& value);
+template <>
+Result<std::string> read_kind(const json& value) { return read_text(value); }
+template <>
+Result<bool> read_kind(const json& value) { return read_bool(value); }
+template <>
+Result<int32_t> read_kind(const json& value) { return read_int32(value); }
+template <>
+Result<double> read_kind(const json& value) { return read_double(value); }
+
+// One field of a record: its key, whether it must be present, and how its
+// value is read into the record.
+template <class Record>
+struct Field {
+    std::string_view key;
+    bool required;
+    Result<void> (*read)(Record&, const json&);
+};
+
+template <class Record, class T, class Owner>
+Result<void> store(T Owner::*member, Record& record, const json& value) {
+    if constexpr (IsOptional<T>::value) {
+        if (value.is_null()) {
+            record.*member = std::nullopt;
+            return {};
+        }
+        auto read = read_kind<typename T::value_type>(value);
+        if (!read) return std::move(read).take_error();
+        record.*member = std::move(read).value();
+    } else {
+        auto read = read_kind<T>(value);
+        if (!read) return std::move(read).take_error();
+        record.*member = std::move(read).value();
+    }
+    return {};
+}
+
+template <class Record, auto Member>
+constexpr Field<Record> field(std::string_view key) {
+    using T = std::remove_cvref_t<decltype(std::declval<Record&>().*Member)>;
+    return {key, !IsOptional<T>::value, [](Record& record, const json& value) { return store(Member, record, value); }};
+}
+
+// Everything a reader needs to know about one record type.
+template <class Record>
+struct Layout;
+
+template <>
+struct Layout<TournamentFormData> {
+    using R = TournamentFormData;
+    static constexpr std::string_view name = "TournamentFormData";
+    static constexpr std::array fields = {
+        field<R, &R::name>("name"),
+        field<R, &R::location>("location"),
+        field<R, &R::date>("date"),
+        field<R, &R::description>("description"),
+        field<R, &R::organizer>("organizer"),
+        field<R, &R::tournament_director>("tournament_director"),
+        field<R, &R::referee>("referee"),
+        field<R, &R::logo_path>("logo_path"),
+        field<R, &R::currency>("currency"),
+    };
+};
+
+template <>
+struct Layout<ParticipantFormData> {
+    using R = ParticipantFormData;
+    static constexpr std::string_view name = "ParticipantFormData";
+    static constexpr std::array fields = {
+        field<R, &R::first_name>("first_name"),
+        field<R, &R::last_name>("last_name"),
+        field<R, &R::club>("club"),
+        field<R, &R::country_id>("country_id"),
+        field<R, &R::bow_class_id>("bow_class_id"),
+        field<R, &R::age_class_id>("age_class_id"),
+        field<R, &R::group_name>("group_name"),
+        field<R, &R::gender>("gender"),
+        field<R, &R::has_license>("has_license"),
+        field<R, &R::is_guest>("is_guest"),
+        field<R, &R::is_active>("is_active"),
+        field<R, &R::is_paid>("is_paid"),
+        field<R, &R::paid_date>("paid_date"),
+        field<R, &R::paid_amount>("paid_amount"),
+        field<R, &R::email>("email"),
+        field<R, &R::phone>("phone"),
+        field<R, &R::notes>("notes"),
+        field<R, &R::count_20s_r1>("count_20s_r1"),
+        field<R, &R::count_18s_r1>("count_18s_r1"),
+        field<R, &R::count_20s_r2>("count_20s_r2"),
+        field<R, &R::count_18s_r2>("count_18s_r2"),
+        field<R, &R::score_total>("score_total"),
+    };
+};
+
+template <>
+struct Layout<CountryFormData> {
+    using R = CountryFormData;
+    static constexpr std::string_view name = "CountryFormData";
+    static constexpr std::array fields = {
+        field<R, &R::name>("name"),
+        field<R, &R::abbreviation>("abbreviation"),
+        field<R, &R::flag_code>("flag_code"),
+    };
+};
+
+template <class R>
+constexpr std::array<Field<R>, 2> class_fields = {
+    field<R, &R::name>("name"),
+    field<R, &R::sort_order>("sort_order"),
+};
+
+template <>
+struct Layout<AgeClassFormData> {
+    static constexpr std::string_view name = "AgeClassFormData";
+    static constexpr auto fields = class_fields<AgeClassFormData>;
+};
+
+template <>
+struct Layout<BowClassFormData> {
+    static constexpr std::string_view name = "BowClassFormData";
+    static constexpr auto fields = class_fields<BowClassFormData>;
+};
+
+template <class Record>
+Result<Record> read_by_key(const json& object) {
+    constexpr auto& fields = Layout<Record>::fields;
+    Record record{};
+    std::array<bool, fields.size()> seen{};
+    // The parsed object keeps its members in ascending byte order of the keys,
+    // so that is the order in which problems are found.
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i].key != member.key()) continue;
+            if (auto read = fields[i].read(record, member.value()); !read) return std::move(read).take_error();
+            seen[i] = true;
+            break;
+        }
+    }
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].required && !seen[i]) return fail("missing field `" + std::string(fields[i].key) + "`");
+    }
+    return record;
+}
+
+template <class Record>
+Result<Record> read_by_position(const json& array) {
+    constexpr auto& fields = Layout<Record>::fields;
+    Record record{};
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i >= array.size()) {
+            return fail("invalid length " + std::to_string(array.size()) + ", expected struct " +
+                        std::string(Layout<Record>::name) + " with " + std::to_string(fields.size()) + " elements");
+        }
+        if (auto read = fields[i].read(record, array[i]); !read) return std::move(read).take_error();
+    }
+    if (array.size() > fields.size()) {
+        return fail("invalid length " + std::to_string(array.size()) + ", expected fewer elements in array");
+    }
+    return record;
+}
+
+}  // namespace
+
+template <class Record>
+Result<Record> read_form(const json& value) {
+    if (value.is_object()) return read_by_key<Record>(value);
+    if (value.is_array()) return read_by_position<Record>(value);
+    return fail(invalid_type(value, "struct " + std::string(Layout<Record>::name)));
+}
+
+template Result<TournamentFormData> read_form(const json&);
+template Result<ParticipantFormData> read_form(const json&);
+template Result<CountryFormData> read_form(const json&);
+template Result<AgeClassFormData> read_form(const json&);
+template Result<BowClassFormData> read_form(const json&);
+
+Result<std::vector<ParticipantFormData>> read_participant_list(const json& value) {
+    if (!value.is_array()) return fail(invalid_type(value, "a sequence"));
+    std::vector<ParticipantFormData> records;
+    records.reserve(value.size());
+    for (const auto& element : value) {
+        auto record = read_form<ParticipantFormData>(element);
+        if (!record) return std::move(record).take_error();
+        records.push_back(std::move(record).value());
+    }
+    return records;
+}
+
+}  // namespace app_lib::models

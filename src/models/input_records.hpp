@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "result.hpp"
+
+namespace app_lib::models {
+
+// The field values the interface sends to create or update a record. The
+// readers check only JSON kinds and presence; what an absent value means is
+// the receiving command's business, so no defaults are applied here.
+
+struct TournamentFormData {
+    std::string name;
+    std::string location;
+    std::string date;
+    std::optional<std::string> description;
+    std::string organizer;
+    std::string tournament_director;
+    std::string referee;
+    std::optional<std::string> logo_path;
+    std::optional<std::string> currency;
+};
+
+struct ParticipantFormData {
+    std::string first_name;
+    std::string last_name;
+    std::string club;
+    std::optional<std::string> country_id;
+    std::optional<std::string> bow_class_id;
+    std::optional<std::string> age_class_id;
+    std::optional<std::string> group_name;
+    std::optional<std::string> gender;
+    bool has_license = false;
+    bool is_guest = false;
+    bool is_active = false;
+    bool is_paid = false;
+    std::optional<std::string> paid_date;
+    std::optional<double> paid_amount;
+    std::optional<std::string> email;
+    std::optional<std::string> phone;
+    std::optional<std::string> notes;
+    std::optional<int32_t> count_20s_r1;
+    std::optional<int32_t> count_18s_r1;
+    std::optional<int32_t> count_20s_r2;
+    std::optional<int32_t> count_18s_r2;
+    std::optional<int32_t> score_total;
+};
+
+struct CountryFormData {
+    std::string name;
+    std::string abbreviation;
+    std::optional<std::string> flag_code;
+};
+
+// Age and bow classes share the layout; the two types differ only in how
+// their readers name them in error texts.
+struct ClassFormData {
+    std::string name;
+    std::optional<int32_t> sort_order;
+};
+struct AgeClassFormData : ClassFormData {};
+struct BowClassFormData : ClassFormData {};
+
+// Reads an object by key or an array by position. One instance per record
+// type above; the error text names the first problem met.
+template <class Record>
+Result<Record> read_form(const nlohmann::json& value);
+
+// The records of an import, in array order; the first failing element's text.
+Result<std::vector<ParticipantFormData>> read_participant_list(const nlohmann::json& value);
+
+}  // namespace app_lib::models

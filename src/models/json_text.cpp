@@ -1,0 +1,184 @@
+#include "models/json_text.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "models/utf8.hpp"
+
+namespace app_lib::models {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+struct Range {
+    char32_t first, last;
+};
+
+// Characters an error text shows as \u{...}: controls, format and separator
+// characters, private use and non-characters (invisible or ambiguous in a
+// message), and the common combining marks, which would otherwise attach
+// themselves to the quotation mark before them.
+constexpr Range kEscapedInDescriptions[] = {
+    {0x00, 0x1F},       {0x7F, 0x9F},       {0xAD, 0xAD},       {0x300, 0x36F},     {0x483, 0x489},
+    {0x591, 0x5BD},     {0x5BF, 0x5BF},     {0x5C1, 0x5C2},     {0x5C4, 0x5C5},     {0x5C7, 0x5C7},
+    {0x600, 0x605},     {0x610, 0x61A},     {0x61C, 0x61C},     {0x64B, 0x65F},     {0x670, 0x670},
+    {0x6D6, 0x6DD},     {0x6DF, 0x6E4},     {0x6E7, 0x6E8},     {0x6EA, 0x6ED},     {0x70F, 0x70F},
+    {0x900, 0x903},     {0x93A, 0x93C},     {0x93E, 0x94F},     {0x951, 0x957},     {0x180E, 0x180E},
+    {0x1AB0, 0x1AFF},   {0x1DC0, 0x1DFF},   {0x2000, 0x200F},   {0x2028, 0x202F},   {0x205F, 0x206F},
+    {0x20D0, 0x20FF},   {0x3000, 0x3000},   {0xD800, 0xDFFF},   {0xE000, 0xF8FF},   {0xFE00, 0xFE0F},
+    {0xFE20, 0xFE2F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0xFFFE, 0xFFFF},   {0xE0000, 0xE0FFF},
+    {0xF0000, 0x10FFFF},
+};
+
+bool escaped_in_description(char32_t code) {
+    for (const auto& range : kEscapedInDescriptions) {
+        if (code >= range.first && code <= range.last) return true;
+    }
+    return false;
+}
+
+std::string quote_for_description(std::string_view text) {
+    std::string out = "\"";
+    size_t position = 0;
+    while (position < text.size()) {
+        const size_t start = position;
+        const char32_t code = next_code_point(text, position);
+        switch (code) {
+            case U'"': out += "\\\""; continue;
+            case U'\\': out += "\\\\"; continue;
+            case U'\t': out += "\\t"; continue;
+            case U'\r': out += "\\r"; continue;
+            case U'\n': out += "\\n"; continue;
+            case U'\0': out += "\\0"; continue;
+            default: break;
+        }
+        if (escaped_in_description(code)) {
+            char digits[8];
+            auto end = std::to_chars(digits, digits + sizeof digits, static_cast<uint32_t>(code), 16).ptr;
+            out += "\\u{";
+            out.append(digits, end);
+            out += '}';
+        } else {
+            out.append(text.substr(start, position - start));
+        }
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace
+
+void write_string(std::string& out, std::string_view text) {
+    out += '"';
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (byte < 0x20) {
+                    out += "\\u00";
+                    out += kHex[byte >> 4];
+                    out += kHex[byte & 0xF];
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+std::string float_text(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    char buffer[64];
+    const double magnitude = std::fabs(value);
+    // Plain digits for the everyday range, an exponent outside it, as a
+    // reader of the message would write the number.
+    if (magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e16)) {
+        auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+        std::string text(buffer, end);
+        if (text.find('.') == std::string::npos) text += ".0";
+        return text;
+    }
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+    std::string text(buffer, end);
+    // "1e+16" -> "1e16", "1e-07" -> "1e-7"
+    const size_t e = text.find('e');
+    std::string exponent = text.substr(e + 1);
+    const bool negative = exponent[0] == '-';
+    exponent.erase(0, exponent.find_first_not_of("+-"));
+    exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size() - 1));
+    return text.substr(0, e + 1) + (negative ? "-" : "") + exponent;
+}
+
+void write_number(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    out += float_text(value);
+}
+
+void JsonObject::open(std::string_view key) {
+    if (!first_) out_ += ',';
+    first_ = false;
+    write_string(out_, key);
+    out_ += ':';
+}
+
+JsonObject& JsonObject::member(std::string_view key, std::string_view text) {
+    open(key);
+    write_string(out_, text);
+    return *this;
+}
+
+JsonObject& JsonObject::member(std::string_view key, const std::optional<std::string>& text) {
+    open(key);
+    if (text) {
+        write_string(out_, *text);
+    } else {
+        out_ += "null";
+    }
+    return *this;
+}
+
+JsonObject& JsonObject::member(std::string_view key, bool value) {
+    open(key);
+    out_ += value ? "true" : "false";
+    return *this;
+}
+
+JsonObject& JsonObject::member(std::string_view key, int32_t value) {
+    open(key);
+    out_ += std::to_string(value);
+    return *this;
+}
+
+JsonObject& JsonObject::member(std::string_view key, double value) {
+    open(key);
+    write_number(out_, value);
+    return *this;
+}
+
+std::string describe(const nlohmann::json& value) {
+    using Kind = nlohmann::json::value_t;
+    switch (value.type()) {
+        case Kind::null: return "null";
+        case Kind::boolean: return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
+        case Kind::number_integer: return "integer `" + std::to_string(value.get<int64_t>()) + "`";
+        case Kind::number_unsigned: return "integer `" + std::to_string(value.get<uint64_t>()) + "`";
+        case Kind::number_float: return "floating point `" + float_text(value.get<double>()) + "`";
+        case Kind::string: return "string " + quote_for_description(value.get_ref<const std::string&>());
+        case Kind::array: return "sequence";
+        default: return "map";
+    }
+}
+
+}  // namespace app_lib::models

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace app_lib::models {
+
+// Compact JSON output written by hand, so the member order, the escapes and
+// the number forms are exactly ours and do not depend on the library.
+
+// A JSON string: quotation mark, backslash and control characters escaped,
+// everything else (the slash and non-ASCII text included) as it is.
+void write_string(std::string& out, std::string_view text);
+// The shortest text that reads back as the same double; whole values keep
+// ".0"; values that are not finite become null.
+void write_number(std::string& out, double value);
+// The number part of write_number for finite values: "2.0", "12.5", "1e16",
+// "1e-7".
+std::string float_text(double value);
+
+// Writes one JSON object member by member, in the order of the calls.
+class JsonObject {
+public:
+    explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
+    JsonObject(const JsonObject&) = delete;
+    JsonObject& operator=(const JsonObject&) = delete;
+    ~JsonObject() { out_ += '}'; }
+
+    JsonObject& member(std::string_view key, std::string_view text);
+    JsonObject& member(std::string_view key, const std::string& text) { return member(key, std::string_view(text)); }
+    JsonObject& member(std::string_view key, const char* text) { return member(key, std::string_view(text)); }
+    JsonObject& member(std::string_view key, const std::optional<std::string>& text);
+    JsonObject& member(std::string_view key, bool value);
+    JsonObject& member(std::string_view key, int32_t value);
+    JsonObject& member(std::string_view key, double value);
+    // A member whose value another writer appends (a nested object or list).
+    template <class Writer>
+    JsonObject& member_with(std::string_view key, Writer&& writer) {
+        open(key);
+        writer(out_);
+        return *this;
+    }
+
+private:
+    void open(std::string_view key);
+
+    std::string& out_;
+    bool first_ = true;
+};
+
+// "[" elements "]", each written by `writer(out, element)`.
+template <class T, class Writer>
+void write_list(std::string& out, const std::vector<T>& items, Writer&& writer) {
+    out += '[';
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += ',';
+        writer(out, items[i]);
+    }
+    out += ']';
+}
+
+// How an error text names a JSON value: "null", "boolean `true`",
+// "integer `5`", "floating point `2.0`", "string \"x\"", "sequence", "map".
+std::string describe(const nlohmann::json& value);
+
+}  // namespace app_lib::models

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app_lib::models {
+
+// The records that commands answer with. Field order is the order of the
+// members in each record's JSON object; every member is always written,
+// null included.
+
+struct Tournament {
+    std::string id;
+    std::string name;
+    std::string location;
+    std::string date;
+    std::optional<std::string> description;
+    std::string organizer;
+    std::string tournament_director;
+    std::string referee;
+    std::optional<std::string> logo_path;
+    std::string currency;
+    bool is_active = false;
+    std::string created_at;
+    std::string updated_at;
+};
+
+struct Country {
+    std::string id;
+    std::string tournament_id;
+    std::string name;
+    std::string abbreviation;
+    std::optional<std::string> flag_code;
+    std::string created_at;
+    std::string updated_at;
+};
+
+// Age classes and bow classes share one layout and one writer.
+struct ClassRecord {
+    std::string id;
+    std::string tournament_id;
+    std::string name;
+    int32_t sort_order = 0;
+    std::string created_at;
+    std::string updated_at;
+};
+using AgeClass = ClassRecord;
+using BowClass = ClassRecord;
+
+struct Participant {
+    std::string id;
+    std::string tournament_id;
+    std::string first_name;
+    std::string last_name;
+    std::string club;
+    std::optional<std::string> country_id;
+    std::optional<std::string> bow_class_id;
+    std::optional<std::string> age_class_id;
+    std::optional<std::string> group_name;
+    std::optional<std::string> gender;
+    bool has_license = false;
+    bool is_guest = false;
+    bool is_active = true;
+    bool is_paid = false;
+    std::optional<std::string> paid_date;
+    double paid_amount = 0.0;
+    std::optional<std::string> email;
+    std::optional<std::string> phone;
+    int32_t count_20s_r1 = 0;
+    int32_t count_18s_r1 = 0;
+    int32_t count_20s_r2 = 0;
+    int32_t count_18s_r2 = 0;
+    int32_t score_round1 = 0;
+    int32_t score_round2 = 0;
+    int32_t score_total = 0;
+    std::optional<std::string> notes;
+    bool checked_in = false;
+    std::optional<std::string> checked_in_at;
+    std::string created_at;
+    std::string updated_at;
+    // Joined in from the participant's country and classes.
+    std::optional<std::string> country_name;
+    std::optional<std::string> country_abbreviation;
+    std::optional<std::string> country_flag_code;
+    std::optional<std::string> bow_class_name;
+    std::optional<std::string> age_class_name;
+};
+
+struct ParticipantStats {
+    int32_t total = 0;
+    int32_t active = 0;
+    int32_t inactive = 0;
+    int32_t guests = 0;
+    int32_t licensed = 0;
+    int32_t paid = 0;
+    int32_t unpaid = 0;
+    int32_t checked_in = 0;
+};
+
+struct ReportEntry {
+    int32_t placement = 0;
+    std::string participant_id;
+    std::string first_name;
+    std::string last_name;
+    std::string club;
+    std::optional<std::string> gender;
+    std::string country_name;
+    std::string country_abbreviation;
+    std::optional<std::string> country_flag_code;
+    std::string bow_class_name;
+    std::string age_class_name;
+    int32_t count_20s_r1 = 0;
+    int32_t count_18s_r1 = 0;
+    int32_t count_20s_r2 = 0;
+    int32_t count_18s_r2 = 0;
+    int32_t score_round1 = 0;
+    int32_t score_round2 = 0;
+    int32_t score_total = 0;
+    bool has_license = false;
+    bool is_guest = false;
+};
+
+struct ReportGroup {
+    std::string bow_class;
+    std::string age_class;
+    std::string gender;
+    std::vector<ReportEntry> entries;
+};
+
+struct ReportData {
+    std::string tournament_name;
+    std::string tournament_location;
+    std::string tournament_date;
+    std::string tournament_organizer;
+    std::string tournament_director;
+    std::string referee;
+    std::string generated_at;
+    int32_t total_participants = 0;
+    std::vector<ReportGroup> groups;
+};
+
+// Each writer appends the record's compact JSON object to `out`.
+void serialize_tournament(std::string& out, const Tournament& tournament);
+void serialize_country(std::string& out, const Country& country);
+void serialize_class(std::string& out, const ClassRecord& record);
+void serialize_participant(std::string& out, const Participant& participant);
+void serialize_participant_stats(std::string& out, const ParticipantStats& stats);
+void serialize_report_entry(std::string& out, const ReportEntry& entry);
+void serialize_report_group(std::string& out, const ReportGroup& group);
+void serialize_report_groups(std::string& out, const std::vector<ReportGroup>& groups);
+void serialize_report_data(std::string& out, const ReportData& report);
+
+}  // namespace app_lib::models
