@@ -1,0 +1,48 @@
+import { useTranslation } from "react-i18next";
+import { useRoutes, type RouteObject } from "react-router";
+import { TournamentsPage } from "@/pages/tournaments/tournaments-page";
+import { SetupWizard } from "@/pages/wizard/setup-wizard";
+import { AppLayout } from "./app-layout";
+import { PageHeader } from "./page-header";
+import { ToastArea } from "./toast-area";
+
+/** Stands at a route until its page is built: the header with the page's title. */
+function PendingPage({ titleKey }: { titleKey: string }) {
+  const { t } = useTranslation();
+  return (
+    <div>
+      <PageHeader title={t(titleKey)} />
+    </div>
+  );
+}
+
+// A full page load, so the boot runs again with the wizard's tournament.
+const reloadAtRoot = () => window.location.assign("/");
+
+// No catch-all route: a path that no route names shows nothing.
+const routeTable: RouteObject[] = [
+  {
+    element: <AppLayout />,
+    children: [
+      { path: "/", element: <PendingPage titleKey="dashboard.title" /> },
+      { path: "/tournaments", element: <TournamentsPage /> },
+      { path: "/participants", element: <PendingPage titleKey="participant.title" /> },
+      { path: "/scoring", element: <PendingPage titleKey="scoring.title" /> },
+      { path: "/reports", element: <PendingPage titleKey="report.title" /> },
+      { path: "/settings", element: <PendingPage titleKey="settings.title" /> },
+    ],
+  },
+  {
+    path: "/wizard",
+    element: (
+      <>
+        <SetupWizard onComplete={reloadAtRoot} />
+        <ToastArea />
+      </>
+    ),
+  },
+];
+
+export function AppRoutes() {
+  return useRoutes(routeTable);
+}
