@@ -1,4 +1,5 @@
 import { Monitor, Moon, Sun, type LucideIcon } from "lucide-react";
+import { useTranslation } from "react-i18next";
 import { Button } from "@/components/ui/button";
 import { useUiStore } from "./stores/ui-store";
 import type { Theme } from "./theme";
@@ -10,6 +11,7 @@ const themeToggle: Record<Theme, { next: Theme; icon: LucideIcon }> = {
 };
 
 export function PageHeader({ title }: { title: string }) {
+  const { t } = useTranslation();
   const theme = useUiStore((state) => state.theme);
   const setTheme = useUiStore((state) => state.setTheme);
   const { next, icon: ThemeIcon } = themeToggle[theme];
@@ -21,7 +23,7 @@ export function PageHeader({ title }: { title: string }) {
           type="button"
           variant="outline"
           size="icon"
-          aria-label={theme}
+          aria-label={t("settings.theme")}
           data-testid="theme-toggle"
           onClick={() => setTheme(next)}
         >
