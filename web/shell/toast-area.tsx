@@ -1,5 +1,7 @@
 import { Toaster } from "sonner";
+import { useUiStore } from "./stores/ui-store";
 
 export function ToastArea() {
-  return <Toaster position="bottom-right" richColors />;
+  const theme = useUiStore((state) => state.theme);
+  return <Toaster position="bottom-right" richColors theme={theme} />;
 }
