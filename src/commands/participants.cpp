@@ -1,0 +1,327 @@
+#include "commands/participants.hpp"
+
+#include <array>
+#include <utility>
+
+#include "commands/rows.hpp"
+#include "models/ids.hpp"
+
+namespace app_lib::commands::participants {
+
+namespace {
+
+const std::string kByIdSql = std::string(kParticipantSelect) + " WHERE p.id = ?1";
+const std::string kTournamentListSql =
+    std::string(kParticipantSelect) + " WHERE p.tournament_id = ?1 ORDER BY p.last_name, p.first_name";
+
+constexpr const char* kClubListSql =
+    "SELECT DISTINCT club FROM participants WHERE tournament_id = ?1 AND club != '' ORDER BY club";
+
+constexpr const char* kInsertSql =
+    "INSERT INTO participants (id, tournament_id, first_name, last_name, club,\n"
+    "         country_id, bow_class_id, age_class_id, group_name, gender, has_license, is_guest,\n"
+    "         is_active, is_paid, paid_date, paid_amount, email, phone, notes,\n"
+    "         count_20s_r1, count_18s_r1, count_20s_r2, count_18s_r2,\n"
+    "         score_round1, score_round2, score_total, created_at, updated_at)\n"
+    "         VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, "
+    "?21, ?22, ?23, 0, 0, ?24, ?25, ?25)";
+
+// The form carries no round scores, so the total is rebuilt from the stored ones.
+constexpr const char* kUpdateSql =
+    "UPDATE participants SET first_name=?1, last_name=?2, club=?3, country_id=?4,\n"
+    "         bow_class_id=?5, age_class_id=?6, group_name=?7, gender=?8, has_license=?9,\n"
+    "         is_guest=?10, is_active=?11, is_paid=?12, paid_date=?13, paid_amount=?14,\n"
+    "         email=?15, phone=?16, notes=?17,\n"
+    "         count_20s_r1=?18, count_18s_r1=?19, count_20s_r2=?20, count_18s_r2=?21,\n"
+    "         score_total = score_round1 + score_round2,\n"
+    "         updated_at=?22\n"
+    "         WHERE id=?23";
+
+constexpr const char* kDeleteSql = "DELETE FROM participants WHERE id = ?1";
+
+constexpr const char* kCheckInSql =
+    "UPDATE participants SET checked_in = 1, checked_in_at = ?1, updated_at = ?1 WHERE id = ?2";
+constexpr const char* kCheckOutSql =
+    "UPDATE participants SET checked_in = 0, checked_in_at = NULL, updated_at = ?1 WHERE id = ?2";
+
+constexpr const char* kStatsSql =
+    "\n"
+    "          SELECT\n"
+    "               COUNT(*) as total,\n"
+    "               SUM(CASE WHEN is_active = 1 THEN 1 ELSE 0 END) as active,\n"
+    "               SUM(CASE WHEN is_active = 0 THEN 1 ELSE 0 END) as inactive,\n"
+    "               SUM(CASE WHEN is_guest = 1 THEN 1 ELSE 0 END) as guests,\n"
+    "               SUM(CASE WHEN has_license = 1 THEN 1 ELSE 0 END) as licensed,\n"
+    "               SUM(CASE WHEN is_paid = 1 THEN 1 ELSE 0 END) as paid,\n"
+    "               SUM(CASE WHEN is_paid = 0 THEN 1 ELSE 0 END) as unpaid,\n"
+    "               SUM(CASE WHEN checked_in = 1 THEN 1 ELSE 0 END) as checked_in\n"
+    "          FROM participants WHERE tournament_id = ?1";
+
+constexpr const char* kScoreSql =
+    "UPDATE participants SET count_20s_r1=?1, count_18s_r1=?2, count_20s_r2=?3, count_18s_r2=?4,\n"
+    "         score_round1=?5, score_round2=?6, score_total=?7, updated_at=?8\n"
+    "         WHERE id=?9";
+
+constexpr int32_t kCountLimit = 9999;
+constexpr int32_t kScoreLimit = 99999;
+
+Error not_found(std::string_view id) { return fail("Participant not found: " + std::string(id)); }
+
+int32_t clamp(std::optional<int32_t> value, int32_t limit) {
+    if (!value || *value <= 0) return 0;
+    return *value >= limit ? limit : *value;
+}
+
+// Nothing found is a value here, so get_participant can answer with its own text.
+Result<std::optional<models::Participant>> find_participant(const db::Connection& connection, std::string_view id) {
+    auto statement = db::Statement::prepare(connection, kByIdSql);
+    if (!statement) return std::move(statement).take_error();
+    statement->bind(1, id);
+    auto row = statement->step();
+    if (!row) return std::move(row).take_error();
+    if (!*row) return std::optional<models::Participant>();
+    auto participant = participant_from_row(statement->columns());
+    if (!participant) return std::move(participant).take_error();
+    return std::optional<models::Participant>(std::move(*participant));
+}
+
+// The switches and the delete report an id that names no participant by the
+// row count of their one statement.
+Result<void> run_on_participant(const db::Connection& connection, db::Statement& statement, std::string_view id) {
+    if (auto ran = statement.run(); !ran) return ran;
+    if (connection.changes() == 0) return not_found(id);
+    return {};
+}
+
+Result<void> switch_check_in(Database& db, const char* sql, const std::string& id) {
+    auto guard = db.lock();
+    if (!guard) return std::move(guard).take_error();
+    auto statement = db::Statement::prepare(guard->connection(), sql);
+    if (!statement) return std::move(statement).take_error();
+    statement->bind(1, models::now_timestamp()).bind(2, id);
+    return run_on_participant(guard->connection(), *statement, id);
+}
+
+struct ScoreCheck {
+    const char* label;
+    int32_t value;
+    int32_t limit;
+};
+
+// The labels stay German: they name the columns of the printed score sheet.
+Result<void> check_score_ranges(const std::array<ScoreCheck, 6>& checks) {
+    for (const ScoreCheck& check : checks) {
+        if (static_cast<uint32_t>(check.value) > static_cast<uint32_t>(check.limit)) {
+            return fail("Invalid " + std::string(check.label) + " score: " + std::to_string(check.value) +
+                        " (must be 0-" + std::to_string(check.limit) + ")");
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+int32_t clamp_count(std::optional<int32_t> value) { return clamp(value, kCountLimit); }
+int32_t clamp_score(std::optional<int32_t> value) { return clamp(value, kScoreLimit); }
+
+std::string text_or_unknown(const std::optional<std::string>& text) {
+    return text && !text->empty() ? *text : std::string("unknown");
+}
+
+void bind_form_fields(db::Statement& statement, int first_position, const models::ParticipantFormData& data) {
+    statement.bind(first_position, data.first_name)
+        .bind(first_position + 1, data.last_name)
+        .bind(first_position + 2, data.club)
+        .bind(first_position + 3, data.country_id)
+        .bind(first_position + 4, data.bow_class_id)
+        .bind(first_position + 5, data.age_class_id)
+        .bind(first_position + 6, data.group_name)
+        .bind(first_position + 7, text_or_unknown(data.gender))
+        .bind(first_position + 8, data.has_license)
+        .bind(first_position + 9, data.is_guest)
+        .bind(first_position + 10, data.is_active)
+        .bind(first_position + 11, data.is_paid)
+        .bind(first_position + 12, data.paid_date)
+        .bind(first_position + 13, data.paid_amount.value_or(0.0))
+        .bind(first_position + 14, data.email)
+        .bind(first_position + 15, data.phone)
+        .bind(first_position + 16, data.notes)
+        .bind(first_position + 17, clamp_count(data.count_20s_r1))
+        .bind(first_position + 18, clamp_count(data.count_18s_r1))
+        .bind(first_position + 19, clamp_count(data.count_20s_r2))
+        .bind(first_position + 20, clamp_count(data.count_18s_r2));
+}
+
+Result<models::Participant> participant_from_row(db::Columns columns) {
+    models::Participant participant{
+        .id = columns.text(0),
+        .tournament_id = columns.text(1),
+        .first_name = columns.text(2),
+        .last_name = columns.text(3),
+        .club = columns.text(4),
+        .country_id = columns.optional_text(5),
+        .bow_class_id = columns.optional_text(6),
+        .age_class_id = columns.optional_text(7),
+        .group_name = columns.optional_text(8),
+        .gender = columns.optional_text(9),
+        .has_license = columns.int32(10) != 0,
+        .is_guest = columns.int32(11) != 0,
+        .is_active = columns.int32(12) != 0,
+        .is_paid = columns.int32(13) != 0,
+        .paid_date = columns.optional_text(14),
+        .paid_amount = columns.real(15),
+        .email = columns.optional_text(16),
+        .phone = columns.optional_text(17),
+        .count_20s_r1 = columns.int32(18),
+        .count_18s_r1 = columns.int32(19),
+        .count_20s_r2 = columns.int32(20),
+        .count_18s_r2 = columns.int32(21),
+        .score_round1 = columns.int32(22),
+        .score_round2 = columns.int32(23),
+        .score_total = columns.int32(24),
+        .notes = columns.optional_text(25),
+        .checked_in = columns.int32(26) != 0,
+        .checked_in_at = columns.optional_text(27),
+        .created_at = columns.text(28),
+        .updated_at = columns.text(29),
+        .country_name = columns.optional_text(30),
+        .country_abbreviation = columns.optional_text(31),
+        .country_flag_code = columns.optional_text(32),
+        .bow_class_name = columns.optional_text(33),
+        .age_class_name = columns.optional_text(34),
+    };
+    if (auto read = columns.status(); !read) return std::move(read).take_error();
+    return participant;
+}
+
+Result<models::Participant> load_participant(const db::Connection& connection, std::string_view id) {
+    auto found = find_participant(connection, id);
+    if (!found) return std::move(found).take_error();
+    if (!*found) return fail("Query returned no rows");
+    return std::move(**found);
+}
+
+Result<models::Participant> get_participant(Database& db, std::string id) {
+    auto guard = db.lock();
+    if (!guard) return std::move(guard).take_error();
+    auto found = find_participant(guard->connection(), id);
+    if (!found) return std::move(found).take_error();
+    if (!*found) return not_found(id);
+    return std::move(**found);
+}
+
+Result<std::vector<models::Participant>> get_participants(Database& db, std::string tournament_id) {
+    auto guard = db.lock();
+    if (!guard) return std::move(guard).take_error();
+    auto statement = db::Statement::prepare(guard->connection(), kTournamentListSql);
+    if (!statement) return std::move(statement).take_error();
+    statement->bind(1, tournament_id);
+    return read_rows<models::Participant>(*statement, participant_from_row);
+}
+
+Result<std::vector<std::string>> get_distinct_clubs(Database& db, std::string tournament_id) {
+    auto guard = db.lock();
+    if (!guard) return std::move(guard).take_error();
+    auto statement = db::Statement::prepare(guard->connection(), kClubListSql);
+    if (!statement) return std::move(statement).take_error();
+    statement->bind(1, tournament_id);
+    return read_rows<std::string>(*statement, [](db::Columns columns) -> Result<std::string> {
+        std::string club = columns.text(0);
+        if (auto read = columns.status(); !read) return std::move(read).take_error();
+        return club;
+    });
+}
+
+Result<models::Participant> create_participant(Database& db, std::string tournament_id,
+                                               models::ParticipantFormData data) {
+    auto guard = db.lock();
+    if (!guard) return std::move(guard).take_error();
+    const std::string id = models::new_id();
+    auto statement = db::Statement::prepare(guard->connection(), kInsertSql);
+    if (!statement) return std::move(statement).take_error();
+    statement->bind(1, id).bind(2, tournament_id);
+    bind_form_fields(*statement, 3, data);
+    statement->bind(24, clamp_score(data.score_total)).bind(25, models::now_timestamp());
+    if (auto inserted = statement->run(); !inserted) return std::move(inserted).take_error();
+    return load_participant(guard->connection(), id);
+}
+
+Result<models::Participant> update_participant(Database& db, std::string id, models::ParticipantFormData data) {
+    auto guard = db.lock();
+    if (!guard) return std::move(guard).take_error();
+    auto statement = db::Statement::prepare(guard->connection(), kUpdateSql);
+    if (!statement) return std::move(statement).take_error();
+    bind_form_fields(*statement, 1, data);
+    statement->bind(22, models::now_timestamp()).bind(23, id);
+    if (auto updated = statement->run(); !updated) return std::move(updated).take_error();
+    return load_participant(guard->connection(), id);
+}
+
+Result<void> delete_participant(Database& db, std::string id) {
+    auto guard = db.lock();
+    if (!guard) return std::move(guard).take_error();
+    auto statement = db::Statement::prepare(guard->connection(), kDeleteSql);
+    if (!statement) return std::move(statement).take_error();
+    statement->bind(1, id);
+    return run_on_participant(guard->connection(), *statement, id);
+}
+
+Result<void> check_in_participant(Database& db, std::string id) { return switch_check_in(db, kCheckInSql, id); }
+
+Result<void> check_out_participant(Database& db, std::string id) { return switch_check_in(db, kCheckOutSql, id); }
+
+Result<models::ParticipantStats> get_participant_stats(Database& db, std::string tournament_id) {
+    auto guard = db.lock();
+    if (!guard) return std::move(guard).take_error();
+    auto statement = db::Statement::prepare(guard->connection(), kStatsSql);
+    if (!statement) return std::move(statement).take_error();
+    statement->bind(1, tournament_id);
+    if (auto row = statement->first_row(); !row) return std::move(row).take_error();
+    auto columns = statement->columns();
+    models::ParticipantStats stats{.total = columns.int32(0)};
+    // Over no rows the sums are NULL; over any rows they are numbers.
+    if (stats.total != 0) {
+        stats.active = columns.int32(1);
+        stats.inactive = columns.int32(2);
+        stats.guests = columns.int32(3);
+        stats.licensed = columns.int32(4);
+        stats.paid = columns.int32(5);
+        stats.unpaid = columns.int32(6);
+        stats.checked_in = columns.int32(7);
+    }
+    if (auto read = columns.status(); !read) return std::move(read).take_error();
+    return stats;
+}
+
+Result<void> update_score(Database& db, std::string id, int32_t count20s_r1, int32_t count18s_r1,
+                          int32_t count20s_r2, int32_t count18s_r2, int32_t score_round1, int32_t score_round2) {
+    // Checked before the lock, so a bad value never waits for another command.
+    if (auto valid = check_score_ranges({{
+            {"20er R1", count20s_r1, kCountLimit},
+            {"18er R1", count18s_r1, kCountLimit},
+            {"20er R2", count20s_r2, kCountLimit},
+            {"18er R2", count18s_r2, kCountLimit},
+            {"Gesamt R1", score_round1, kScoreLimit},
+            {"Gesamt R2", score_round2, kScoreLimit},
+        }});
+        !valid) {
+        return valid;
+    }
+    const int32_t total = score_round1 + score_round2;
+    auto guard = db.lock();
+    if (!guard) return std::move(guard).take_error();
+    auto statement = db::Statement::prepare(guard->connection(), kScoreSql);
+    if (!statement) return std::move(statement).take_error();
+    statement->bind(1, count20s_r1)
+        .bind(2, count18s_r1)
+        .bind(3, count20s_r2)
+        .bind(4, count18s_r2)
+        .bind(5, score_round1)
+        .bind(6, score_round2)
+        .bind(7, total)
+        .bind(8, models::now_timestamp())
+        .bind(9, id);
+    return run_on_participant(guard->connection(), *statement, id);
+}
+
+}  // namespace app_lib::commands::participants
