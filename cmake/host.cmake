@@ -1,0 +1,61 @@
+# The desktop host: asset embedder, host library, the executable `velmora` in
+# the binary folder, its unit tests and the end-to-end tests of the program.
+include(${CMAKE_CURRENT_LIST_DIR}/manifest.cmake)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VELMORA_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 libsoup-3.0)
+pkg_check_modules(VELMORA_ZSTD REQUIRED IMPORTED_TARGET libzstd)
+find_package(OpenSSL REQUIRED)
+find_program(VELMORA_XVFB_RUN xvfb-run REQUIRED)
+find_program(VELMORA_NODE node REQUIRED)
+
+add_executable(velmora_embed ${CMAKE_SOURCE_DIR}/tools/embed/embed_assets.cpp)
+target_include_directories(velmora_embed PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(velmora_embed PRIVATE PkgConfig::VELMORA_ZSTD OpenSSL::Crypto)
+
+set(velmora_generated_assets ${CMAKE_BINARY_DIR}/generated/embedded_assets.cpp)
+add_custom_command(
+  OUTPUT ${velmora_generated_assets}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND velmora_embed ${VELMORA_WEB_DIST} ${velmora_generated_assets}
+  DEPENDS velmora_embed ${VELMORA_WEB_DIST}/index.html
+  COMMENT "Embedding the web interface"
+  VERBATIM)
+
+file(GLOB velmora_host_sources CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/host/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/services/*.cpp)
+add_library(velmora_host STATIC ${velmora_host_sources})
+target_include_directories(velmora_host PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(velmora_host PUBLIC PkgConfig::VELMORA_GTK PkgConfig::VELMORA_ZSTD nlohmann_json::nlohmann_json)
+target_compile_definitions(velmora_host PUBLIC
+  VELMORA_MAKER_HOST="${VELMORA_MAKER_HOST}"
+  VELMORA_MAKER_SITE="${VELMORA_MAKER_SITE}"
+  VELMORA_DONATION_PAGE="${VELMORA_DONATION_PAGE}"
+  VELMORA_AUTHOR_PAGE="${VELMORA_AUTHOR_PAGE}"
+  VELMORA_IDENTIFIER="${VELMORA_IDENTIFIER}")
+target_compile_options(velmora_host PRIVATE -Wall -Wextra)
+
+add_executable(velmora ${CMAKE_SOURCE_DIR}/src/main.cpp ${CMAKE_SOURCE_DIR}/src/lib.cpp ${velmora_generated_assets})
+target_link_libraries(velmora PRIVATE velmora_host velmora_core)
+target_compile_options(velmora PRIVATE -Wall -Wextra)
+set_target_properties(velmora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+file(GLOB velmora_host_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*.cpp)
+add_executable(host_tests ${velmora_host_test_sources})
+target_link_libraries(host_tests PRIVATE velmora_host GTest::gtest_main)
+gtest_discover_tests(host_tests DISCOVERY_TIMEOUT 60)
+
+# Each end-to-end file is its own test, under its own virtual display; they
+# take turns, since each starts the program with its web processes.
+set(VELMORA_SCREENSHOTS ${CMAKE_BINARY_DIR}/screenshots)
+file(GLOB velmora_e2e_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.test.mjs)
+foreach(test_file ${velmora_e2e_tests})
+  get_filename_component(test_name ${test_file} NAME_WE)
+  add_test(NAME e2e_${test_name}
+    COMMAND ${VELMORA_XVFB_RUN} -a -s "-screen 0 1920x1080x24" ${VELMORA_NODE} --test ${test_file}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
+  set_tests_properties(e2e_${test_name} PROPERTIES
+    ENVIRONMENT "VELMORA_EXE=$<TARGET_FILE:velmora>;VELMORA_SCREENSHOTS=${VELMORA_SCREENSHOTS}"
+    RESOURCE_LOCK velmora_e2e
+    TIMEOUT 600)
+endforeach()

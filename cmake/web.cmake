@@ -1,0 +1,38 @@
+# The web interface: `npm run build` in web/ into the binary folder (never
+# web/dist, which others may be building into), and its Vitest run as a test.
+include(${CMAKE_CURRENT_LIST_DIR}/manifest.cmake)
+find_program(VELMORA_NPM npm REQUIRED)
+find_program(VELMORA_NPX npx REQUIRED)
+
+set(VELMORA_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
+set(VELMORA_WEB_DIST ${CMAKE_BINARY_DIR}/web-dist)
+
+file(GLOB_RECURSE velmora_web_sources CONFIGURE_DEPENDS
+  ${VELMORA_WEB_DIR}/api/*
+  ${VELMORA_WEB_DIR}/components/*
+  ${VELMORA_WEB_DIR}/pages/*
+  ${VELMORA_WEB_DIR}/shell/*
+  ${VELMORA_WEB_DIR}/public/*
+  ${CMAKE_SOURCE_DIR}/tests/web/*)
+list(APPEND velmora_web_sources
+  ${VELMORA_WEB_DIR}/index.html
+  ${VELMORA_WEB_DIR}/package.json
+  ${VELMORA_WEB_DIR}/package-lock.json
+  ${VELMORA_WEB_DIR}/tsconfig.json
+  ${VELMORA_WEB_DIR}/vite.config.ts)
+
+add_custom_command(
+  OUTPUT ${VELMORA_WEB_DIST}/index.html
+  COMMAND ${CMAKE_COMMAND} -E env
+    VITE_VELMORA_MAKER_HOST=${VELMORA_MAKER_HOST}
+    VITE_VELMORA_MAKER_SITE=${VELMORA_MAKER_SITE}
+    VITE_VELMORA_DONATION_PAGE=${VELMORA_DONATION_PAGE}
+    VITE_VELMORA_AUTHOR_PAGE=${VELMORA_AUTHOR_PAGE}
+    ${VELMORA_NPM} run build --silent -- --outDir ${VELMORA_WEB_DIST} --emptyOutDir --logLevel warn
+  WORKING_DIRECTORY ${VELMORA_WEB_DIR}
+  DEPENDS ${velmora_web_sources}
+  COMMENT "Building the web interface"
+  VERBATIM)
+add_custom_target(velmora_web DEPENDS ${VELMORA_WEB_DIST}/index.html)
+
+add_test(NAME web_unit COMMAND ${VELMORA_NPX} vitest run WORKING_DIRECTORY ${VELMORA_WEB_DIR})

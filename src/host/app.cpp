@@ -1,0 +1,234 @@
+#include "host/app.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "host/asset_protocol.hpp"
+#include "host/bridge.hpp"
+
+namespace app_lib::host {
+namespace {
+
+bool starts_with(std::string_view text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+
+// WebKitWebDriver starts the program with WebKit's inspector-server variable
+// set; only then may a driver take control of the windows.
+bool started_by_web_driver() { return std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr; }
+
+GBytes* bytes_of(std::string text) {
+    auto* owned = new std::string(std::move(text));
+    return g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                      [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+}
+
+void set_window_icon() {
+    const auto table = embedded_assets();
+    auto icon = serve(table, "/icon-32.png", "", random_nonce);
+    if (!icon || icon->key != "/icon-32.png") return;
+    auto loader = GRef<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
+    const auto* data = reinterpret_cast<const guchar*>(icon->body.data());
+    if (gdk_pixbuf_loader_write(loader.get(), data, icon->body.size(), nullptr) &&
+        gdk_pixbuf_loader_close(loader.get(), nullptr)) {
+        gtk_window_set_default_icon(gdk_pixbuf_loader_get_pixbuf(loader.get()));
+    }
+}
+
+}  // namespace
+
+bool is_local_uri(std::string_view uri) {
+    const std::string local = std::string(manifest::origin) + "/";
+    return starts_with(uri, local) || uri == manifest::origin || uri == "about:blank" || uri == "about:srcdoc" ||
+           starts_with(uri, "blob:" + local);
+}
+
+App::App(CommandHandler handler, acl::BaseFolders folders)
+    : handler_(std::move(handler)),
+      folders_(std::move(folders)),
+      context_(GRef<WebKitWebContext>::adopt(webkit_web_context_new())),
+      automation_(started_by_web_driver()) {
+    const std::string scheme(manifest::scheme);
+    webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), on_scheme_request, this, nullptr);
+    auto* security = webkit_web_context_get_security_manager(context_.get());
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    if (automation_) {
+        webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+        g_signal_connect(context_.get(), "automation-started", G_CALLBACK(on_automation_started), this);
+    }
+    set_window_icon();
+}
+
+App::~App() {
+    for (auto& window : windows_) g_signal_handlers_disconnect_by_data(window.window, this);
+}
+
+Result<void> App::open_window(const manifest::WindowSpec& spec) {
+    if (window(spec.label)) return fail("a window with label `" + spec.label + "` already exists");
+
+    // One content manager per view: the bridge goes only into our own pages.
+    auto content = GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    const std::string local_pages = std::string(manifest::origin) + "/*";
+    const char* allow[] = {local_pages.c_str(), nullptr};
+    const std::string script(bridge_script());
+    WebKitUserScript* bridge = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    webkit_user_content_manager_add_script(content.get(), bridge);
+    webkit_user_script_unref(bridge);
+
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
+                                              content.get(), "is-controlled-by-automation", automation_, nullptr));
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), spec.width, spec.height);
+    gtk_window_set_resizable(GTK_WINDOW(window), spec.resizable);
+    if (spec.center) gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+    if (spec.min_width > 0 && spec.min_height > 0) {
+        GdkGeometry geometry{};
+        geometry.min_width = spec.min_width;
+        geometry.min_height = spec.min_height;
+        gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    }
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    g_signal_connect(view, "create", G_CALLBACK(on_create), this);
+    g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+    g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
+    windows_.push_back({spec.label, window, view});
+
+    const std::string uri = std::string(manifest::origin) + spec.path;
+    webkit_web_view_load_uri(view, uri.c_str());
+    gtk_widget_show_all(window);
+    return {};
+}
+
+const HostWindow* App::window(std::string_view label) const {
+    const auto found = std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w.label == label; });
+    return found == windows_.end() ? nullptr : &*found;
+}
+
+const HostWindow* App::window_of(WebKitWebView* view) const {
+    const auto found = std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w.view == view; });
+    return found == windows_.end() ? nullptr : &*found;
+}
+
+std::vector<std::string> App::labels() const {
+    std::vector<std::string> all;
+    for (const auto& window : windows_) all.push_back(window.label);
+    return all;
+}
+
+int App::run() {
+    if (!windows_.empty()) gtk_main();
+    return exit_code_;
+}
+
+void App::quit(int exit_code) {
+    exit_code_ = exit_code;
+    if (!quitting_) {
+        quitting_ = true;
+        gtk_main_quit();
+    }
+}
+
+Result<void> App::open_externally(std::string_view url, std::string_view window_label) {
+    auto scope = acl::decide("plugin:shell|open", {window_label, true});
+    if (!scope) return std::move(scope).take_error();
+    if (!acl::url_admitted(*scope, url)) return fail("url not allowed on the configured scope: " + std::string(url));
+    GErrorHolder error;
+    if (!g_app_info_launch_default_for_uri(std::string(url).c_str(), nullptr, error.out())) {
+        return fail(error.message());
+    }
+    return {};
+}
+
+void App::on_scheme_request(WebKitURISchemeRequest* request, gpointer self) {
+    auto& app = *static_cast<App*>(self);
+    const std::string_view path = webkit_uri_scheme_request_get_path(request);
+    if (starts_with(path, ipc_path)) {
+        handle_call(app, request);
+    } else {
+        app.serve_asset(request);
+    }
+}
+
+void App::serve_asset(WebKitURISchemeRequest* request) {
+    static const AssetTable table = embedded_assets();
+    static const std::string policy = manifest::content_security_policy();
+    auto served = serve(table, webkit_uri_scheme_request_get_path(request), policy, random_nonce);
+    if (!served) {
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, served.error().c_str());
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    const auto size = static_cast<gint64>(served->body.size());
+    GBytes* bytes = bytes_of(std::move(served->body));
+    auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+    g_bytes_unref(bytes);
+    auto response = GRef<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), size));
+    webkit_uri_scheme_response_set_content_type(response.get(), served->mime.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", served->mime.c_str());
+    if (served->content_security_policy) {
+        soup_message_headers_append(headers, "Content-Security-Policy", served->content_security_policy->c_str());
+    }
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+// Views stay on our origin; a remote http(s) address goes to the system's
+// handler when the link scope admits it, and never into a view.
+bool App::navigation_allowed(WebKitWebView* view, std::string_view uri) {
+    if (is_local_uri(uri)) return true;
+    if (starts_with(uri, "http://") || starts_with(uri, "https://")) {
+        const auto* caller = window_of(view);
+        const char* page = webkit_web_view_get_uri(view);
+        if (caller && page && is_local_uri(page)) (void)open_externally(uri, caller->label);
+    }
+    return false;
+}
+
+gboolean App::on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                               gpointer self) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const bool allowed = uri && static_cast<App*>(self)->navigation_allowed(view, uri);
+    // A new browsing context never becomes a view of ours.
+    if (allowed && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        webkit_policy_decision_use(decision);
+    } else {
+        webkit_policy_decision_ignore(decision);
+    }
+    return TRUE;
+}
+
+GtkWidget* App::on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self) {
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri) static_cast<App*>(self)->navigation_allowed(view, uri);
+    return nullptr;
+}
+
+void App::on_destroy(GtkWidget* window, gpointer self) {
+    auto& app = *static_cast<App*>(self);
+    std::erase_if(app.windows_, [&](const auto& w) { return w.window == window; });
+    if (app.windows_.empty()) app.quit(app.exit_code_);
+}
+
+void App::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+    auto* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, std::string(manifest::product_name).c_str());
+    webkit_application_info_set_version(info, 1, 0, 7);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), self);
+}
+
+// The driver's session drives the main window; it never gets a view of its own.
+WebKitWebView* App::on_automation_create_view(WebKitAutomationSession*, gpointer self) {
+    const auto* main = static_cast<App*>(self)->window(manifest::main_window.label);
+    return main ? main->view : nullptr;
+}
+
+}  // namespace app_lib::host

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/acl.hpp"
+#include "host/answer.hpp"
+#include "host/gobject_ref.hpp"
+#include "host/manifest.hpp"
+#include "result.hpp"
+
+namespace app_lib::host {
+
+// The program's own commands: nullopt when the name is not one of them.
+using CommandHandler = std::function<std::optional<Answer>(std::string_view name, std::string_view args_json)>;
+
+struct HostWindow {
+    std::string label;
+    GtkWidget* window;
+    WebKitWebView* view;
+};
+
+// Windows on one web context, the custom scheme that serves the embedded
+// pages and carries the bridge, and the GTK loop.
+class App {
+public:
+    App(CommandHandler handler, acl::BaseFolders folders);
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+    ~App();
+
+    Result<void> open_window(const manifest::WindowSpec& spec);
+    const HostWindow* window(std::string_view label) const;
+    const HostWindow* window_of(WebKitWebView* view) const;
+    std::vector<std::string> labels() const;
+
+    // Runs the GTK loop until the last window has gone or quit() was called.
+    int run();
+    void quit(int exit_code);
+
+    const acl::BaseFolders& folders() const { return folders_; }
+    // Files the user picked in a dialog stay writable and readable for the run.
+    std::set<std::string>& chosen_paths() { return chosen_paths_; }
+
+    // Opens an https address with the system's handler if the link scope admits it.
+    Result<void> open_externally(std::string_view url, std::string_view window_label);
+
+    const CommandHandler& command_handler() const { return handler_; }
+
+private:
+    static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+    static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self);
+    static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+    static void on_destroy(GtkWidget* window, gpointer self);
+    static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, gpointer self);
+    static WebKitWebView* on_automation_create_view(WebKitAutomationSession* session, gpointer self);
+
+    void serve_asset(WebKitURISchemeRequest* request);
+    bool navigation_allowed(WebKitWebView* view, std::string_view uri);
+
+    CommandHandler handler_;
+    acl::BaseFolders folders_;
+    GRef<WebKitWebContext> context_;
+    bool automation_;
+    std::vector<HostWindow> windows_;
+    std::set<std::string> chosen_paths_;
+    int exit_code_ = 0;
+    bool quitting_ = false;
+};
+
+// Pages of our own origin (and the blank and blob documents they make).
+bool is_local_uri(std::string_view uri);
+
+}  // namespace app_lib::host

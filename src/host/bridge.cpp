@@ -1,0 +1,126 @@
+#include "host/bridge.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+#include "host/app.hpp"
+#include "host/services/services.hpp"
+
+namespace app_lib::host {
+namespace {
+
+constexpr std::string_view script = R"JS((() => {
+  if (window.__VELMORA_IPC__) return;
+  const endpoint = "velmora://localhost/__velmora_ipc__/";
+  const invoke = async (name, args) => {
+    const response = await fetch(endpoint + encodeURIComponent(name), {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: JSON.stringify(args === undefined ? {} : args),
+    });
+    const text = await response.text();
+    if (response.status !== 200) throw text;
+    return JSON.parse(text);
+  };
+  Object.defineProperty(window, "__VELMORA_IPC__", {
+    value: Object.freeze({ invoke }),
+    enumerable: false,
+    configurable: false,
+    writable: false,
+  });
+  document.addEventListener("click", (event) => {
+    if (event.defaultPrevented || event.button !== 0) return;
+    const link = event.target instanceof Element ? event.target.closest("a[href]") : null;
+    if (!link || link.target !== "_blank" || !/^(https?:|mailto:|tel:)/i.test(link.href)) return;
+    event.preventDefault();
+    invoke("plugin:shell|open", { path: link.href }).catch(() => {});
+  }, true);
+})();
+)JS";
+
+std::string percent_decode(std::string_view text) {
+    g_autofree char* decoded = g_uri_unescape_string(std::string(text).c_str(), nullptr);
+    return decoded ? decoded : "";
+}
+
+std::string read_body(WebKitURISchemeRequest* request) {
+    auto stream = GRef<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
+    if (!stream) return {};
+    std::string body;
+    char buffer[64 * 1024];
+    while (true) {
+        const auto got = g_input_stream_read(stream.get(), buffer, sizeof buffer, nullptr, nullptr);
+        if (got <= 0) break;
+        body.append(buffer, static_cast<std::size_t>(got));
+    }
+    return body;
+}
+
+void finish(WebKitURISchemeRequest* request, const Answer& answer) {
+    auto bytes = g_bytes_new(answer.text.data(), answer.text.size());
+    auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+    g_bytes_unref(bytes);
+    auto response = GRef<WebKitURISchemeResponse>::adopt(
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer.text.size())));
+    webkit_uri_scheme_response_set_status(response.get(), answer.ok ? 200 : 400, answer.ok ? "OK" : "Rejected");
+    const char* type = answer.ok ? "application/json" : "text/plain; charset=utf-8";
+    webkit_uri_scheme_response_set_content_type(response.get(), type);
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", type);
+    soup_message_headers_append(headers, "Cache-Control", "no-store");
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+// A request that may be answered later; the first answer wins.
+Respond responder(WebKitURISchemeRequest* request) {
+    auto pending = std::make_shared<GRef<WebKitURISchemeRequest>>(GRef<WebKitURISchemeRequest>::share(request));
+    return [pending](Answer answer) {
+        if (!*pending) return;
+        finish(pending->get(), answer);
+        *pending = GRef<WebKitURISchemeRequest>();
+    };
+}
+
+// Only a page of our own origin, in one of our windows, may call.
+const HostWindow* calling_window(App& app, WebKitURISchemeRequest* request) {
+    const auto* window = app.window_of(webkit_uri_scheme_request_get_web_view(request));
+    if (!window) return nullptr;
+    const char* page = webkit_web_view_get_uri(window->view);
+    if (!page || std::string_view(page).rfind(std::string(manifest::origin) + "/", 0) != 0) return nullptr;
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+    if (origin && std::string_view(origin) != manifest::origin) return nullptr;
+    return window;
+}
+
+}  // namespace
+
+std::string_view bridge_script() { return script; }
+
+void handle_call(App& app, WebKitURISchemeRequest* request) {
+    auto respond = responder(request);
+    const std::string path = webkit_uri_scheme_request_get_path(request);
+    const std::string name = percent_decode(std::string_view(path).substr(ipc_path.size()));
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    if (!method || std::string_view(method) != "POST") {
+        respond(error_answer("calls must be POST requests"));
+        return;
+    }
+    const auto* window = calling_window(app, request);
+    if (!window) {
+        respond(error_answer("Origin not allowed to call " + name));
+        return;
+    }
+    const std::string body = read_body(request);
+    if (name.rfind("plugin:", 0) == 0) {
+        run_service(app, name, body, window->label, std::move(respond));
+        return;
+    }
+    auto answer = app.command_handler()(name, body.empty() ? std::string_view("{}") : std::string_view(body));
+    respond(answer ? std::move(*answer) : not_found(name));
+}
+
+}  // namespace app_lib::host

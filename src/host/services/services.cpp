@@ -1,0 +1,58 @@
+#include "host/services/services.hpp"
+
+#include <map>
+
+#include "host/app.hpp"
+
+namespace app_lib::host {
+namespace {
+
+const std::map<std::string_view, void (*)(ServiceCall&)>& implemented() {
+    static const auto table = [] {
+        std::map<std::string_view, void (*)(ServiceCall&)> all;
+        for (const auto* list : {&app_commands, &window_commands, &dialog_commands, &fs_commands, &shell_commands,
+                                 &http_commands, &process_commands}) {
+            for (const auto& command : *list) all.emplace(command.name, command.run);
+        }
+        return all;
+    }();
+    return table;
+}
+
+}  // namespace
+
+void run_service(App& app, const std::string& name, std::string_view body, const std::string& window_label,
+                 Respond respond) {
+    auto scope = acl::decide(name, {window_label, true});
+    if (!scope) {
+        respond(error_answer(scope.error()));
+        return;
+    }
+    const auto command = implemented().find(name);
+    if (command == implemented().end()) {
+        respond(not_found(name));
+        return;
+    }
+    auto args = nlohmann::json::parse(body.empty() ? std::string_view("{}") : body, nullptr, false);
+    if (args.is_discarded()) {
+        respond(error_answer("invalid args for command " + name + ": the arguments are not JSON"));
+        return;
+    }
+    ServiceCall call{app, name, std::move(args), window_label, std::move(scope.value()), std::move(respond)};
+    command->second(call);
+}
+
+Result<std::string> text_arg(const ServiceCall& call, const nlohmann::json& object, std::string_view key) {
+    const auto member = object.is_object() ? object.find(key) : object.end();
+    if (member == object.end() || !member->is_string()) {
+        return fail("invalid args `" + std::string(key) + "` for command `" + call.command + "`: expected a string");
+    }
+    return member->get<std::string>();
+}
+
+std::string optional_text(const nlohmann::json& object, std::string_view key) {
+    const auto member = object.is_object() ? object.find(key) : object.end();
+    return member != object.end() && member->is_string() ? member->get<std::string>() : std::string();
+}
+
+}  // namespace app_lib::host
