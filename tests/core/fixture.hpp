@@ -1,14 +1,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -33,15 +32,51 @@ using app_lib::commands::CommandAnswer;
 inline CommandAnswer ok(std::string text) { return {true, std::move(text)}; }
 inline CommandAnswer error(std::string text) { return {false, std::move(text)}; }
 
+// A temporary folder that is removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/velmora-test-XXXXXX";
+        if (mkdtemp(pattern)) path_ = pattern;
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Every row of a query: columns joined by "|", rows ended by "\n", NULL as
+// "NULL"; an error gives its message.
+inline std::string rows(const app_lib::db::Connection& connection, const std::string& sql) {
+    auto statement = app_lib::db::Statement::prepare(connection, sql);
+    if (!statement) return statement.error();
+    std::string out;
+    for (;;) {
+        auto row = statement->step();
+        if (!row) return row.error();
+        if (!*row) return out;
+        for (int i = 0; i < sqlite3_column_count(statement->get()); ++i) {
+            if (i) out += '|';
+            const unsigned char* text = sqlite3_column_text(statement->get(), i);
+            out += text ? reinterpret_cast<const char*>(text) : "NULL";
+        }
+        out += '\n';
+    }
+}
+
 // A fresh database file in its own temporary folder, set up as the program
 // start sets it up, and a way to call commands the way the host does.
 class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velmora-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        db_file_ = folder_ / "data" / "3vavived.db";
+        ASSERT_FALSE(folder_.path().empty());
+        db_file_ = folder_.path() / "data" / "3vavived.db";
         auto connection = app_lib::db::connection::open_connection(db_file_);
         ASSERT_TRUE(connection) << connection.error();
         auto schema = app_lib::db::schema::init_schema(*connection);
@@ -49,15 +84,9 @@ protected:
         db_ = std::make_unique<app_lib::db::connection::Database>(std::move(connection).value());
     }
 
-    void TearDown() override {
-        db_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
     app_lib::db::connection::Database& db() { return *db_; }
     const std::filesystem::path& db_file() const { return db_file_; }
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& folder() const { return folder_.path(); }
 
     // Calls a command by name with JSON arguments; an unknown name answers as
     // the host answers it.
@@ -67,12 +96,26 @@ protected:
         return *answer;
     }
 
-    // Runs SQL on the shared connection, for arranging and inspecting rows.
+    // Parses a successful answer; fails the test on an error answer.
+    nlohmann::json call_json(std::string_view name, std::string_view args_json = "{}") {
+        auto answer = call(name, args_json);
+        EXPECT_TRUE(answer.ok) << name << ": " << answer.text;
+        return answer.ok ? nlohmann::json::parse(answer.text) : nlohmann::json();
+    }
+
+    // Runs SQL on the shared connection, for arranging rows.
     void exec(const std::string& sql) {
         auto guard = db_->lock();
         ASSERT_TRUE(guard) << guard.error();
         auto done = guard->connection().execute_batch(sql.c_str());
         ASSERT_TRUE(done) << sql << ": " << done.error();
+    }
+
+    // The rows of a query on the shared connection (see rows()).
+    std::string query(const std::string& sql) {
+        auto guard = db_->lock();
+        if (!guard) return guard.error();
+        return rows(guard->connection(), sql);
     }
 
     // The first column of the first row as text ("NULL" for null), or
@@ -90,7 +133,7 @@ protected:
     }
 
 private:
-    std::filesystem::path folder_;
+    TempFolder folder_;
     std::filesystem::path db_file_;
     std::unique_ptr<app_lib::db::connection::Database> db_;
 };
