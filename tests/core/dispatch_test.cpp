@@ -1,0 +1,142 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fixture.hpp"
+
+namespace velmora::test {
+namespace {
+
+using DispatchTest = DatabaseTest;
+
+TEST_F(DispatchTest, NamesMatchExactly) {
+    EXPECT_TRUE(call("get_all_settings").ok);
+    for (const char* name : {"Get_all_settings", "get_all_settings ", " get_all_settings", "get-all-settings",
+                             "get_all_setting", "", "GET_ALL_SETTINGS"}) {
+        EXPECT_EQ(call(name), error(std::string("Command ") + name + " not found"));
+    }
+}
+
+TEST_F(DispatchTest, ArgumentDecodingFailuresNameKeyCommandAndProblem) {
+    struct Case {
+        const char* args;
+        const char* detail;
+    };
+    const std::vector<Case> cases = {
+        {R"({})", "invalid args `key` for command `set_setting`: command set_setting missing required key key"},
+        {R"({"value":"dark"})",
+         "invalid args `key` for command `set_setting`: command set_setting missing required key key"},
+        {R"({"key":"theme"})",
+         "invalid args `value` for command `set_setting`: command set_setting missing required key value"},
+        {R"({"key":null,"value":"dark"})",
+         "invalid args `key` for command `set_setting`: invalid type: null, expected a string"},
+        {R"({"key":5})", "invalid args `key` for command `set_setting`: invalid type: integer `5`, expected a string"},
+        {R"({"key":"theme","value":true})",
+         "invalid args `value` for command `set_setting`: invalid type: boolean `true`, expected a string"},
+        {R"({"key":["theme"],"value":"dark"})",
+         "invalid args `key` for command `set_setting`: invalid type: sequence, expected a string"},
+        {R"(["theme","dark"])",
+         "invalid args `key` for command `set_setting`: command set_setting missing required key key"},
+        {R"("theme")", "invalid args `key` for command `set_setting`: command set_setting missing required key key"},
+        {R"(not json)",
+         "invalid args `key` for command `set_setting`: command set_setting missing required key key"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(call("set_setting", c.args), error(c.detail)) << c.args;
+    }
+    EXPECT_EQ(scalar("SELECT value FROM settings WHERE key = 'theme'"), "light");
+}
+
+TEST_F(DispatchTest, CommandsWithoutKeysRunWithAnyArguments) {
+    for (const char* args : {"{}", "[]", "null", R"({"extra":1})", ""}) {
+        EXPECT_EQ(call("init_database", args), ok("null")) << args;
+        EXPECT_TRUE(call("get_all_settings", args).ok) << args;
+        EXPECT_TRUE(call("get_exe_dir", args).ok) << args;
+        EXPECT_TRUE(call("check_database_exists", args).ok) << args;
+    }
+    EXPECT_EQ(call("set_setting", R"({"key":"theme","value":"dark","other":[1,2]})"), ok("null"));
+}
+
+TEST_F(DispatchTest, InitDatabaseRepeatsTheSetUpWithoutChangingStoredValues) {
+    exec("UPDATE settings SET value = 'en' WHERE key = 'language';"
+         "UPDATE settings SET updated_at = '2000-01-01 00:00:00';"
+         "DELETE FROM settings WHERE key = 'fullscreen';");
+
+    EXPECT_EQ(call("init_database"), ok("null"));
+    EXPECT_EQ(call("init_database"), ok("null"));
+
+    EXPECT_EQ(scalar("SELECT value FROM settings WHERE key = 'language'"), "en");
+    EXPECT_EQ(scalar("SELECT value FROM settings WHERE key = 'fullscreen'"), "false");
+    EXPECT_EQ(scalar("SELECT count(*) FROM settings WHERE updated_at = '2000-01-01 00:00:00'"), "6");
+}
+
+TEST_F(DispatchTest, InitDatabaseAnswersTheEnginesMessage) {
+    exec("DROP TABLE settings; CREATE TABLE settings (key TEXT PRIMARY KEY);");
+    EXPECT_EQ(call("init_database"), error("no such column: value"));
+}
+
+TEST_F(DispatchTest, ExeDirIsTheFolderOfTheRunningProgram) {
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe");
+    nlohmann::json expected = exe.parent_path().string();
+    EXPECT_EQ(call("get_exe_dir"), ok(expected.dump()));
+    EXPECT_FALSE(exe.parent_path().string().ends_with("/"));
+}
+
+// The database path lies next to the test executable, in a folder of the test
+// build of its own.
+TEST_F(DispatchTest, CheckDatabaseExistsLooksAtTheProgramsDatabasePath) {
+    const auto data = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "data";
+    const auto file = data / "3vavived.db";
+    std::filesystem::remove_all(data);
+    EXPECT_EQ(call("check_database_exists"), ok("false"));
+
+    std::filesystem::create_directories(data);
+    { std::ofstream(file) << ""; }
+    EXPECT_EQ(call("check_database_exists"), ok("true"));
+
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    EXPECT_EQ(call("check_database_exists"), ok("true"));
+    std::filesystem::remove_all(data);
+}
+
+// A body that unwinds while it holds the lock may have left the connection
+// half-way through something: no later command may use it.
+TEST_F(DispatchTest, ABodyThatThrowsUnderTheLockPoisonsEveryLaterCommand) {
+    EXPECT_THROW(
+        {
+            auto guard = db().lock();
+            ASSERT_TRUE(guard);
+            throw std::runtime_error("body failed");
+        },
+        std::runtime_error);
+
+    const std::string poisoned = "poisoned lock: another task failed inside";
+    EXPECT_EQ(call("init_database"), error(poisoned));
+    EXPECT_EQ(call("get_all_settings"), error(poisoned));
+    EXPECT_EQ(call("get_setting", R"({"key":"theme"})"), error(poisoned));
+    EXPECT_EQ(call("set_setting", R"({"key":"theme","value":"dark"})"), error(poisoned));
+    EXPECT_EQ(call("get_all_settings"), error(poisoned));
+    // The key check comes before the lock, and the commands without state take none.
+    EXPECT_EQ(call("set_setting", R"({"key":"nope","value":"x"})"), error("Unknown setting key: nope"));
+    EXPECT_TRUE(call("get_exe_dir").ok);
+    EXPECT_TRUE(call("check_database_exists").ok);
+}
+
+TEST_F(DispatchTest, ALockReleasedNormallyOrByAnErrorValueStaysUsable) {
+    {
+        auto guard = db().lock();
+        ASSERT_TRUE(guard);
+    }
+    EXPECT_EQ(call("set_setting", R"({"key":"theme","value":"dark"})"), ok("null"));
+    exec("DROP TABLE settings");
+    EXPECT_EQ(call("get_all_settings"), error("no such table: settings"));
+    EXPECT_EQ(call("get_all_settings"), error("no such table: settings"));
+}
+
+}  // namespace
+}  // namespace velmora::test
