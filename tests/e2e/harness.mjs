@@ -1,0 +1,148 @@
+// Drives the real program through WebKitGTK's WebDriver. Every session runs a
+// copy of the executable in a fresh temporary folder, so its data/ starts
+// empty (or as a seed callback left it).
+//
+//   const app = await startApp({ seed: async (folder) => { ... } });
+//   await app.driver.findElement(...);
+//   const answer = await invoke(app.driver, "get_tournaments");  // { ok, value } or { ok: false, error }
+//   await screenshot(app.driver, "tournaments-empty");
+//   await app.quit();
+import { spawn } from "node:child_process";
+import { copyFile, mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
+import { Capabilities, WebDriver } from "selenium-webdriver";
+import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
+
+export const executable = process.env.VELMORA_EXE ?? path.resolve(import.meta.dirname, "../../build/velmora");
+export const screenshotDir =
+  process.env.VELMORA_SCREENSHOTS ?? path.join(path.dirname(executable), "screenshots");
+export const origin = "velmora://localhost";
+
+async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function waitForDriver(url, child) {
+  const deadline = Date.now() + 20_000;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`WebKitWebDriver ended with code ${child.exitCode}`);
+    try {
+      const response = await fetch(`${url}/status`);
+      if (response.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await sleep(100);
+  }
+  throw new Error("WebKitWebDriver did not start");
+}
+
+// Copies the executable into a new temporary folder; `seed(folder)` may put
+// files there (a data/3vavived.db, say) before the program starts.
+export async function prepareFolder(seed) {
+  const folder = await mkdtemp(path.join(tmpdir(), "velmora-e2e-"));
+  const exe = path.join(folder, "velmora");
+  await copyFile(executable, exe);
+  if (seed) await seed(folder);
+  return { folder, exe };
+}
+
+// Waits until the page of the main window has its bridge and has rendered.
+export async function waitForBoot(driver, timeout = 30_000) {
+  await driver.wait(
+    () =>
+      driver.executeScript(
+        "return document.readyState === 'complete' && !!window.__VELMORA_IPC__ && " +
+          "!!document.getElementById('root') && document.getElementById('root').childElementCount > 0",
+      ),
+    timeout,
+    "the program's page did not boot",
+  );
+}
+
+// Starts a driver session on a fresh copy of the program and waits for boot.
+export async function startApp({ seed, boot = true } = {}) {
+  const { folder, exe } = await prepareFolder(seed);
+  const port = await freePort();
+  const url = `http://127.0.0.1:${port}`;
+  const service = spawn("WebKitWebDriver", [`--port=${port}`], { stdio: ["ignore", "ignore", "pipe"] });
+  let driverLog = "";
+  service.stderr.on("data", (chunk) => (driverLog += chunk));
+  const cleanup = async () => {
+    service.kill();
+    await rm(folder, { recursive: true, force: true });
+  };
+  try {
+    await waitForDriver(url, service);
+    const capabilities = new Capabilities();
+    capabilities.set("webkitgtk:browserOptions", { binary: exe, args: [] });
+    const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), capabilities);
+    await driver.manage().setTimeouts({ script: 30_000 });
+    if (boot) await waitForBoot(driver);
+    return {
+      driver,
+      folder,
+      exe,
+      async quit() {
+        try {
+          await driver.quit();
+        } catch {
+          // the program may already have ended
+        }
+        await cleanup();
+      },
+    };
+  } catch (error) {
+    await cleanup();
+    throw new Error(`${error.message}\n${driverLog}`);
+  }
+}
+
+// Calls a command (or a "plugin:" service) through the page's real bridge.
+export async function invoke(driver, name, args) {
+  return driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     window.__VELMORA_IPC__.invoke(arguments[0], arguments[1])
+       .then((value) => done({ ok: true, value }), (error) => done({ ok: false, error }));`,
+    name,
+    args ?? {},
+  );
+}
+
+export async function screenshot(driver, name) {
+  await mkdir(screenshotDir, { recursive: true });
+  const file = path.join(screenshotDir, `${name}.png`);
+  await writeFile(file, await driver.takeScreenshot(), "base64");
+  return file;
+}
+
+// Runs the program without a display; resolves with its exit code and stderr.
+export async function runHeadless(exe, { timeout = 20_000 } = {}) {
+  const env = { ...process.env };
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  return new Promise((resolve, reject) => {
+    const child = spawn(exe, [], { cwd: path.dirname(exe), env, stdio: ["ignore", "ignore", "pipe"] });
+    let stderr = "";
+    child.stderr.on("data", (chunk) => (stderr += chunk));
+    const timer = setTimeout(() => {
+      child.kill("SIGKILL");
+      reject(new Error(`the program did not end within ${timeout} ms`));
+    }, timeout);
+    child.on("exit", (code) => {
+      clearTimeout(timer);
+      resolve({ code, stderr });
+    });
+  });
+}

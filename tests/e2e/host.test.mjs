@@ -1,0 +1,195 @@
+// The host as a page sees it: the window, the bridge, the content security
+// policy, the permission set and the help window, in the real program.
+import assert from "node:assert/strict";
+import { readFile, readlink, readdir } from "node:fs/promises";
+import { createServer } from "node:http";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
+import { invoke, origin, screenshot, startApp, waitForBoot } from "./harness.mjs";
+
+// A local server standing in for every foreign origin; it counts requests.
+async function foreignServer() {
+  const requests = [];
+  const server = createServer((request, response) => {
+    requests.push(request.url);
+    response.end("<html><body>foreign</body></html>");
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return { url: `http://127.0.0.1:${server.address().port}`, requests, close: () => server.close() };
+}
+
+async function processesOf(exe) {
+  const running = [];
+  for (const entry of await readdir("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if ((await readlink(`/proc/${entry}/exe`)) === exe) running.push(Number(entry));
+    } catch {
+      // gone, or not ours to look at
+    }
+  }
+  return running;
+}
+
+describe("the program's window and bridge", () => {
+  let app;
+  let driver;
+  let foreign;
+
+  before(async () => {
+    app = await startApp();
+    driver = app.driver;
+    foreign = await foreignServer();
+  });
+  after(async () => {
+    foreign?.close();
+    await app?.quit();
+  });
+
+  test("opens at the root of its own origin with the manifest's title and version", async () => {
+    assert.equal(await driver.getCurrentUrl(), `${origin}/`);
+    assert.equal(await driver.executeScript("return location.pathname"), "/");
+    assert.deepEqual(await invoke(driver, "plugin:window|title"), { ok: true, value: "Velmora" });
+    assert.deepEqual(await invoke(driver, "plugin:app|version"), { ok: true, value: "1.0.7" });
+    assert.deepEqual(await invoke(driver, "plugin:app|name"), { ok: true, value: "Velmora" });
+    await screenshot(driver, "host-start");
+  });
+
+  test("commands answer with their JSON value or their exact error text", async () => {
+    assert.deepEqual(await invoke(driver, "set_setting", { key: "theme", value: "dark" }), { ok: true, value: null });
+    const settings = await invoke(driver, "get_all_settings");
+    assert.equal(settings.value.theme, "dark");
+    assert.deepEqual(await invoke(driver, "get_participant", {}), {
+      ok: false,
+      error: "invalid args `id` for command `get_participant`: command get_participant missing required key id",
+    });
+    assert.deepEqual(await invoke(driver, "get_Tournaments "), {
+      ok: false,
+      error: "Command get_Tournaments  not found",
+    });
+    const texts = await invoke(driver, "set_setting", { key: "nickname", value: 'a "quoted" – text' });
+    assert.deepEqual(texts, { ok: false, error: "Unknown setting key: nickname" });
+  });
+
+  test("the content security policy refuses inline scripts and foreign connections", async () => {
+    const outcome = await driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       const violations = [];
+       document.addEventListener("securitypolicyviolation", (e) => violations.push(e.violatedDirective));
+       const script = document.createElement("script");
+       script.textContent = "window.__injected = true;";
+       document.head.appendChild(script);
+       fetch(arguments[0] + "/steal").then(() => "connected", () => "refused").then(async (connection) => {
+         const page = await fetch("/");
+         setTimeout(() => done({
+           injected: window.__injected === true,
+           connection,
+           violations,
+           policy: page.headers.get("content-security-policy"),
+         }), 200);
+       });`,
+      foreign.url,
+    );
+    assert.equal(outcome.injected, false);
+    assert.equal(outcome.connection, "refused");
+    assert.ok(outcome.violations.some((d) => d.startsWith("script-src")), String(outcome.violations));
+    assert.ok(outcome.violations.some((d) => d.startsWith("connect-src")), String(outcome.violations));
+    assert.match(outcome.policy, /^default-src 'self'; script-src 'self' 'wasm-unsafe-eval'( 'sha256-[A-Za-z0-9+/]+=*')+;/);
+    assert.match(outcome.policy, /; connect-src 'self' https:\/\/[^ ;/]+$/);
+    assert.deepEqual(foreign.requests, []);
+  });
+
+  test("a client route survives a reload", async () => {
+    await driver.executeScript("history.pushState({}, '', '/participants')");
+    await driver.navigate().refresh();
+    await waitForBoot(driver);
+    assert.equal(await driver.getCurrentUrl(), `${origin}/participants`);
+    assert.deepEqual(await invoke(driver, "get_tournaments"), { ok: true, value: [] });
+    await driver.get(`${origin}/`);
+    await waitForBoot(driver);
+  });
+
+  test("a foreign origin never loads into a view", async () => {
+    await driver.executeScript("location.href = arguments[0] + '/page'", foreign.url);
+    await sleep(500);
+    assert.match(await driver.getCurrentUrl(), /^velmora:\/\/localhost\//);
+    await driver.executeScript("window.open(arguments[0] + '/popup')", foreign.url);
+    await sleep(500);
+    assert.deepEqual(await invoke(driver, "plugin:window|get_all_windows"), { ok: true, value: ["main"] });
+    assert.deepEqual(foreign.requests, []);
+  });
+
+  test("the permission set refuses what it does not grant, with its texts", async () => {
+    const exeFolder = path.dirname(app.exe);
+    const cases = [
+      ["plugin:window|close", {}, "Command plugin:window|close not allowed by ACL"],
+      ["plugin:fs|remove", { path: app.exe }, "Command plugin:fs|remove not allowed by ACL"],
+      ["plugin:shell|execute", {}, "Command plugin:shell|execute not allowed by ACL"],
+      ["plugin:app|identifier", {}, "Command plugin:app|identifier not found"],
+      [
+        "plugin:http|fetch",
+        { url: "https://elsewhere.example.org/releases/velmora/latest.json" },
+        "url not allowed on the configured scope: https://elsewhere.example.org/releases/velmora/latest.json",
+      ],
+      [
+        "plugin:shell|open",
+        { path: `${foreign.url}/download` },
+        `url not allowed on the configured scope: ${foreign.url}/download`,
+      ],
+      ["plugin:fs|write_file", { path: "results.txt", data: "" }, "path must be absolute: results.txt"],
+      [
+        "plugin:fs|write_file",
+        { path: `${exeFolder}/../escape.txt`, data: "" },
+        `path must not contain '..': ${exeFolder}/../escape.txt`,
+      ],
+      ["plugin:fs|read_file", { path: "/etc/passwd" }, "forbidden path: /etc/passwd"],
+    ];
+    for (const [name, args, error] of cases) {
+      assert.deepEqual(await invoke(driver, name, args), { ok: false, error }, name);
+    }
+    const target = path.join(exeFolder, "written.txt");
+    const data = Buffer.from("Ergebnisliste – ä\n").toString("base64");
+    assert.deepEqual(await invoke(driver, "plugin:fs|write_file", { path: target, data }), { ok: true, value: null });
+    assert.equal(await readFile(target, "utf8"), "Ergebnisliste – ä\n");
+    assert.deepEqual(await invoke(driver, "plugin:fs|read_file", { path: target }), { ok: true, value: data });
+  });
+
+  test("the help window opens once, and the program outlives its main window", async () => {
+    const options = {
+      label: "help",
+      url: "/help/index.html?lang=de",
+      title: "Anleitung – Velmora",
+      width: 920,
+      height: 750,
+      center: true,
+      resizable: true,
+    };
+    assert.deepEqual(await invoke(driver, "plugin:webview|create_webview_window", { options }), {
+      ok: true,
+      value: null,
+    });
+    assert.deepEqual(await invoke(driver, "plugin:window|get_all_windows"), { ok: true, value: ["main", "help"] });
+    assert.deepEqual(await invoke(driver, "plugin:webview|create_webview_window", { options }), {
+      ok: false,
+      error: "a window with label `help` already exists",
+    });
+    assert.deepEqual(await invoke(driver, "plugin:window|set_focus", { label: "help" }), { ok: true, value: null });
+    assert.deepEqual(await invoke(driver, "plugin:window|title", { label: "help" }), {
+      ok: true,
+      value: "Anleitung – Velmora",
+    });
+    assert.deepEqual(
+      await invoke(driver, "plugin:webview|create_webview_window", {
+        options: { ...options, label: "elsewhere", url: `${foreign.url}/guide` },
+      }),
+      { ok: false, error: `only pages of the program can open in a window: ${foreign.url}/guide` },
+    );
+
+    const running = await processesOf(app.exe);
+    assert.equal(running.length, 1);
+    await driver.executeScript("window.close()");
+    await sleep(1000);
+    assert.deepEqual(await processesOf(app.exe), running);
+  });
+});
