@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { By, Key, until } from "selenium-webdriver";
-import { invoke, screenshot, startApp } from "./harness.mjs";
+import { invoke, origin, screenshot, startApp, waitForBoot } from "./harness.mjs";
 
 const WAIT_MS = 15_000;
 
@@ -21,6 +21,10 @@ describe("first run and tournament management", () => {
   const click = async (locator) => (await findVisible(locator)).click();
   const button = (text) => byText(text, "button");
   const labelled = (label) => By.xpath(`//input[@id=//label[normalize-space(.)=${JSON.stringify(label)}]/@for]`);
+
+  async function fill(textsByLabel) {
+    for (const [label, text] of Object.entries(textsByLabel)) await (await find(labelled(label))).sendKeys(text);
+  }
 
   async function command(name, args) {
     const answer = await invoke(driver, name, args);
@@ -57,7 +61,7 @@ describe("first run and tournament management", () => {
       "Turnierleiter *": "Eva Berg",
       "Schiedsrichter *": "Jan Roth",
     };
-    for (const [label, text] of Object.entries(fields)) await (await find(labelled(label))).sendKeys(text);
+    await fill(fields);
     await screenshot(driver, "wizard-2-tournament");
     await click(button("Weiter"));
     await findVisible(byText("Demodaten"));
@@ -114,7 +118,7 @@ describe("first run and tournament management", () => {
       "Turnierleiter *": "Ina Kurz",
       "Schiedsrichter *": "Olaf Lang",
     };
-    for (const [label, text] of Object.entries(fields)) await (await find(labelled(label))).sendKeys(text);
+    await fill(fields);
     await screenshot(driver, "tournament-form");
     await click(button("Speichern"));
     await find(By.xpath(`//aside//*[normalize-space(.)="Hallenturnier"]`));
@@ -132,5 +136,28 @@ describe("first run and tournament management", () => {
       [["Hallenturnier", true]],
     );
     await screenshot(driver, "tournaments-after-delete");
+  });
+
+  test("the wizard at its own address finishes with a full load of the dashboard", async () => {
+    await driver.get(`${origin}/wizard`);
+    await waitForBoot(driver);
+    await click(button("Weiter"));
+    const fields = {
+      "Turniername *": "Vereinsmeisterschaft",
+      "Ort *": "Talheim",
+      "Veranstalter *": "BC Talheim",
+      "Turnierleiter *": "Uwe Stein",
+      "Schiedsrichter *": "Karin Wolf",
+    };
+    await fill(fields);
+    await click(button("Weiter"));
+    await click(button("Ohne Demodaten starten"));
+    await click(button("Jetzt starten"));
+
+    await findVisible(By.xpath(`//aside//*[normalize-space(.)="Vereinsmeisterschaft"]`));
+    assert.equal(await driver.executeScript("return location.pathname"), "/");
+    const active = await command("get_active_tournament");
+    assert.equal(active.name, "Vereinsmeisterschaft");
+    assert.deepEqual(await command("get_participants", { tournamentId: active.id }), []);
   });
 });
