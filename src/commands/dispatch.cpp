@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "commands/arguments.hpp"
+#include "commands/import_export.hpp"
+#include "commands/reports.hpp"
 #include "commands/settings.hpp"
 #include "commands/system.hpp"
+#include "db/backup.hpp"
 #include "models/json_text.hpp"
 #include "models/records.hpp"
 // Command bodies of the other areas:
@@ -165,14 +168,14 @@ const std::vector<Command>& command_table() {
         command<&classifications::delete_age_class>("delete_age_class", "id"),
         command<&participants::update_score>("update_score", "id", "count20sR1", "count18sR1", "count20sR2",
                                             "count18sR2", "scoreRound1", "scoreRound2"),
-        not_wired("generate_report"),
+        command<&reports::generate_report>("generate_report", "tournamentId", "reportType"),
         command<&settings::get_setting>("get_setting", "key"),
         command<&settings::set_setting>("set_setting", "key", "value"),
         command<&settings::get_all_settings>("get_all_settings"),
-        not_wired("create_backup"),
-        not_wired("restore_backup"),
-        not_wired("import_participants"),
-        not_wired("seed_demo_data"),
+        command<&db::backup::create_backup>("create_backup", "path"),
+        command<&db::backup::restore_backup>("restore_backup", "path"),
+        command<&import_export::import_participants>("import_participants", "tournamentId", "participants"),
+        command<&import_export::seed_demo_data>("seed_demo_data", "tournamentId"),
     };
     return table;
 }

@@ -49,6 +49,9 @@ public:
         // Puts a new connection in place of the held one (restore); the old
         // one is closed.
         void replace_connection(Connection replacement);
+        // For a body that has left the state without a usable connection:
+        // every later lock() answers kPoisonedLock.
+        void mark_failed() { database_->failed_ = true; }
 
     private:
         friend class Database;

@@ -1,0 +1,291 @@
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "sql_rows_fixture.hpp"
+
+namespace velmora::test {
+namespace {
+
+namespace fs = std::filesystem;
+using app_lib::db::Connection;
+
+std::string read_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// JSON text of a path as a command argument.
+std::string path_args(const std::string& path) { return nlohmann::json{{"path", path}}.dump(); }
+
+// A database file made by another program: its own tables, its own journal mode.
+void make_foreign_database(const fs::path& file, const char* sql) {
+    auto connection = app_lib::db::connection::open_file(file);
+    ASSERT_TRUE(connection) << connection.error();
+    auto done = connection->execute_batch(sql);
+    ASSERT_TRUE(done) << done.error();
+}
+
+// The rows of a query on a file of its own, outside the program's connection.
+std::string query_file(const fs::path& file, const std::string& sql) {
+    auto connection = app_lib::db::connection::open_file(file);
+    if (!connection) return connection.error();
+    return rows(*connection, sql);
+}
+
+// A path given to a command and the error it must answer.
+struct PathCase {
+    std::string path;
+    std::string message;
+};
+
+class BackupTest : public SqlRowsTest {
+protected:
+    void SetUp() override {
+        SqlRowsTest::SetUp();
+        tournament_ = add_tournament("Original");
+    }
+
+    CommandAnswer backup(const std::string& path) { return call("create_backup", path_args(path)); }
+    CommandAnswer restore(const std::string& path) { return call("restore_backup", path_args(path)); }
+
+    fs::path sibling(const std::string& suffix) const {
+        fs::path file = db_file();
+        file += suffix;
+        return file;
+    }
+    fs::path pre_restore() const { return fs::path(db_file()).replace_extension("db.pre-restore"); }
+
+    // The live file with everything moved in from the log: what "unchanged"
+    // is measured against.
+    std::string settled_bytes() {
+        exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        return read_bytes(db_file());
+    }
+
+    std::string tournament_names() { return column("SELECT name FROM tournaments ORDER BY name"); }
+
+    std::string tournament_;
+};
+
+TEST_F(BackupTest, CreateBackupRefusesBadTargetsBeforeWritingAnything) {
+    const std::string dir = folder().string();
+    fs::create_hard_link(db_file(), folder() / "linked.db");
+    fs::create_symlink(db_file(), folder() / "symlinked.db");
+    const std::vector<PathCase> cases = {
+        {dir + "/backup.DB", "Invalid backup file extension"},
+        {dir + "/backup.Db", "Invalid backup file extension"},
+        {dir + "/backup", "Invalid backup file extension"},
+        {dir + "/.db", "Invalid backup file extension"},
+        {dir + "/backup.", "Invalid backup file extension"},
+        {dir + "/../backup.txt", "Invalid backup file extension"},
+        {dir + "/sub/../backup.db", "Invalid backup path"},
+        {dir + std::string("/nul\0.db", 8), "Invalid backup path"},
+        {db_file().string(), "Invalid backup path"},
+        {dir + "/data/./3vavived.db", "Invalid backup path"},
+        {dir + "/linked.db", "Invalid backup path"},
+        {dir + "/symlinked.db", "Invalid backup path"},
+    };
+    const std::string before = settled_bytes();
+    for (const auto& c : cases) EXPECT_EQ(backup(c.path), error(c.message)) << c.path;
+    EXPECT_EQ(settled_bytes(), before);
+    EXPECT_EQ(tournament_names(), "Original");
+    EXPECT_FALSE(fs::exists(folder() / "backup"));
+}
+
+TEST_F(BackupTest, CreateBackupWritesACompleteCopyIncludingTheLog) {
+    add_tournament("Only in the log");
+    ASSERT_GT(fs::file_size(sibling("-wal")), 0u);
+
+    const fs::path target = folder() / "new" / "nested" / "copy.two.db";
+    ASSERT_EQ(backup(target.string()), ok("null"));
+    EXPECT_EQ(fs::file_size(sibling("-wal")), 0u);
+    EXPECT_EQ(query_file(target, "SELECT group_concat(name, '|') FROM (SELECT name FROM tournaments ORDER BY name)"),
+              "Only in the log|Original\n");
+
+    // An existing read-only file is replaced whole, by a file of the usual mode.
+    const fs::path existing = folder() / "old.bak";
+    write_bytes(existing, "older backup");
+    fs::permissions(existing, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_EQ(backup(existing.string()), ok("null"));
+    EXPECT_EQ(read_bytes(existing), read_bytes(db_file()));
+    EXPECT_TRUE((fs::status(existing).permissions() & fs::perms::owner_write) != fs::perms::none);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 3)
+        << "no temporary file may stay beside the backups";
+}
+
+TEST_F(BackupTest, CreateBackupReportsFolderAndCopyFailuresWithTheSystemText) {
+    write_bytes(folder() / "plain", "x");
+    EXPECT_EQ(backup((folder() / "plain" / "sub" / "copy.db").string()), error("Not a directory (os error 20)"));
+    fs::create_directory(folder() / "taken.db");
+    fs::create_directory(folder() / "taken.db" / "inside");
+    EXPECT_EQ(backup((folder() / "taken.db").string()), error("Is a directory (os error 21)"));
+}
+
+TEST_F(BackupTest, CreateBackupFailsWhenTheCheckpointCannotFinish) {
+    add_tournament("Only in the log");
+    // Another process's open read transaction keeps the log from being reset.
+    auto reader = app_lib::db::connection::open_connection(db_file());
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(reader->execute_batch("BEGIN; SELECT COUNT(*) FROM tournaments;"));
+    exec("PRAGMA busy_timeout=50");
+    const fs::path target = folder() / "copy.db";
+    EXPECT_EQ(backup(target.string()), error("WAL checkpoint failed: database is locked"));
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(BackupTest, RestoreRefusesBadInputAndLeavesTheDatabaseUntouched) {
+    const std::string dir = folder().string();
+    write_bytes(folder() / "short.db", "0123456789");
+    write_bytes(folder() / "text.db", std::string(100, 't'));
+    fs::create_directory(folder() / "folder.db");
+    fs::create_hard_link(db_file(), folder() / "linked.db");
+    fs::create_symlink(db_file(), folder() / "symlinked.db");
+    const std::vector<PathCase> cases = {
+        {dir + "/missing.db", "Backup file does not exist"},
+        {dir + "/missing/../short.db", "Backup file does not exist"},
+        {dir + "/data/../short.db", "Invalid backup path"},
+        {dir + "/short.db", "Failed to read backup file: failed to fill whole buffer"},
+        {dir + "/text.db", "Invalid backup file: not a SQLite database"},
+        {dir + "/folder.db", "Failed to read backup file: Is a directory (os error 21)"},
+        {db_file().string(), "Invalid backup path"},
+        {sibling("-wal").string(), "Invalid backup path"},
+        {sibling("-shm").string(), "Invalid backup path"},
+        {dir + "/data/./3vavived.db", "Invalid backup path"},
+        {dir + "/linked.db", "Invalid backup path"},
+        {dir + "/symlinked.db", "Invalid backup path"},
+    };
+    const std::string before = settled_bytes();
+    for (const auto& c : cases) EXPECT_EQ(restore(c.path), error(c.message)) << c.path;
+    EXPECT_EQ(settled_bytes(), before);
+    EXPECT_FALSE(fs::exists(pre_restore()));
+    EXPECT_EQ(tournament_names(), "Original");
+}
+
+TEST_F(BackupTest, RestoreFromThePreRestoreCopyIsRefused) {
+    fs::copy_file(db_file(), pre_restore());
+    add_tournament("Newer");
+    EXPECT_EQ(restore(pre_restore().string()), error("Invalid backup path"));
+    EXPECT_EQ(tournament_names(), "Newer|Original");
+}
+
+TEST_F(BackupTest, RoundTripBringsBackWhatWasOnlyInTheLog) {
+    add_tournament("Only in the log");
+    const fs::path target = folder() / "round.db";
+    ASSERT_EQ(backup(target.string()), ok("null"));
+    exec("DELETE FROM tournaments");
+    add_tournament("After the backup");
+
+    // A read-only backup file must not leave a read-only live database.
+    fs::permissions(target, fs::perms::owner_read);
+    ASSERT_EQ(restore(target.string()), ok("null"));
+    EXPECT_EQ(tournament_names(), "Only in the log|Original");
+    EXPECT_FALSE(fs::exists(pre_restore()));
+    EXPECT_TRUE((fs::status(db_file()).permissions() & fs::perms::owner_write) != fs::perms::none);
+    // The new connection is configured like the first one.
+    EXPECT_EQ(scalar("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(scalar("PRAGMA foreign_keys"), "1");
+    add_tournament("Written after the restore");
+    EXPECT_EQ(tournament_names(), "Only in the log|Original|Written after the restore");
+    EXPECT_EQ(std::distance(fs::directory_iterator(db_file().parent_path()), fs::directory_iterator()), 3)
+        << "only the database and its two log files";
+}
+
+TEST_F(BackupTest, RestoreTakesAForeignRollbackJournalFileAndSetsItUp) {
+    const fs::path foreign = folder() / "foreign.sqlite";
+    make_foreign_database(foreign,
+                          "PRAGMA journal_mode=DELETE; CREATE TABLE notes (text TEXT);"
+                          " INSERT INTO notes VALUES ('kept');");
+    ASSERT_EQ(restore(foreign.string()), ok("null"));
+    EXPECT_EQ(scalar("SELECT text FROM notes"), "kept");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tournaments"), "0");
+    EXPECT_EQ(column("SELECT key || '=' || value FROM settings ORDER BY key"),
+              "auto_backup=true|currency=EUR|default_entry_fee=0|fullscreen=false|language=de|schema_version=3|"
+              "theme=light");
+    EXPECT_EQ(scalar("PRAGMA journal_mode"), "wal");
+}
+
+TEST_F(BackupTest, RestoreMigratesAnOldSchemaFile) {
+    const fs::path old = folder() / "old.backup";
+    make_foreign_database(
+        old,
+        "CREATE TABLE tournaments (id TEXT PRIMARY KEY, name TEXT NOT NULL, location TEXT NOT NULL, date TEXT NOT NULL,"
+        " description TEXT, organizer TEXT NOT NULL, tournament_director TEXT NOT NULL, referee TEXT NOT NULL,"
+        " logo_path TEXT, is_active INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL DEFAULT (datetime('now')),"
+        " updated_at TEXT NOT NULL DEFAULT (datetime('now')));"
+        "CREATE TABLE participants (id TEXT PRIMARY KEY, tournament_id TEXT NOT NULL, first_name TEXT NOT NULL,"
+        " last_name TEXT NOT NULL, club TEXT NOT NULL, country_id TEXT, bow_class_id TEXT, age_class_id TEXT,"
+        " group_name TEXT, has_license INTEGER NOT NULL DEFAULT 0, is_guest INTEGER NOT NULL DEFAULT 0,"
+        " is_active INTEGER NOT NULL DEFAULT 1, is_paid INTEGER NOT NULL DEFAULT 0, paid_date TEXT,"
+        " paid_amount REAL DEFAULT 0, email TEXT, phone TEXT, score_round1 INTEGER NOT NULL DEFAULT 0,"
+        " score_round2 INTEGER NOT NULL DEFAULT 0, score_total INTEGER NOT NULL DEFAULT 0, notes TEXT,"
+        " checked_in INTEGER NOT NULL DEFAULT 0, checked_in_at TEXT,"
+        " created_at TEXT NOT NULL DEFAULT (datetime('now')), updated_at TEXT NOT NULL DEFAULT (datetime('now')));"
+        "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL,"
+        " updated_at TEXT NOT NULL DEFAULT (datetime('now')));"
+        "INSERT INTO settings (key, value) VALUES ('schema_version', '2'), ('language', 'en');"
+        "INSERT INTO tournaments (id, name, location, date, organizer, tournament_director, referee)"
+        " VALUES ('t1', 'Old cup', 'Wald', '2020-01-01', 'O', 'D', 'R');"
+        "INSERT INTO participants (id, tournament_id, first_name, last_name, club) VALUES ('p1', 't1', 'A', 'B', 'C');");
+    ASSERT_EQ(restore(old.string()), ok("null"));
+    EXPECT_EQ(scalar("SELECT value FROM settings WHERE key = 'schema_version'"), "3");
+    EXPECT_EQ(scalar("SELECT value FROM settings WHERE key = 'language'"), "en");
+    EXPECT_EQ(scalar("SELECT currency FROM tournaments WHERE id = 't1'"), "EUR");
+    EXPECT_EQ(scalar("SELECT gender || count_20s_r1 || count_18s_r2 FROM participants WHERE id = 'p1'"), "unknown00");
+}
+
+// Begins with the header but is no database: the copy fails to open beside
+// the live file, which with its connection stays exactly as it was.
+std::string fake_database() { return std::string("SQLite format 3\0", 16) + std::string(4080, '\xff'); }
+
+TEST_F(BackupTest, AFakeFileWithAGoodHeaderFailsAndKeepsTheLiveDatabase) {
+    const fs::path fake = folder() / "fake.db";
+    write_bytes(fake, fake_database());
+    add_tournament("Only in the log");
+    const std::string before = settled_bytes();
+
+    EXPECT_EQ(restore(fake.string()), error("Failed to configure database: file is not a database"));
+    EXPECT_EQ(settled_bytes(), before);
+    EXPECT_TRUE(fs::exists(pre_restore()));
+    EXPECT_FALSE(fs::exists(fs::path(db_file()).replace_extension("db.restoring")));
+    add_tournament("Written after the failure");
+    EXPECT_EQ(tournament_names(), "Only in the log|Original|Written after the failure");
+}
+
+TEST_F(BackupTest, AWriteAfterAFailedRestoreSurvivesAKill) {
+    const fs::path fake = folder() / "fake.db";
+    write_bytes(fake, fake_database());
+    const fs::path program_file = folder() / "program" / "data" / "3vavived.db";
+
+    // The program runs in a child that is killed right after its write, as
+    // kill -9 would: nothing gets closed or flushed on the way out.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto connection = app_lib::db::connection::open_connection(program_file);
+        if (!connection || !app_lib::db::schema::init_schema(*connection)) _exit(2);
+        app_lib::db::connection::Database program(std::move(connection).value());
+        auto failed = app_lib::commands::dispatch(program, "restore_backup", path_args(fake.string()));
+        if (!failed || failed->ok) _exit(3);
+        auto written = app_lib::commands::dispatch(program, "set_setting", R"({"key":"theme","value":"dark"})");
+        if (!written || !written->ok) _exit(4);
+        kill(getpid(), SIGKILL);
+        _exit(5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended with " << status;
+    EXPECT_EQ(query_file(program_file, "SELECT value FROM settings WHERE key = 'theme'"), "dark\n");
+}
+
+}  // namespace
+}  // namespace velmora::test
