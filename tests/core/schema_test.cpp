@@ -46,6 +46,9 @@ CREATE TABLE participants (id TEXT PRIMARY KEY, tournament_id TEXT NOT NULL, fir
     created_at TEXT NOT NULL DEFAULT (datetime('now')), updated_at TEXT NOT NULL DEFAULT (datetime('now')));
 CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL,
     updated_at TEXT NOT NULL DEFAULT (datetime('now')));
+)sql";
+
+constexpr const char* kThreeParticipants = R"sql(
 INSERT INTO tournaments (id, name, location, date, organizer, tournament_director, referee)
     VALUES ('t1', 'Cup', 'Wald', '2024-05-01', 'Club', 'Dir', 'Ref');
 INSERT INTO participants (id, tournament_id, first_name, last_name, club) VALUES
@@ -125,6 +128,7 @@ TEST(SchemaTest, OlderFilesAreMigratedToVersionThree) {
         TempFolder folder;
         Connection connection = open_in(folder);
         run(connection, kOldLayout);
+        run(connection, kThreeParticipants);
         run(connection, c.version_row);
         // The migrated columns come first so the old counts can be set before
         // the migration proper: add them the way the first ALTERs do.
@@ -153,6 +157,7 @@ TEST(SchemaTest, FileWithoutTheNewColumnsGetsThemAtTheEnd) {
     TempFolder folder;
     Connection connection = open_in(folder);
     run(connection, kOldLayout);
+    run(connection, kThreeParticipants);
 
     ASSERT_TRUE(init_schema(connection));
 
@@ -166,10 +171,7 @@ TEST(SchemaTest, NewerVersionIsLeftAloneButMissingDefaultsAreWritten) {
     TempFolder folder;
     Connection connection = open_in(folder);
     ASSERT_TRUE(init_schema(connection));
-    run(connection, "INSERT INTO tournaments (id, name, location, date, organizer, tournament_director, referee) "
-                    "VALUES ('t1', 'Cup', 'Wald', '2024-05-01', 'Club', 'Dir', 'Ref');"
-                    "INSERT INTO participants (id, tournament_id, first_name, last_name, club) "
-                    "VALUES ('p1', 't1', 'A', 'A', ''), ('p2', 't1', 'B', 'B', ''), ('p3', 't1', 'C', 'C', '');");
+    run(connection, kThreeParticipants);
     run(connection, kHitCountsAndGenders);
     run(connection, "UPDATE settings SET value = '4', updated_at = '2000-01-01 00:00:00' "
                     "WHERE key = 'schema_version';"
@@ -192,10 +194,7 @@ TEST(SchemaTest, FailingVersionQueryFailsAndMigratesNothing) {
     TempFolder folder;
     Connection connection = open_in(folder);
     ASSERT_TRUE(init_schema(connection));
-    run(connection, "INSERT INTO tournaments (id, name, location, date, organizer, tournament_director, referee) "
-                    "VALUES ('t1', 'Cup', 'Wald', '2024-05-01', 'Club', 'Dir', 'Ref');"
-                    "INSERT INTO participants (id, tournament_id, first_name, last_name, club) "
-                    "VALUES ('p1', 't1', 'A', 'A', ''), ('p2', 't1', 'B', 'B', ''), ('p3', 't1', 'C', 'C', '');");
+    run(connection, kThreeParticipants);
     run(connection, kHitCountsAndGenders);
     // A settings table of a foreign layout: the gate query cannot be prepared.
     run(connection, "DROP TABLE settings; CREATE TABLE settings (key TEXT PRIMARY KEY);");
