@@ -44,7 +44,7 @@ beforeEach(() => {
 });
 
 async function addCountry(name: string, abbreviation: string) {
-  const user = userEvent.setup();
+  const user = userEvent.setup({ delay: null });
   render(<ClassificationManager type="countries" tournamentId="t-1" />);
   await user.click(await screen.findByRole("button", { name: "Hinzufügen" }));
   if (name) await user.type(screen.getByPlaceholderText("Name"), name);
@@ -66,7 +66,7 @@ describe("adding a country", () => {
   });
 
   test("a flag chosen in the picker is sent with the country", async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<ClassificationManager type="countries" tournamentId="t-1" />);
     await user.click(await screen.findByRole("button", { name: "Hinzufügen" }));
     await user.click(screen.getByText("🏳"));
@@ -88,7 +88,7 @@ describe("adding a country", () => {
 });
 
 test("renaming a class sends the sort order it was listed with", async () => {
-  const user = userEvent.setup();
+  const user = userEvent.setup({ delay: null });
   render(<ClassificationManager type="bowClasses" tournamentId="t-1" />);
   await user.click(await screen.findByRole("button", { name: "Bearbeiten" }));
   const input = screen.getByRole("textbox", { name: "Name" });

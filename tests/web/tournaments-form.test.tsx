@@ -27,7 +27,7 @@ describe("creating a tournament", () => {
       set_active_tournament: () => null,
     });
     const onClose = vi.fn();
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<TournamentForm tournament={null} onClose={onClose} />);
     await fillRequired(user);
     await user.click(screen.getByRole("button", { name: "Speichern" }));
@@ -49,7 +49,7 @@ describe("creating a tournament", () => {
       },
     });
     const onClose = vi.fn();
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<TournamentForm tournament={null} onClose={onClose} />);
     await fillRequired(user);
     await user.click(screen.getByRole("button", { name: "Speichern" }));
@@ -67,7 +67,7 @@ describe("creating a tournament", () => {
 describe("required fields", () => {
   test("an empty name shows required and sends nothing", async () => {
     answerCommands({});
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<TournamentForm tournament={null} onClose={vi.fn()} />);
     for (const label of requiredLabels.slice(1)) await user.type(screen.getByLabelText(label), "x");
     await user.click(screen.getByRole("button", { name: "Speichern" }));
@@ -79,7 +79,7 @@ describe("required fields", () => {
   test("a single blank is accepted", async () => {
     answerCommands({ create_tournament: () => tournament({ id: "n" }), set_active_tournament: () => null });
     const onClose = vi.fn();
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     render(<TournamentForm tournament={null} onClose={onClose} />);
     await fillRequired(user, " ");
     await user.click(screen.getByRole("button", { name: "Speichern" }));
@@ -91,7 +91,7 @@ describe("required fields", () => {
 test("editing a tournament with an empty currency saves EUR", async () => {
   answerCommands({ update_tournament: ({ id }) => tournament({ id: id as string }) });
   const onClose = vi.fn();
-  const user = userEvent.setup();
+  const user = userEvent.setup({ delay: null });
   render(<TournamentForm tournament={tournament({ currency: "", description: null })} onClose={onClose} />);
   await user.click(screen.getByRole("button", { name: "Speichern" }));
   await waitFor(() => expect(onClose).toHaveBeenCalled());
@@ -118,7 +118,7 @@ test("pressing edit on a second card refills the form, and saving writes only to
     get_countries: () => [],
     update_tournament: ({ id }) => tournament({ id: id as string }),
   });
-  const user = userEvent.setup();
+  const user = userEvent.setup({ delay: null });
   render(<TournamentsPage />);
   const editButtons = await screen.findAllByRole("button", { name: "Turnier bearbeiten" });
   await user.click(editButtons[0]);

@@ -42,7 +42,7 @@ beforeEach(() => {
 
 describe("the tournament step", () => {
   test("with only the preset date, five fields show required and the focus goes to the name", async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     renderWizard(vi.fn());
     await toTournamentStep(user);
     await user.click(screen.getByRole("button", { name: "Weiter" }));
@@ -51,7 +51,7 @@ describe("the tournament step", () => {
   });
 
   test("a blank in every field passes, and going back shows what was typed", async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     renderWizard(vi.fn());
     await toTournamentStep(user);
     for (const label of textLabels) await user.type(screen.getByLabelText(label), " ");
@@ -62,7 +62,7 @@ describe("the tournament step", () => {
   });
 
   test("a cleared date shows required", async () => {
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     renderWizard(vi.fn());
     await toTournamentStep(user);
     for (const label of textLabels) await user.type(screen.getByLabelText(label), "x");
@@ -84,7 +84,7 @@ describe("finishing", () => {
       get_tournaments: () => [{ ...created, is_active: true }],
     });
     const onComplete = vi.fn();
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     renderWizard(onComplete);
     await toDemoStep(user);
     await user.click(screen.getByRole("button", { name: button }));
@@ -121,7 +121,7 @@ describe("finishing", () => {
         return [{ ...created, is_active: true }];
       },
     });
-    const user = userEvent.setup();
+    const user = userEvent.setup({ delay: null });
     renderWizard(vi.fn());
     await toDemoStep(user);
     const loadDemo = screen.getByRole("button", { name: "Demodaten laden" });
