@@ -10,17 +10,16 @@
 #include <vector>
 
 #include "commands/arguments.hpp"
+#include "commands/classifications.hpp"
 #include "commands/import_export.hpp"
+#include "commands/participants.hpp"
 #include "commands/reports.hpp"
 #include "commands/settings.hpp"
 #include "commands/system.hpp"
+#include "commands/tournaments.hpp"
 #include "db/backup.hpp"
 #include "models/json_text.hpp"
 #include "models/records.hpp"
-// Command bodies of the other areas:
-#include "commands/classifications.hpp"
-#include "commands/participants.hpp"
-#include "commands/tournaments.hpp"
 
 namespace app_lib::commands {
 
@@ -116,8 +115,6 @@ CommandAnswer run(Database& db, std::string_view name, const json& args,
 
 struct Command {
     std::string_view name;
-    // Empty while the command's body is not built yet; the name then answers
-    // as unknown.
     std::function<CommandAnswer(Database&, const json&)> handler;
 };
 
@@ -131,8 +128,6 @@ Command command(std::string_view name, Keys... keys) {
                 return run<Body>(db, name, args, key_list, std::make_index_sequence<sizeof...(Keys)>{});
             }};
 }
-
-Command not_wired(std::string_view name) { return {name, {}}; }
 
 const std::vector<Command>& command_table() {
     static const std::vector<Command> table = {
@@ -185,7 +180,7 @@ const std::vector<Command>& command_table() {
 std::optional<CommandAnswer> dispatch(Database& db, std::string_view name, std::string_view args_json) {
     const auto& table = command_table();
     auto entry = std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.name == name; });
-    if (entry == table.end() || !entry->handler) return std::nullopt;
+    if (entry == table.end()) return std::nullopt;
     // Nothing may escape to the host's event loop; a body that threw has
     // already set the lock's failed mark if it held the lock.
     try {

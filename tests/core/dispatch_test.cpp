@@ -51,6 +51,56 @@ TEST_F(DispatchTest, ArgumentDecodingFailuresNameKeyCommandAndProblem) {
     EXPECT_EQ(scalar("SELECT value FROM settings WHERE key = 'theme'"), "light");
 }
 
+// Every command decodes its keys in its own order before its body runs.
+TEST_F(DispatchTest, EachCommandReportsItsFirstUndecodableKey) {
+    struct Case {
+        const char* command;
+        const char* args;
+        const char* answer;
+    };
+    const std::vector<Case> cases = {
+        {"get_participant", "{}",
+         "invalid args `id` for command `get_participant`: command get_participant missing required key id"},
+        {"update_score", R"({"id":"p1","count20sR1":"5"})",
+         "invalid args `count20sR1` for command `update_score`: invalid type: string \"5\", expected i32"},
+        {"update_score", R"({"id":"p1","count20sR1":1,"count18sR1":2,"count20sR2":1.5})",
+         "invalid args `count20sR2` for command `update_score`: invalid type: floating point `1.5`, expected i32"},
+        {"update_score", R"({"id":"p1","count20sR1":3000000000})",
+         "invalid args `count20sR1` for command `update_score`: invalid value: integer `3000000000`, expected i32"},
+        {"update_score", R"({"id":"p1","count20sR1":null})",
+         "invalid args `count20sR1` for command `update_score`: invalid type: null, expected i32"},
+        {"create_tournament", R"({"data":null})",
+         "invalid args `data` for command `create_tournament`: invalid type: null, expected struct TournamentFormData"},
+        {"update_bow_class", R"({"data":{"name":"x"}})",
+         "invalid args `id` for command `update_bow_class`: command update_bow_class missing required key id"},
+        {"create_age_class", R"({"tournamentId":"t","data":["U18"]})",
+         "invalid args `data` for command `create_age_class`: invalid length 1, expected struct AgeClassFormData "
+         "with 2 elements"},
+        {"import_participants", R"({"tournamentId":"t","participants":{}})",
+         "invalid args `participants` for command `import_participants`: invalid type: map, expected a sequence"},
+        {"generate_report", R"({"tournamentId":7,"reportType":"overall"})",
+         "invalid args `tournamentId` for command `generate_report`: invalid type: integer `7`, expected a string"},
+        {"create_backup", R"([])",
+         "invalid args `path` for command `create_backup`: command create_backup missing required key path"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(call(c.command, c.args), error(c.answer)) << c.command << " " << c.args;
+    }
+}
+
+TEST_F(DispatchTest, BodyResultsAndErrorsPassUnchanged) {
+    auto tournament = call_json("create_tournament", R"({"data":{"name":"Cup","location":"Wald","date":"2025-05-01",
+        "organizer":"Club","tournament_director":"Dir","referee":"Ref"}})");
+    const std::string id = tournament["id"];
+    const nlohmann::json args = {{"tournamentId", id}, {"data", {{"name", "Bow \"Long\" — Ü"}}}};
+    auto created = call("create_bow_class", args.dump());
+    ASSERT_TRUE(created.ok) << created.text;
+    EXPECT_NE(created.text.find(R"("name":"Bow \"Long\" — Ü","sort_order":0,)"), std::string::npos) << created.text;
+    EXPECT_EQ(call("delete_country", R"({"id":""})"), ok("null"));
+    EXPECT_EQ(call("delete_participant", R"({"id":"missing"})"), error("Participant not found: missing"));
+    EXPECT_EQ(call("get_active_tournament"), ok("null"));
+}
+
 TEST_F(DispatchTest, CommandsWithoutKeysRunWithAnyArguments) {
     for (const char* args : {"{}", "[]", "null", R"({"extra":1})", ""}) {
         EXPECT_EQ(call("init_database", args), ok("null")) << args;
