@@ -37,6 +37,20 @@ std::string currency_or_default(std::optional<std::string> currency) {
     return currency ? std::move(*currency) : std::string("EUR");
 }
 
+// The nine form fields in table order, name through currency; the currency
+// already resolved.
+void bind_form_fields(db::Statement& statement, int first_position, const models::TournamentFormData& data) {
+    statement.bind(first_position, data.name)
+        .bind(first_position + 1, data.location)
+        .bind(first_position + 2, data.date)
+        .bind(first_position + 3, data.description)
+        .bind(first_position + 4, data.organizer)
+        .bind(first_position + 5, data.tournament_director)
+        .bind(first_position + 6, data.referee)
+        .bind(first_position + 7, data.logo_path)
+        .bind(first_position + 8, data.currency);
+}
+
 }  // namespace
 
 Result<models::Tournament> tournament_from_row(db::Columns columns) {
@@ -76,8 +90,17 @@ Result<std::vector<models::Tournament>> get_tournaments(Database& db) {
 Result<models::Tournament> create_tournament(Database& db, models::TournamentFormData data) {
     auto guard = db.lock();
     if (!guard) return std::move(guard).take_error();
-    models::Tournament tournament{
-        .id = models::new_id(),
+    const std::string id = models::new_id();
+    const std::string now = models::now_timestamp();
+    data.currency = currency_or_default(std::move(data.currency));
+    auto statement = db::Statement::prepare(guard->connection(), kInsertSql);
+    if (!statement) return std::move(statement).take_error();
+    statement->bind(1, id);
+    bind_form_fields(*statement, 2, data);
+    statement->bind(11, now);
+    if (auto inserted = statement->run(); !inserted) return std::move(inserted).take_error();
+    return models::Tournament{
+        .id = id,
         .name = std::move(data.name),
         .location = std::move(data.location),
         .date = std::move(data.date),
@@ -86,46 +109,21 @@ Result<models::Tournament> create_tournament(Database& db, models::TournamentFor
         .tournament_director = std::move(data.tournament_director),
         .referee = std::move(data.referee),
         .logo_path = std::move(data.logo_path),
-        .currency = currency_or_default(std::move(data.currency)),
+        .currency = std::move(*data.currency),
         .is_active = false,
-        .created_at = models::now_timestamp(),
-        .updated_at = {},
+        .created_at = now,
+        .updated_at = now,
     };
-    tournament.updated_at = tournament.created_at;
-    auto statement = db::Statement::prepare(guard->connection(), kInsertSql);
-    if (!statement) return std::move(statement).take_error();
-    statement->bind(1, tournament.id)
-        .bind(2, tournament.name)
-        .bind(3, tournament.location)
-        .bind(4, tournament.date)
-        .bind(5, tournament.description)
-        .bind(6, tournament.organizer)
-        .bind(7, tournament.tournament_director)
-        .bind(8, tournament.referee)
-        .bind(9, tournament.logo_path)
-        .bind(10, tournament.currency)
-        .bind(11, tournament.created_at);
-    if (auto inserted = statement->run(); !inserted) return std::move(inserted).take_error();
-    return tournament;
 }
 
 Result<models::Tournament> update_tournament(Database& db, std::string id, models::TournamentFormData data) {
     auto guard = db.lock();
     if (!guard) return std::move(guard).take_error();
-    const std::string now = models::now_timestamp();
+    data.currency = currency_or_default(std::move(data.currency));
     auto update = db::Statement::prepare(guard->connection(), kUpdateSql);
     if (!update) return std::move(update).take_error();
-    update->bind(1, data.name)
-        .bind(2, data.location)
-        .bind(3, data.date)
-        .bind(4, data.description)
-        .bind(5, data.organizer)
-        .bind(6, data.tournament_director)
-        .bind(7, data.referee)
-        .bind(8, data.logo_path)
-        .bind(9, currency_or_default(std::move(data.currency)))
-        .bind(10, now)
-        .bind(11, id);
+    bind_form_fields(*update, 1, data);
+    update->bind(10, models::now_timestamp()).bind(11, id);
     if (auto updated = update->run(); !updated) return std::move(updated).take_error();
     auto read = db::Statement::prepare(guard->connection(), kByIdSql);
     if (!read) return std::move(read).take_error();

@@ -1,0 +1,259 @@
+#include <chrono>
+#include <future>
+
+#include "tournament_fixture.hpp"
+
+namespace velmora::test {
+namespace {
+
+class ParticipantsTest : public TournamentTest {
+protected:
+    void SetUp() override {
+        TournamentTest::SetUp();
+        tournament_ = make_tournament();
+    }
+
+    std::string add(const json& fields = json::object()) { return make_participant(tournament_, fields)["id"]; }
+
+    std::string column(const std::string& id, const std::string& expression) {
+        return scalar("SELECT " + expression + " FROM participants WHERE id = '" + id + "'");
+    }
+
+    CommandAnswer score(const std::string& id, std::array<int64_t, 6> values) {
+        return call("update_score", json{{"id", id},
+                                         {"count20sR1", values[0]},
+                                         {"count18sR1", values[1]},
+                                         {"count20sR2", values[2]},
+                                         {"count18sR2", values[3]},
+                                         {"scoreRound1", values[4]},
+                                         {"scoreRound2", values[5]}}
+                                        .dump());
+    }
+
+    std::string tournament_;
+};
+
+TEST_F(ParticipantsTest, CreateAnswersTheStoredRowWithJoinedNames) {
+    std::string country = value("create_country", {{"tournamentId", tournament_},
+                                                   {"data", {{"name", "Deutschland"}, {"abbreviation", "GER"},
+                                                             {"flag_code", "de"}}}})["id"];
+    std::string bow = make_class("bow_class", tournament_, "Recurve");
+    std::string age = make_class("age_class", tournament_, "Herren");
+    auto answer = call("create_participant",
+                       json{{"tournamentId", tournament_},
+                            {"data", participant_form({{"country_id", country},
+                                                       {"bow_class_id", bow},
+                                                       {"age_class_id", age},
+                                                       {"gender", "female"},
+                                                       {"is_paid", true},
+                                                       {"paid_amount", 12.5},
+                                                       {"email", "anna@example.org"},
+                                                       {"count_20s_r1", 3},
+                                                       {"score_total", 250}})}}
+                           .dump());
+    ASSERT_TRUE(answer.ok) << answer.text;
+    json p = json::parse(answer.text);
+    std::string id = p["id"], now = p["created_at"];
+    EXPECT_EQ(answer.text,
+              R"({"id":")" + id + R"(","tournament_id":")" + tournament_ +
+                  R"(","first_name":"Anna","last_name":"Berg","club":"BSC","country_id":")" + country +
+                  R"(","bow_class_id":")" + bow + R"(","age_class_id":")" + age +
+                  R"(","group_name":null,"gender":"female","has_license":false,"is_guest":false,"is_active":true,)"
+                  R"("is_paid":true,"paid_date":null,"paid_amount":12.5,"email":"anna@example.org","phone":null,)"
+                  R"("count_20s_r1":3,"count_18s_r1":0,"count_20s_r2":0,"count_18s_r2":0,"score_round1":0,)"
+                  R"("score_round2":0,"score_total":250,"notes":null,"checked_in":false,"checked_in_at":null,)"
+                  R"("created_at":")" + now + R"(","updated_at":")" + now +
+                  R"(","country_name":"Deutschland","country_abbreviation":"GER","country_flag_code":"de",)"
+                  R"("bow_class_name":"Recurve","age_class_name":"Herren"})");
+    EXPECT_EQ(call("get_participant", json{{"id", id}}.dump()), answer);
+}
+
+TEST_F(ParticipantsTest, CreateClampsCountsAndTotalAndDefaultsGenderAndAmount) {
+    struct Case {
+        json fields;
+        std::string stored;  // counts, total, gender, paid_amount
+    };
+    const Case cases[] = {
+        {{{"count_20s_r1", -5}, {"count_18s_r1", 0}, {"count_20s_r2", 10000}}, "0,0,9999,0|0|unknown|0.0"},
+        {{{"count_20s_r1", 1}, {"count_18s_r2", 9998}, {"score_total", 123456}}, "1,0,0,9998|99999|unknown|0.0"},
+        {{{"score_total", -1}, {"gender", ""}, {"paid_amount", 7}}, "0,0,0,0|0|unknown|7.0"},
+        {{{"score_total", 99998}, {"gender", " "}}, "0,0,0,0|99998| |0.0"},
+        {{{"gender", "robot"}, {"count_18s_r1", nullptr}}, "0,0,0,0|0|robot|0.0"},
+    };
+    for (const Case& c : cases) {
+        std::string id = add(c.fields);
+        EXPECT_EQ(column(id, "count_20s_r1 || ',' || count_18s_r1 || ',' || count_20s_r2 || ',' || count_18s_r2 || "
+                             "'|' || score_total || '|' || gender || '|' || paid_amount"),
+                  c.stored)
+            << c.fields.dump();
+    }
+}
+
+TEST_F(ParticipantsTest, WritesWithUnknownReferencesStoreNothing) {
+    const json cases[] = {
+        {{"tournamentId", "nope"}, {"data", participant_form()}},
+        {{"tournamentId", tournament_}, {"data", participant_form({{"country_id", ""}})}},
+        {{"tournamentId", tournament_}, {"data", participant_form({{"bow_class_id", "nope"}})}},
+        {{"tournamentId", tournament_}, {"data", participant_form({{"age_class_id", "nope"}})}},
+    };
+    for (const json& args : cases) {
+        EXPECT_EQ(call("create_participant", args.dump()), error("FOREIGN KEY constraint failed")) << args.dump();
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM participants"), "0");
+    std::string id = add();
+    EXPECT_EQ(call("update_participant", json{{"id", id}, {"data", participant_form({{"country_id", "nope"}})}}.dump()),
+              error("FOREIGN KEY constraint failed"));
+}
+
+TEST_F(ParticipantsTest, ListIsByLastThenFirstNameInByteOrderWithEveryParticipant) {
+    add({{"last_name", "ärger"}, {"first_name", "X"}});
+    add({{"last_name", "Zander"}, {"first_name", "Y"}, {"is_active", false}});
+    add({{"last_name", "apfel"}, {"first_name", "B"}, {"is_guest", true}});
+    add({{"last_name", "apfel"}, {"first_name", "A"}});
+    add({{"last_name", "Özil"}, {"first_name", "C"}});
+    make_participant(make_tournament("Anderes"), {{"last_name", "Fremd"}});
+    std::vector<std::string> order;
+    for (const json& p : value("get_participants", {{"tournamentId", tournament_}})) {
+        order.push_back(p["last_name"].get<std::string>() + " " + p["first_name"].get<std::string>());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Zander Y", "apfel A", "apfel B", "Özil C", "ärger X"}));
+    EXPECT_EQ(call("get_participants", R"({"tournamentId":"nope"})"), ok("[]"));
+}
+
+TEST_F(ParticipantsTest, StoredValuesAreReadByTheirKinds) {
+    std::string id = add();
+    exec("UPDATE participants SET has_license = 2, is_guest = -1, paid_amount = 25 WHERE id = '" + id + "'");
+    json p = value("get_participant", {{"id", id}});
+    EXPECT_EQ(p["has_license"], true);
+    EXPECT_EQ(p["is_guest"], true);
+    EXPECT_NE(call("get_participants", json{{"tournamentId", tournament_}}.dump()).text.find(R"("paid_amount":25.0,)"),
+              std::string::npos);
+    exec("UPDATE participants SET paid_amount = NULL WHERE id = '" + id + "'");
+    EXPECT_EQ(call("get_participants", json{{"tournamentId", tournament_}}.dump()),
+              error("Invalid column type Null at index: 15, name: paid_amount"));
+    exec("UPDATE participants SET paid_amount = 0, score_total = 3000000000 WHERE id = '" + id + "'");
+    EXPECT_EQ(call("get_participant", json{{"id", id}}.dump()), error("Integer 3000000000 out of range at index 24"));
+}
+
+TEST_F(ParticipantsTest, UnknownIdsAnswerTheirTexts) {
+    std::string id = add();
+    std::string upper = id;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::pair<const char*, std::string> not_found[] = {
+        {"get_participant", upper}, {"delete_participant", "nope"}, {"check_in_participant", "nope"},
+        {"check_out_participant", "nope"}};
+    for (const auto& [command, unknown] : not_found) {
+        EXPECT_EQ(call(command, json{{"id", unknown}}.dump()), error("Participant not found: " + unknown)) << command;
+    }
+    EXPECT_EQ(score("nope", {1, 1, 1, 1, 1, 1}), error("Participant not found: nope"));
+    EXPECT_EQ(call("update_participant", json{{"id", "nope"}, {"data", participant_form()}}.dump()),
+              error("Query returned no rows"));
+    EXPECT_EQ(call("delete_participant", json{{"id", id}}.dump()), ok("null"));
+    EXPECT_EQ(call("delete_participant", json{{"id", id}}.dump()), error("Participant not found: " + id));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM participants"), "0");
+}
+
+TEST_F(ParticipantsTest, UpdateRebuildsTotalFromRoundsAndKeepsWhatTheFormDoesNotCarry) {
+    std::string id = add({{"email", "a@b.c"}, {"phone", "1"}, {"notes", "n"}, {"group_name", "G"},
+                          {"paid_date", "2024-01-01"}, {"paid_amount", 10}, {"gender", "male"}, {"score_total", 50}});
+    ASSERT_TRUE(score(id, {1, 2, 3, 4, 100, 120}).ok);
+    value("check_in_participant", {{"id", id}});
+    exec("UPDATE participants SET created_at = '2020-01-01 00:00:00', updated_at = '2020-01-01 00:00:00'");
+    std::string checked_in_at = column(id, "checked_in_at");
+
+    json updated = value("update_participant",
+                         {{"id", id}, {"data", participant_form({{"score_total", 5}, {"count_20s_r1", 7}})}});
+    EXPECT_EQ(updated["score_total"], 220);
+    EXPECT_EQ(updated["score_round1"], 100);
+    EXPECT_EQ(updated["score_round2"], 120);
+    EXPECT_EQ(updated["count_20s_r1"], 7);
+    EXPECT_EQ(updated["count_18s_r1"], 0);
+    EXPECT_EQ(updated["checked_in"], true);
+    EXPECT_EQ(updated["checked_in_at"], checked_in_at);
+    EXPECT_EQ(updated["tournament_id"], tournament_);
+    EXPECT_EQ(updated["created_at"], "2020-01-01 00:00:00");
+    EXPECT_NE(updated["updated_at"], "2020-01-01 00:00:00");
+    for (const char* key : {"email", "phone", "notes", "group_name", "paid_date"}) {
+        EXPECT_EQ(updated[key], nullptr) << key;
+    }
+    EXPECT_EQ(updated["paid_amount"], 0.0);
+    EXPECT_EQ(updated["gender"], "unknown");
+}
+
+TEST_F(ParticipantsTest, ClubsAreDistinctNonEmptyAndInByteOrder) {
+    for (const char* club : {"BSC", "bsc", "", "BSC", " "}) add({{"club", club}});
+    make_participant(make_tournament("Anderes"), {{"club", "Fremd"}});
+    EXPECT_EQ(call("get_distinct_clubs", json{{"tournamentId", tournament_}}.dump()), ok(R"([" ","BSC","bsc"])"));
+    EXPECT_EQ(call("get_distinct_clubs", R"({"tournamentId":"nope"})"), ok("[]"));
+}
+
+TEST_F(ParticipantsTest, CheckInStampsTheTimeAndCheckOutClearsIt) {
+    std::string id = add();
+    exec("UPDATE participants SET updated_at = '2020-01-01 00:00:00'");
+    EXPECT_EQ(call("check_out_participant", json{{"id", id}}.dump()), ok("null"));
+    EXPECT_EQ(column(id, "checked_in || '|' || IFNULL(checked_in_at, 'NULL')"), "0|NULL");
+    EXPECT_NE(column(id, "updated_at"), "2020-01-01 00:00:00");
+
+    EXPECT_EQ(call("check_in_participant", json{{"id", id}}.dump()), ok("null"));
+    EXPECT_EQ(column(id, "checked_in || '|' || (checked_in_at = updated_at)"), "1|1");
+    exec("UPDATE participants SET checked_in_at = '2020-01-01 00:00:00'");
+    EXPECT_EQ(call("check_in_participant", json{{"id", id}}.dump()), ok("null"));
+    EXPECT_EQ(column(id, "checked_in || '|' || (checked_in_at = updated_at)"), "1|1");
+
+    std::string before = column(id, "first_name || last_name || club || is_active || score_total");
+    EXPECT_EQ(call("check_out_participant", json{{"id", id}}.dump()), ok("null"));
+    EXPECT_EQ(column(id, "checked_in || '|' || IFNULL(checked_in_at, 'NULL')"), "0|NULL");
+    EXPECT_EQ(column(id, "first_name || last_name || club || is_active || score_total"), before);
+}
+
+TEST_F(ParticipantsTest, StatisticsCountEveryParticipantOfTheTournamentOnly) {
+    EXPECT_EQ(call("get_participant_stats", json{{"tournamentId", tournament_}}.dump()),
+              ok(R"({"total":0,"active":0,"inactive":0,"guests":0,"licensed":0,"paid":0,"unpaid":0,"checked_in":0})"));
+    add({{"is_active", false}, {"is_paid", true}, {"has_license", true}, {"is_guest", true}});
+    for (int i = 0; i < 2; ++i) value("check_in_participant", {{"id", add()}});
+    make_participant(make_tournament("Anderes"), {{"is_paid", true}});
+    EXPECT_EQ(call("get_participant_stats", json{{"tournamentId", tournament_}}.dump()),
+              ok(R"({"total":3,"active":2,"inactive":1,"guests":1,"licensed":1,"paid":1,"unpaid":2,"checked_in":2})"));
+}
+
+TEST_F(ParticipantsTest, ScoreRangesAreCheckedInOrderWithTheirLabels) {
+    std::string id = add();
+    struct Case {
+        std::array<int64_t, 6> values;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{-1, 0, 0, 0, 0, 0}, "Invalid 20er R1 score: -1 (must be 0-9999)"},
+        {{0, 10000, 0, 0, 0, 0}, "Invalid 18er R1 score: 10000 (must be 0-9999)"},
+        {{0, 0, 10000, 0, 0, 0}, "Invalid 20er R2 score: 10000 (must be 0-9999)"},
+        {{0, 0, 0, 10000, -5, 0}, "Invalid 18er R2 score: 10000 (must be 0-9999)"},
+        {{0, 0, 0, 0, 100000, 0}, "Invalid Gesamt R1 score: 100000 (must be 0-99999)"},
+        {{0, 0, 0, 0, 0, -2147483648}, "Invalid Gesamt R2 score: -2147483648 (must be 0-99999)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(score(id, c.values), error(c.message)) << c.message;
+    EXPECT_EQ(column(id, "updated_at = created_at AND score_total = 0"), "1");
+
+    EXPECT_EQ(score(id, {9999, 9999, 9999, 9999, 99999, 99999}), ok("null"));
+    EXPECT_EQ(column(id, "count_20s_r1 || ',' || count_18s_r1 || ',' || count_20s_r2 || ',' || count_18s_r2 || '|' || "
+                         "score_round1 || '+' || score_round2 || '=' || score_total"),
+              "9999,9999,9999,9999|99999+99999=199998");
+    exec("UPDATE participants SET updated_at = '2020-01-01 00:00:00'");
+    EXPECT_EQ(score(id, {9999, 9999, 9999, 9999, 99999, 99999}), ok("null"));
+    EXPECT_NE(column(id, "updated_at"), "2020-01-01 00:00:00");
+    EXPECT_EQ(score(id, {0, 0, 0, 0, 0, 0}), ok("null"));
+    EXPECT_EQ(column(id, "score_total"), "0");
+}
+
+TEST_F(ParticipantsTest, OutOfRangeScoreIsRefusedWithoutWaitingForTheLock) {
+    std::string id = add();
+    std::optional<app_lib::Result<app_lib::db::connection::Database::Guard>> held(db().lock());
+    ASSERT_TRUE(*held);
+    auto answer = std::async(std::launch::async, [&] { return score(id, {0, 0, 0, 0, 0, 100000}); });
+    bool answered = answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    held.reset();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(answer.get(), error("Invalid Gesamt R2 score: 100000 (must be 0-99999)"));
+}
+
+}  // namespace
+}  // namespace velmora::test
