@@ -33,5 +33,8 @@ export default defineConfig({
     include: ["**/*.test.{ts,tsx}"],
     environment: "jsdom",
     setupFiles: [`${testsDir}/setup.ts`],
+    // ctest runs the suites beside the native builds and end-to-end runs; the
+    // default 5 s is too tight for a first render on a loaded machine.
+    testTimeout: 20_000,
   },
 });
