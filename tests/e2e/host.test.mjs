@@ -100,7 +100,11 @@ describe("the program's window and bridge", () => {
     assert.deepEqual(foreign.requests, []);
   });
 
-  test("a client route survives a reload", async () => {
+  test("a client route survives a reload, also with a call still waiting", async () => {
+    // A question dialog keeps its call open until the user answers it.
+    await driver.executeScript(
+      "window.__VELMORA_IPC__.invoke('plugin:dialog|ask', { message: 'Still there?', title: 'Velmora' })",
+    );
     await driver.executeScript("history.pushState({}, '', '/participants')");
     await driver.navigate().refresh();
     await waitForBoot(driver);
