@@ -110,35 +110,46 @@ std::string report_language(const db::Connection& connection) {
     return language;
 }
 
-Result<std::vector<models::ReportEntry>> read_entries(const db::Connection& connection, std::string_view tournament_id,
-                                                      const ReportType& type) {
+std::string select_for(const ReportType& type) {
     std::string sql;
     sql.reserve(kReportSelectHead.size() + type.filter.size() + kReportSelectTail.size());
     sql.append(kReportSelectHead).append(type.filter).append(kReportSelectTail);
-    auto statement = db::Statement::prepare(connection, sql);
+    return sql;
+}
+
+using GroupKey = std::tuple<std::string, std::string, std::string_view>;
+using GroupKeyView = std::tuple<std::string_view, std::string_view, std::string_view>;
+// Groups in byte order of their key; entries keep the query order inside each.
+using Groups = std::map<GroupKey, std::vector<models::ReportEntry>, std::less<>>;
+
+// Steps through the report rows and appends each entry to its group. Rows
+// arrive sorted by class names, so most rows belong to the group before.
+Result<Groups> read_groups(const db::Connection& connection, std::string_view tournament_id, const ReportType& type,
+                           std::string_view language) {
+    auto statement = db::Statement::prepare(connection, select_for(type));
     if (!statement) return std::move(statement).take_error();
     statement->bind(1, tournament_id);
-    std::vector<models::ReportEntry> entries;
+    Groups groups;
+    std::vector<models::ReportEntry>* members = nullptr;
+    GroupKeyView members_key;
     while (true) {
         auto more = statement->step();
         if (!more) return std::move(more).take_error();
         if (!*more) break;
         auto entry = report_entry_from_row(statement->columns());
         if (!entry) return std::move(entry).take_error();
-        entries.push_back(std::move(*entry));
-    }
-    return entries;
-}
-
-using GroupKey = std::tuple<std::string, std::string, std::string_view>;
-
-// Groups in byte order of their key; entries keep the query order inside each.
-std::map<GroupKey, std::vector<models::ReportEntry>> group_entries(std::vector<models::ReportEntry> entries,
-                                                                   std::string_view language) {
-    std::map<GroupKey, std::vector<models::ReportEntry>> groups;
-    for (auto& entry : entries) {
-        GroupKey key{entry.bow_class_name, entry.age_class_name, gender_label(entry.gender, language)};
-        groups[std::move(key)].push_back(std::move(entry));
+        GroupKeyView key{entry->bow_class_name, entry->age_class_name, gender_label(entry->gender, language)};
+        if (!members || key != members_key) {
+            auto found = groups.find(key);
+            if (found == groups.end()) {
+                found = groups.emplace(GroupKey{std::get<0>(key), std::get<1>(key), std::get<2>(key)},
+                                       std::vector<models::ReportEntry>{})
+                            .first;
+            }
+            members = &found->second;
+            members_key = {std::get<0>(found->first), std::get<1>(found->first), std::get<2>(found->first)};
+        }
+        members->push_back(std::move(*entry));
     }
     return groups;
 }
@@ -154,6 +165,12 @@ bool ranks_before(const models::ReportEntry& a, const models::ReportEntry& b) {
 
 }  // namespace
 
+std::optional<std::string> report_select(std::string_view report_type) {
+    const ReportType* type = find_report_type(report_type);
+    if (!type) return std::nullopt;
+    return select_for(*type);
+}
+
 std::string_view gender_label(const std::optional<std::string>& gender, std::string_view language) {
     const GenderLabels* labels = &kUnknownLabels;
     if (gender) {
@@ -165,7 +182,11 @@ std::string_view gender_label(const std::optional<std::string>& gender, std::str
 }
 
 std::vector<models::ReportEntry> rank_group(std::vector<models::ReportEntry> entries, std::optional<size_t> cut) {
-    std::stable_sort(entries.begin(), entries.end(), ranks_before);
+    // Groups of one stored gender arrive ranked already; only a group that
+    // gathers several stored genders needs the merge.
+    if (!std::is_sorted(entries.begin(), entries.end(), ranks_before)) {
+        std::stable_sort(entries.begin(), entries.end(), ranks_before);
+    }
     for (size_t i = 0; i < entries.size(); ++i) entries[i].placement = static_cast<int32_t>(i + 1);
     if (cut && entries.size() > *cut) entries.resize(*cut);
     return entries;
@@ -187,9 +208,10 @@ Result<models::ReportData> generate_report(Database& db, std::string tournament_
     const ReportType* type = find_report_type(report_type);
     if (!type) return fail("Unknown report type: " + report_type);
 
-    auto entries = read_entries(connection, tournament_id, *type);
-    if (!entries) return std::move(entries).take_error();
+    // The language is read first so that rows can be grouped as they are read.
     const std::string language = report_language(connection);
+    auto groups = read_groups(connection, tournament_id, *type, language);
+    if (!groups) return std::move(groups).take_error();
 
     models::ReportData report;
     report.tournament_name = std::move(tournament->name);
@@ -198,7 +220,7 @@ Result<models::ReportData> generate_report(Database& db, std::string tournament_
     report.tournament_organizer = std::move(tournament->organizer);
     report.tournament_director = std::move(tournament->tournament_director);
     report.referee = std::move(tournament->referee);
-    for (auto& [key, members] : group_entries(std::move(*entries), language)) {
+    for (auto& [key, members] : *groups) {
         auto& group = report.groups.emplace_back();
         group.bow_class = std::get<0>(key);
         group.age_class = std::get<1>(key);

@@ -17,6 +17,10 @@ using db::connection::Database;
 // "guests", grouped by bow class, age class and gender label.
 Result<models::ReportData> generate_report(Database& db, std::string tournament_id, std::string report_type);
 
+// The report SELECT for a report type ("overall", "winners" or "guests"),
+// with ?1 for the tournament id; nullopt for any other type.
+std::optional<std::string> report_select(std::string_view report_type);
+
 // "Männlich" … for the report language "de" exactly, "Male" … otherwise; any
 // gender that is not one of the three known ones reads as unknown.
 std::string_view gender_label(const std::optional<std::string>& gender, std::string_view language);
