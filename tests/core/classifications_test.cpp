@@ -48,9 +48,9 @@ TEST_F(ClassificationsTest, ClassesAreListedByPositionThenNameInByteOrder) {
 }
 
 TEST_F(ClassificationsTest, CreateAnswersTheWrittenRecord) {
-    auto country = call("create_country",
-                        json{{"tournamentId", tournament_}, {"data", {{"name", "Deutschland"}, {"abbreviation", "GER"}}}}
-                            .dump());
+    auto country =
+        call("create_country",
+             json{{"tournamentId", tournament_}, {"data", {{"name", "Deutschland"}, {"abbreviation", "GER"}}}}.dump());
     ASSERT_TRUE(country.ok) << country.text;
     json c = json::parse(country.text);
     EXPECT_EQ(country.text, R"({"id":")" + c["id"].get<std::string>() + R"(","tournament_id":")" + tournament_ +
@@ -59,7 +59,8 @@ TEST_F(ClassificationsTest, CreateAnswersTheWrittenRecord) {
                                 c["created_at"].get<std::string>() + R"("})");
 
     for (const ClassKind& k : kKinds) {
-        auto created = call("create_" + k.kind, json{{"tournamentId", tournament_}, {"data", {{"name", "Recurve"}}}}.dump());
+        auto created =
+            call("create_" + k.kind, json{{"tournamentId", tournament_}, {"data", {{"name", "Recurve"}}}}.dump());
         ASSERT_TRUE(created.ok) << created.text;
         json r = json::parse(created.text);
         EXPECT_EQ(created.text, R"({"id":")" + r["id"].get<std::string>() + R"(","tournament_id":")" + tournament_ +
@@ -103,18 +104,20 @@ TEST_F(ClassificationsTest, SchemaRulesComeBackAsTheEngineTexts) {
     make_country(tournament_, "germany");
     make_country(tournament_, "Germany ");
     make_country(other, "Germany");
-    EXPECT_EQ(call("create_country", json{{"tournamentId", tournament_},
-                                          {"data", {{"name", "Germany"}, {"abbreviation", "GER"}}}}
-                                         .dump()),
-              error("UNIQUE constraint failed: countries.tournament_id, countries.name"));
+    EXPECT_EQ(
+        call("create_country",
+             json{{"tournamentId", tournament_}, {"data", {{"name", "Germany"}, {"abbreviation", "GER"}}}}.dump()),
+        error("UNIQUE constraint failed: countries.tournament_id, countries.name"));
     std::string renamed = make_country(tournament_, "Frankreich");
-    EXPECT_EQ(call("update_country", json{{"id", renamed}, {"data", {{"name", "Germany"}, {"abbreviation", "G"}}}}.dump()),
-              error("UNIQUE constraint failed: countries.tournament_id, countries.name"));
-    EXPECT_TRUE(call("update_country",
-                     json{{"id", renamed}, {"data", {{"name", "Frankreich"}, {"abbreviation", "F"}}}}.dump())
-                    .ok);
-    EXPECT_EQ(call("create_country", json{{"tournamentId", "nope"}, {"data", {{"name", "X"}, {"abbreviation", "X"}}}}.dump()),
-              error("FOREIGN KEY constraint failed"));
+    EXPECT_EQ(
+        call("update_country", json{{"id", renamed}, {"data", {{"name", "Germany"}, {"abbreviation", "G"}}}}.dump()),
+        error("UNIQUE constraint failed: countries.tournament_id, countries.name"));
+    EXPECT_TRUE(
+        call("update_country", json{{"id", renamed}, {"data", {{"name", "Frankreich"}, {"abbreviation", "F"}}}}.dump())
+            .ok);
+    EXPECT_EQ(
+        call("create_country", json{{"tournamentId", "nope"}, {"data", {{"name", "X"}, {"abbreviation", "X"}}}}.dump()),
+        error("FOREIGN KEY constraint failed"));
 
     for (const ClassKind& k : kKinds) {
         make_class(k.kind, tournament_, "Blank");

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "fixture.hpp"
 
@@ -27,13 +26,13 @@ protected:
     }
 
     static json tournament_form(const std::string& name) {
-        return {{"name", name},          {"location", "Wald"},         {"date", "2024-09-14"},
-                {"organizer", "BSC"},    {"tournament_director", "Ute"}, {"referee", "Jan"}};
+        return {{"name", name},       {"location", "Wald"},           {"date", "2024-09-14"},
+                {"organizer", "BSC"}, {"tournament_director", "Ute"}, {"referee", "Jan"}};
     }
 
     std::string make_country(const std::string& tournament, const std::string& name) {
-        return value("create_country",
-                     {{"tournamentId", tournament}, {"data", {{"name", name}, {"abbreviation", name.substr(0, 3)}}}})["id"];
+        return value("create_country", {{"tournamentId", tournament},
+                                        {"data", {{"name", name}, {"abbreviation", name.substr(0, 3)}}}})["id"];
     }
 
     // `kind` is "bow_class" or "age_class".
