@@ -1,10 +1,12 @@
 #include "host/app.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/asset_protocol.hpp"
 #include "host/bridge.hpp"
+#include "host/scheme_response.hpp"
 
 namespace app_lib::host {
 namespace {
@@ -14,12 +16,6 @@ bool starts_with(std::string_view text, std::string_view prefix) { return text.r
 // WebKitWebDriver starts the program with WebKit's inspector-server variable
 // set; only then may a driver take control of the windows.
 bool started_by_web_driver() { return std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr; }
-
-GBytes* bytes_of(std::string text) {
-    auto* owned = new std::string(std::move(text));
-    return g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                      [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
-}
 
 void set_window_icon() {
     const auto table = embedded_assets();
@@ -162,19 +158,9 @@ void App::serve_asset(WebKitURISchemeRequest* request) {
         g_error_free(error);
         return;
     }
-    const auto size = static_cast<gint64>(served->body.size());
-    GBytes* bytes = bytes_of(std::move(served->body));
-    auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
-    g_bytes_unref(bytes);
-    auto response = GRef<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), size));
-    webkit_uri_scheme_response_set_content_type(response.get(), served->mime.c_str());
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", served->mime.c_str());
-    if (served->content_security_policy) {
-        soup_message_headers_append(headers, "Content-Security-Policy", served->content_security_policy->c_str());
-    }
-    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
-    webkit_uri_scheme_request_finish_with_response(request, response.get());
+    std::vector<std::pair<std::string, std::string>> headers;
+    if (served->content_security_policy) headers.emplace_back("Content-Security-Policy", *served->content_security_policy);
+    finish_request(request, 200, "OK", served->mime, std::move(served->body), headers);
 }
 
 // Views stay on our origin; a remote http(s) address goes to the system's
@@ -219,7 +205,10 @@ void App::on_destroy(GtkWidget* window, gpointer self) {
 void App::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
     auto* info = webkit_application_info_new();
     webkit_application_info_set_name(info, std::string(manifest::product_name).c_str());
-    webkit_application_info_set_version(info, 1, 0, 7);
+    unsigned major = 0, minor = 0, micro = 0;
+    std::sscanf(std::string(manifest::version).c_str(), "%u.%u.%u", &major, &minor, &micro);
+    webkit_application_info_set_version(info, static_cast<guint64>(major), static_cast<guint64>(minor),
+                                        static_cast<guint64>(micro));
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), self);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/app.hpp"
+#include "host/scheme_response.hpp"
 #include "host/services/services.hpp"
 
 namespace app_lib::host {
@@ -59,19 +60,9 @@ std::string read_body(WebKitURISchemeRequest* request) {
 }
 
 void finish(WebKitURISchemeRequest* request, const Answer& answer) {
-    auto bytes = g_bytes_new(answer.text.data(), answer.text.size());
-    auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
-    g_bytes_unref(bytes);
-    auto response = GRef<WebKitURISchemeResponse>::adopt(
-        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer.text.size())));
-    webkit_uri_scheme_response_set_status(response.get(), answer.ok ? 200 : 400, answer.ok ? "OK" : "Rejected");
-    const char* type = answer.ok ? "application/json" : "text/plain; charset=utf-8";
-    webkit_uri_scheme_response_set_content_type(response.get(), type);
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", type);
-    soup_message_headers_append(headers, "Cache-Control", "no-store");
-    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
-    webkit_uri_scheme_request_finish_with_response(request, response.get());
+    finish_request(request, answer.ok ? 200 : 400, answer.ok ? "OK" : "Rejected",
+                   answer.ok ? "application/json" : "text/plain; charset=utf-8", answer.text,
+                   {{"Cache-Control", "no-store"}});
 }
 
 // A request that may be answered later; the first answer wins.
