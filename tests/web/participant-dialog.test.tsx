@@ -1,0 +1,315 @@
+import { render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { toast } from "sonner";
+import { beforeEach, describe, expect, test, vi } from "vitest";
+import type { Participant } from "@/api/types";
+import { ParticipantDialog, type ParticipantDialogProps } from "@/components/participant-dialog/participant-dialog";
+import {
+  checkInInstant,
+  countryAbbreviation,
+  currencySign,
+} from "@/components/participant-dialog/participant-form-schema";
+import { answerCommands, callsOf, classRecord, commandNames, country, participant, type CommandHandler } from "./participant-fixture";
+
+vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
+vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
+
+const emptyLists: Record<string, CommandHandler> = {
+  get_countries: () => [],
+  get_bow_classes: () => [],
+  get_age_classes: () => [],
+  get_distinct_clubs: () => [],
+};
+
+function renderDialog(props: Partial<ParticipantDialogProps> = {}) {
+  const onOpenChange = vi.fn();
+  const onSuccess = vi.fn();
+  const user = userEvent.setup({ delay: null });
+  render(<ParticipantDialog open tournamentId="t-1" onOpenChange={onOpenChange} onSuccess={onSuccess} {...props} />);
+  return { onOpenChange, onSuccess, user };
+}
+
+// The form ignores the pointer while it loads; the save button is enabled once it is done.
+const loaded = () => waitFor(() => expect(screen.getByRole("button", { name: "Speichern" })).toBeEnabled());
+
+async function typeNames(user: ReturnType<typeof userEvent.setup>, first: string, last: string) {
+  await user.type(screen.getByLabelText("Vorname *"), first);
+  await user.type(screen.getByLabelText("Nachname *"), last);
+}
+
+async function openChoice(user: ReturnType<typeof userEvent.setup>, label: string) {
+  await user.click(screen.getByLabelText(label));
+  return screen.findByPlaceholderText(label, { selector: "input" });
+}
+
+beforeEach(() => {
+  vi.mocked(toast.error).mockClear();
+  vi.mocked(toast.success).mockClear();
+});
+
+describe("pure helpers", () => {
+  test.each([
+    ["Italien", "IT"],
+    ["a", "A"],
+    ["österreich", "ÖS"],
+  ])("a new country %s is abbreviated %s", (name, abbreviation) => {
+    expect(countryAbbreviation(name)).toBe(abbreviation);
+  });
+
+  test.each([
+    ["USD", "$"],
+    ["EUR", "€"],
+    ["CHF", "€"],
+    ["usd", "€"],
+  ])("currency %s shows %s", (code, sign) => {
+    expect(currencySign(code)).toBe(sign);
+  });
+
+  test("the check-in stamp is read as UTC, not local time", () => {
+    expect(checkInInstant("2026-04-18 09:15:00").toISOString()).toBe("2026-04-18T09:15:00.000Z");
+  });
+});
+
+describe("a new participant", () => {
+  test("is sent with the defaults and without the empty optional keys, then the dialog closes", async () => {
+    answerCommands({ ...emptyLists, create_participant: () => participant() });
+    const { onOpenChange, onSuccess, user } = renderDialog();
+    await loaded();
+    await typeNames(user, " ", "Berger");
+    await user.click(screen.getByRole("button", { name: "Speichern" }));
+
+    await waitFor(() => expect(onSuccess).toHaveBeenCalled());
+    expect(onOpenChange).toHaveBeenCalledWith(false);
+    expect(callsOf("create_participant")).toEqual([
+      {
+        tournamentId: "t-1",
+        data: {
+          first_name: " ",
+          last_name: "Berger",
+          club: "",
+          gender: "male",
+          has_license: false,
+          is_guest: false,
+          is_active: true,
+          is_paid: false,
+          paid_amount: 0,
+          count_20s_r1: 0,
+          count_18s_r1: 0,
+          count_20s_r2: 0,
+          count_18s_r2: 0,
+          score_total: 0,
+        },
+      },
+    ]);
+    expect(toast.success).toHaveBeenCalledWith("Teilnehmer erstellt");
+  });
+
+  test("an empty last name shows the required notice and sends nothing", async () => {
+    answerCommands(emptyLists);
+    const { user } = renderDialog();
+    await loaded();
+    await user.type(screen.getByLabelText("Vorname *"), "Anna");
+    await user.click(screen.getByRole("button", { name: "Speichern" }));
+    expect(await screen.findByText("Pflichtfeld")).toBeInTheDocument();
+    expect(commandNames()).not.toContain("create_participant");
+  });
+
+  test("a cleared amount is sent as 0", async () => {
+    answerCommands({ ...emptyLists, create_participant: () => participant() });
+    const { onSuccess, user } = renderDialog();
+    await loaded();
+    await typeNames(user, "A", "B");
+    const amount = screen.getByLabelText("Betrag (€)");
+    await user.clear(amount);
+    await user.click(screen.getByRole("button", { name: "Speichern" }));
+    await waitFor(() => expect(onSuccess).toHaveBeenCalledTimes(1));
+    expect(callsOf("create_participant")[0].data).toMatchObject({ paid_amount: 0 });
+  });
+
+  test("Save & New twice shares country, classes, gender and group, and offers the new club", async () => {
+    let clubs: string[] = [];
+    const created: Record<string, unknown>[] = [];
+    answerCommands({
+      ...emptyLists,
+      get_countries: () => [country({ id: "c-at" })],
+      get_bow_classes: () => [classRecord({ id: "b-1", name: "Recurve" })],
+      get_distinct_clubs: () => clubs,
+      create_participant: ({ data }) => {
+        created.push(data as Record<string, unknown>);
+        clubs = ["SV Nord"];
+        return participant();
+      },
+    });
+    const { onOpenChange, onSuccess, user } = renderDialog();
+    await loaded();
+    await typeNames(user, "Anna", "Berger");
+    await user.type(screen.getByLabelText("Gruppe"), "A");
+    await user.type(await openChoice(user, "Land"), "Öst{Enter}");
+    await user.type(await openChoice(user, "Bogenklasse"), "Rec{Enter}");
+    await user.type(await openChoice(user, "Verein"), "SV Nord{Enter}");
+    await user.click(screen.getByRole("button", { name: "Speichern & Neu" }));
+    await waitFor(() => expect(onSuccess).toHaveBeenCalledTimes(1));
+
+    expect(screen.getByLabelText("Vorname *")).toHaveValue("");
+    await waitFor(() => expect(callsOf("get_distinct_clubs")).toHaveLength(2));
+    await typeNames(user, "Ben", "Huber");
+    await openChoice(user, "Verein");
+    expect(await screen.findByRole("button", { name: "SV Nord" })).toBeInTheDocument();
+    await user.click(screen.getByRole("button", { name: "SV Nord" }));
+    await user.click(screen.getByRole("button", { name: "Speichern & Neu" }));
+    await waitFor(() => expect(onSuccess).toHaveBeenCalledTimes(2));
+
+    expect(onOpenChange).not.toHaveBeenCalled();
+    const shared = { country_id: "c-at", bow_class_id: "b-1", gender: "male", group_name: "A", club: "SV Nord" };
+    expect(created).toEqual([
+      expect.objectContaining({ first_name: "Anna", ...shared }),
+      expect.objectContaining({ first_name: "Ben", ...shared }),
+    ]);
+    expect(created[1]).not.toHaveProperty("age_class_id");
+  });
+
+  test("a failing create keeps the dialog open with its values", async () => {
+    answerCommands({
+      ...emptyLists,
+      create_participant: () => {
+        throw "FOREIGN KEY constraint failed";
+      },
+    });
+    const { onOpenChange, user } = renderDialog();
+    await loaded();
+    await typeNames(user, "Anna", "Berger");
+    await user.click(screen.getByRole("button", { name: "Speichern" }));
+    await waitFor(() => expect(toast.error).toHaveBeenCalledWith("FOREIGN KEY constraint failed"));
+    expect(onOpenChange).not.toHaveBeenCalled();
+    expect(screen.getByLabelText("Vorname *")).toHaveValue("Anna");
+  });
+});
+
+describe("creating missing entries", () => {
+  test("countries get two capitals, classes count up from the list's length", async () => {
+    let classCount = 3;
+    answerCommands({
+      ...emptyLists,
+      get_bow_classes: () => [1, 2, 3].map((n) => classRecord({ id: `b-${n}`, name: `Klasse ${n}` })),
+      create_country: ({ data }) => country({ id: "c-new", ...(data as object) }),
+      create_bow_class: ({ data }) => classRecord({ id: `b-${++classCount}`, ...(data as object) }),
+    });
+    const { user } = renderDialog();
+    await loaded();
+    await user.type(await openChoice(user, "Land"), "Italien{Enter}");
+    await waitFor(() => expect(screen.getByLabelText("Land")).toHaveTextContent("Italien (IT)"));
+    await user.type(await openChoice(user, "Bogenklasse"), "Langbogen{Enter}");
+    await waitFor(() => expect(screen.getByLabelText("Bogenklasse")).toHaveTextContent("Langbogen"));
+    await user.type(await openChoice(user, "Bogenklasse"), "Primitiv{Enter}");
+    await waitFor(() => expect(screen.getByLabelText("Bogenklasse")).toHaveTextContent("Primitiv"));
+
+    expect(callsOf("create_country")).toEqual([{ tournamentId: "t-1", data: { name: "Italien", abbreviation: "IT" } }]);
+    expect(callsOf("create_bow_class").map(({ data }) => data)).toEqual([
+      { name: "Langbogen", sort_order: 3 },
+      { name: "Primitiv", sort_order: 4 },
+    ]);
+  });
+
+  test("a rejected creation is shown and selects nothing", async () => {
+    answerCommands({
+      ...emptyLists,
+      get_countries: () => [country()],
+      create_country: () => {
+        throw "UNIQUE constraint failed: countries.tournament_id, countries.name";
+      },
+    });
+    const { user } = renderDialog();
+    await loaded();
+    // Enter would take the one matching option; the creation must be chosen.
+    await user.type(await openChoice(user, "Land"), "Österreich");
+    await user.click(screen.getByRole("button", { name: '"Österreich"' }));
+    await waitFor(() =>
+      expect(toast.error).toHaveBeenCalledWith("UNIQUE constraint failed: countries.tournament_id, countries.name"),
+    );
+    expect(screen.getByPlaceholderText("Land", { selector: "input" })).toHaveValue("Österreich");
+    expect(screen.getByLabelText("Land")).toHaveTextContent(/^Land$/);
+  });
+});
+
+describe("editing", () => {
+  const stored = (overrides: Partial<Participant> = {}) =>
+    participant({ gender: "unknown", score_total: 57, count_20s_r1: 2, ...overrides });
+
+  test("fills from the fresh record and sends the stored total and gender back", async () => {
+    answerCommands({
+      ...emptyLists,
+      get_participant: () => stored({ first_name: "Anna-Lena" }),
+      update_participant: () => stored(),
+    });
+    const { onOpenChange, onSuccess, user } = renderDialog({ participant: stored() });
+    await loaded();
+    expect(screen.getByLabelText("Vorname *")).toHaveValue("Anna-Lena");
+    expect(screen.getByLabelText("Total")).toHaveValue(57);
+    await user.clear(screen.getByLabelText("20er R2"));
+    await user.type(screen.getByLabelText("20er R2"), "4");
+    await user.click(screen.getByRole("button", { name: "Speichern" }));
+
+    await waitFor(() => expect(onSuccess).toHaveBeenCalled());
+    expect(onOpenChange).toHaveBeenCalledWith(false);
+    expect(callsOf("update_participant")).toEqual([
+      {
+        id: "p-1",
+        data: expect.objectContaining({
+          first_name: "Anna-Lena",
+          gender: "unknown",
+          score_total: 57,
+          count_20s_r1: 2,
+          count_20s_r2: 4,
+        }),
+      },
+    ]);
+    expect(screen.queryByRole("button", { name: "Speichern & Neu" })).not.toBeInTheDocument();
+  });
+
+  test("an empty stored gender must be chosen before saving", async () => {
+    answerCommands({ ...emptyLists, get_participant: () => stored({ gender: "" }) });
+    const { user } = renderDialog({ participant: stored({ gender: "" }) });
+    await loaded();
+    await user.click(screen.getByRole("button", { name: "Speichern" }));
+    expect(await screen.findByText("Pflichtfeld")).toBeInTheDocument();
+    expect(commandNames()).not.toContain("update_participant");
+  });
+
+  test("a failed re-read and failed list load still show the given record", async () => {
+    answerCommands({
+      ...emptyLists,
+      get_countries: () => {
+        throw "database is locked";
+      },
+      get_participant: () => {
+        throw "Participant not found: p-1";
+      },
+    });
+    renderDialog({ participant: stored() });
+    await loaded();
+    expect(screen.getByLabelText("Vorname *")).toHaveValue("Anna");
+    expect(toast.error).toHaveBeenCalledExactlyOnceWith("database is locked");
+  });
+
+  test("the check-in switch acts at once and shows the stored time", async () => {
+    let checkedIn = false;
+    answerCommands({
+      ...emptyLists,
+      get_participant: () =>
+        stored({ checked_in: checkedIn, checked_in_at: checkedIn ? "2026-04-18 09:15:00" : null }),
+      check_in_participant: () => {
+        checkedIn = true;
+        return null;
+      },
+    });
+    const { onSuccess, onOpenChange, user } = renderDialog({ participant: stored() });
+    await loaded();
+    await user.click(screen.getByRole("switch"));
+    await waitFor(() => expect(onSuccess).toHaveBeenCalled());
+    const shown = new Date("2026-04-18T09:15:00Z").toLocaleTimeString();
+    expect(screen.getByText(shown)).toBeInTheDocument();
+    expect(screen.getByRole("switch")).toBeChecked();
+    expect(toast.success).toHaveBeenCalledWith("Eingecheckt");
+    expect(onOpenChange).not.toHaveBeenCalled();
+  });
+});
