@@ -71,8 +71,13 @@ Result<void> App::open_window(const manifest::WindowSpec& spec) {
     webkit_user_content_manager_add_script(content.get(), bridge);
     webkit_user_script_unref(bridge);
 
+    // Script-opened windows reach on_create, which never makes a view but hands
+    // remote addresses to the system; WebKit's popup blocker would drop them.
+    auto settings = GRef<WebKitSettings>::adopt(webkit_settings_new());
+    webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
-                                              content.get(), "is-controlled-by-automation", automation_, nullptr));
+                                              content.get(), "settings", settings.get(), "is-controlled-by-automation",
+                                              automation_, nullptr));
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(window), spec.width, spec.height);
