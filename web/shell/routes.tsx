@@ -28,7 +28,7 @@ const routeTable: RouteObject[] = [
       { path: "/tournaments", element: <TournamentsPage /> },
       { path: "/participants", element: <PendingPage titleKey="participant.title" /> },
       { path: "/scoring", element: <PendingPage titleKey="scoring.title" /> },
-      { path: "/reports", element: <PendingPage titleKey="report.title" /> },
+      { path: "/reports", element: <ReportsPage /> },
       { path: "/settings", element: <PendingPage titleKey="settings.title" /> },
     ],
   },

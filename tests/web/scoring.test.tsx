@@ -1,0 +1,263 @@
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { toast } from "sonner";
+import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import type { Participant } from "@/api/types";
+import { noScoreFilters, parseScore, scoreRows } from "@/pages/scoring/score-fields";
+import { ScoreGrid } from "@/pages/scoring/score-grid";
+import { ScoringPage } from "@/pages/scoring/scoring-page";
+import { useTournamentStore } from "@/shell/stores/tournament-store";
+import { answerCommands, callsOf, classRecord, participant, resetTournamentStore, tournament } from "./participant-fixture";
+
+vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
+vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
+
+// jsdom has none of these; the select's popup calls them.
+Element.prototype.scrollIntoView ??= () => undefined;
+Element.prototype.hasPointerCapture ??= () => false;
+Element.prototype.releasePointerCapture ??= () => undefined;
+
+const anna = participant({ id: "p-anna", first_name: "Anna", last_name: "Berger", is_paid: true, score_round1: 300 });
+const bernd = participant({ id: "p-bernd", first_name: "Bernd", last_name: "Adler", gender: "male", is_paid: true });
+
+// One save as the command receives it, with the six numbers in the program's order.
+const saveOf = (id: string, [c20r1, c18r1, c20r2, c18r2, r1, r2]: number[]) => ({
+  id,
+  count20sR1: c20r1,
+  count18sR1: c18r1,
+  count20sR2: c20r2,
+  count18sR2: c18r2,
+  scoreRound1: r1,
+  scoreRound2: r2,
+});
+
+describe("parseScore", () => {
+  test.each([
+    ["750", 750],
+    ["", 0],
+    ["007", 7],
+    ["  12", 12],
+    ["+5", 5],
+    ["-3", 0],
+    ["1.5", 1],
+    ["12ab", 12],
+    ["ab12", 0],
+  ])("%j reads as %i", (text, expected) => expect(parseScore(text)).toBe(expected));
+});
+
+describe("rows of the grid", () => {
+  const people = [
+    participant({ id: "1", last_name: "Zeller", first_name: "Ida", bow_class_id: "b", gender: "female" }),
+    participant({ id: "2", last_name: "Ähler", first_name: "Tom", bow_class_id: "b", age_class_id: "a", gender: "male" }),
+    participant({ id: "3", last_name: "Adler", first_name: "Uta", gender: "unknown" }),
+    participant({ id: "4", last_name: "Adler", first_name: "Max", bow_class_id: "b", gender: "male" }),
+  ];
+  const ids = (filters = noScoreFilters) => scoreRows(people, filters).map(({ id }) => id);
+
+  test("sort by last name, then first name, in the locale's order", () => {
+    expect(ids()).toEqual(["4", "3", "2", "1"]);
+  });
+
+  test.each([
+    [{ bowClassId: "b" }, ["4", "2", "1"]],
+    [{ bowClassId: "b", ageClassId: "a" }, ["2"]],
+    [{ gender: "male" }, ["4", "2"]],
+    [{ gender: "diverse" }, []],
+  ])("filters %j keep %j; an unknown gender only shows without a gender filter", (set, expected) => {
+    expect(ids({ ...noScoreFilters, ...set })).toEqual(expected);
+  });
+});
+
+describe("score grid", () => {
+  beforeEach(() => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    vi.mocked(toast.error).mockClear();
+    answerCommands({ update_score: () => null });
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  function renderGrid(participants: Participant[] = [anna, bernd], onScoreUpdate = vi.fn()) {
+    const user = userEvent.setup({ delay: null, advanceTimers: vi.advanceTimersByTime });
+    const view = render(
+      <ScoreGrid participants={participants} onScoreUpdate={onScoreUpdate} bowClassFilter="" ageClassFilter="" genderFilter="" />,
+    );
+    return { user, onScoreUpdate, ...view };
+  }
+
+  const cellName = (header: string, name: string) => `${header} – ${name}`;
+  const openCell = async (user: ReturnType<typeof userEvent.setup>, header: string, name: string) => {
+    await user.click(screen.getByRole("button", { name: cellName(header, name) }));
+    return screen.getByRole("textbox", { name: cellName(header, name) });
+  };
+  const passTime = (ms: number) => act(async () => void (await vi.advanceTimersByTimeAsync(ms)));
+
+  test("a burst of typing sends one save of the whole row, 500 ms after the last key", async () => {
+    const { user, onScoreUpdate } = renderGrid();
+    const input = await openCell(user, "20er R1", "Berger, Anna");
+    await user.keyboard("750");
+    await passTime(400);
+    expect(callsOf("update_score")).toEqual([]);
+    await passTime(100);
+    expect(callsOf("update_score")).toEqual([saveOf("p-anna", [750, 0, 0, 0, 300, 0])]);
+    await waitFor(() => expect(onScoreUpdate).toHaveBeenCalledTimes(1));
+    expect(screen.getByText("Gespeichert")).toBeInTheDocument();
+    await passTime(2000);
+    expect(screen.queryByText("Gespeichert")).not.toBeInTheDocument();
+  });
+
+  test("letters, signs and points never reach the cell; the total follows the round cells as typed", async () => {
+    const { user } = renderGrid();
+    const input = await openCell(user, "Gesamt R2", "Berger, Anna");
+    await user.keyboard("-1.5x");
+    expect(input).toHaveValue("15");
+    expect(screen.getByRole("row", { name: /Berger, Anna/ })).toHaveTextContent("315");
+  });
+
+  test("values over a limit are marked, sent at the limit and corrected on leaving", async () => {
+    const { user } = renderGrid();
+    const count = await openCell(user, "18er R1", "Berger, Anna");
+    await user.keyboard("12345");
+    expect(count).toHaveAttribute("aria-invalid", "true");
+    await user.keyboard("{Tab}");
+    await user.keyboard("123456");
+    await user.keyboard("{Enter}");
+    await passTime(500);
+    expect(callsOf("update_score")).toEqual([saveOf("p-anna", [0, 9999, 0, 0, 99999, 0])]);
+    expect(screen.getByRole("button", { name: cellName("18er R1", "Berger, Anna") })).toHaveTextContent("9999");
+    expect(screen.getByRole("button", { name: cellName("Gesamt R1", "Berger, Anna") })).toHaveTextContent("99999");
+  });
+
+  test("a cleared cell sends 0 and shows 0 once left", async () => {
+    const { user } = renderGrid();
+    const input = await openCell(user, "Gesamt R1", "Berger, Anna");
+    await user.clear(input);
+    await user.keyboard("{Escape}");
+    expect(screen.getByRole("button", { name: cellName("Gesamt R1", "Berger, Anna") })).toHaveTextContent(/^0$/);
+    await passTime(500);
+    expect(callsOf("update_score")).toEqual([saveOf("p-anna", [0, 0, 0, 0, 0, 0])]);
+  });
+
+  test("changes in two rows are saved apart, and the highlight moves to the last saved row", async () => {
+    const { user } = renderGrid();
+    await openCell(user, "20er R2", "Adler, Bernd");
+    await user.keyboard("4");
+    await openCell(user, "20er R2", "Berger, Anna");
+    await user.keyboard("5");
+    await passTime(500);
+    expect(callsOf("update_score")).toEqual([saveOf("p-bernd", [0, 0, 4, 0, 0, 0]), saveOf("p-anna", [0, 0, 5, 0, 300, 0])]);
+    await waitFor(() => expect(screen.getByRole("row", { name: /Berger, Anna/ })).toHaveAttribute("data-highlighted"));
+    expect(screen.getByRole("row", { name: /Adler, Bernd/ })).not.toHaveAttribute("data-highlighted");
+    await passTime(3000);
+    expect(screen.getByRole("row", { name: /Berger, Anna/ })).not.toHaveAttribute("data-highlighted");
+  });
+
+  test("a failed save shows the toast, keeps the typed text and reloads nothing", async () => {
+    const logged = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    answerCommands({
+      update_score: () => {
+        throw "Participant not found: p-anna";
+      },
+    });
+    const { user, onScoreUpdate } = renderGrid();
+    await openCell(user, "20er R1", "Berger, Anna");
+    await user.keyboard("12");
+    await user.keyboard("{Enter}");
+    await passTime(500);
+    await waitFor(() => expect(toast.error).toHaveBeenCalledWith("Speichern fehlgeschlagen"));
+    expect(screen.getByRole("button", { name: cellName("20er R1", "Berger, Anna") })).toHaveTextContent("12");
+    expect(screen.queryByText("Gespeichert")).not.toBeInTheDocument();
+    expect(onScoreUpdate).not.toHaveBeenCalled();
+    expect(logged).toHaveBeenCalledWith("Failed to save score:", "Participant not found: p-anna");
+    logged.mockRestore();
+  });
+
+  test("a reload while a row waits for its save keeps that row's typed texts", async () => {
+    const { user, rerender } = renderGrid();
+    await openCell(user, "20er R1", "Berger, Anna");
+    await user.keyboard("8");
+    const reloaded = [{ ...anna, score_round1: 1 }, { ...bernd, score_round1: 42 }];
+    rerender(<ScoreGrid participants={reloaded} onScoreUpdate={vi.fn()} bowClassFilter="" ageClassFilter="" genderFilter="" />);
+    expect(screen.getByRole("textbox", { name: cellName("20er R1", "Berger, Anna") })).toHaveValue("8");
+    expect(screen.getByRole("button", { name: cellName("Gesamt R1", "Berger, Anna") })).toHaveTextContent("300");
+    expect(screen.getByRole("button", { name: cellName("Gesamt R1", "Adler, Bernd") })).toHaveTextContent("42");
+  });
+
+  test("Tab walks the fields row by row and ends editing past the last cell; Shift+Tab the same backwards", async () => {
+    const { user } = renderGrid();
+    await openCell(user, "Gesamt R2", "Adler, Bernd");
+    await user.keyboard("{Tab}");
+    expect(screen.getByRole("textbox", { name: cellName("20er R1", "Berger, Anna") })).toHaveFocus();
+    await user.keyboard("{Shift>}{Tab}{/Shift}");
+    expect(screen.getByRole("textbox", { name: cellName("Gesamt R2", "Adler, Bernd") })).toHaveFocus();
+
+    await openCell(user, "Gesamt R2", "Berger, Anna");
+    await user.keyboard("{Tab}");
+    expect(screen.queryByRole("textbox")).not.toBeInTheDocument();
+    await openCell(user, "20er R1", "Adler, Bernd");
+    await user.keyboard("{Shift>}{Tab}{/Shift}");
+    expect(screen.queryByRole("textbox")).not.toBeInTheDocument();
+  });
+
+  test("leaving the grid within 500 ms of a change sends nothing", async () => {
+    const { user, unmount } = renderGrid();
+    await openCell(user, "20er R1", "Berger, Anna");
+    await user.keyboard("3");
+    unmount();
+    await passTime(1000);
+    expect(callsOf("update_score")).toEqual([]);
+  });
+});
+
+describe("scoring page", () => {
+  beforeEach(() => {
+    resetTournamentStore();
+    useTournamentStore.setState({ activeTournament: tournament() });
+  });
+
+  const recurve = classRecord({ id: "b-rec", name: "Recurve" });
+  const people = [
+    { ...anna, bow_class_id: "b-rec", bow_class_name: "Recurve" },
+    { ...bernd, is_active: false },
+    participant({ id: "p-unpaid", first_name: "Carla", last_name: "Unbezahlt", is_paid: false }),
+  ];
+
+  test("shows the paid participants, inactive ones too, and narrows them by the filter", async () => {
+    answerCommands({
+      get_participants: () => people,
+      get_bow_classes: () => [recurve],
+      get_age_classes: () => [],
+    });
+    render(<ScoringPage />);
+    expect(await screen.findByText("Berger, Anna")).toBeInTheDocument();
+    expect(screen.getByText("Adler, Bernd")).toBeInTheDocument();
+    expect(screen.queryByText("Unbezahlt, Carla")).not.toBeInTheDocument();
+    expect(screen.getByText("2 Teilnehmer angezeigt")).toBeInTheDocument();
+    expect(screen.getByText("Gesamt: 2 Einträge")).toBeInTheDocument();
+
+    fireEvent.keyDown(screen.getByRole("combobox", { name: "Geschlecht" }), { key: "Enter" });
+    fireEvent.click(await screen.findByRole("option", { name: "Divers" }));
+    expect(await screen.findByText("Keine Teilnehmer für die gewählten Filter gefunden")).toBeInTheDocument();
+    expect(screen.getByText("0 Teilnehmer angezeigt")).toBeInTheDocument();
+    expect(screen.getByText("Gesamt: 2 Einträge")).toBeInTheDocument();
+
+    fireEvent.click(screen.getByRole("button", { name: "Divers ×" }));
+    expect(await screen.findByText("Berger, Anna")).toBeInTheDocument();
+  });
+
+  test("a failed first load leaves an empty grid and logs the failure", async () => {
+    const logged = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    answerCommands({
+      get_participants: () => {
+        throw "database is locked";
+      },
+      get_bow_classes: () => [],
+      get_age_classes: () => [],
+    });
+    render(<ScoringPage />);
+    expect(await screen.findByText("Keine Teilnehmer für die gewählten Filter gefunden")).toBeInTheDocument();
+    expect(logged).toHaveBeenCalledWith("Failed to load scoring data:", "database is locked");
+    logged.mockRestore();
+  });
+});
