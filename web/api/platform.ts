@@ -118,3 +118,6 @@ export const httpFetch = (url: string, request: HttpRequest = {}) =>
   });
 
 export const exitApp = (code = 0) => plugin<null>("process", "exit", { code });
+
+// The web view's own print function for the whole window; the style sheet's print rules decide what shows.
+export const printWindow = () => window.print();

@@ -1,0 +1,79 @@
+import { afterEach, describe, expect, test, vi } from "vitest";
+import { buildChartData, chartPalette, classComparisonHeight, paletteColor, slantsLabels } from "@/pages/reports/chart-data";
+import { topThreeText } from "@/pages/reports/certificates-tab";
+import { certificatesFileName, resultListFileName } from "@/pages/reports/file-names";
+import { createFlagImageCache } from "@/pages/reports/flag-images";
+import { formatGroupTitle } from "@/pages/reports/group-title";
+import { rankedGroup, reportData, reportEntry, reportGroup } from "./report-fixture";
+
+describe("group titles and file names", () => {
+  test.each([
+    [{ bow_class: "Recurve", age_class: "Erwachsene", gender: "Weiblich" }, "Recurve / Erwachsene / Weiblich", "Urkunden_Recurve_Erwachsene_Weiblich.pdf"],
+    [{ bow_class: "Recurve", age_class: "—", gender: "Unknown" }, "Recurve / — / Unknown", "Urkunden_Recurve_—_Unknown.pdf"],
+    [{ bow_class: "Blank", age_class: "", gender: "Male" }, "Blank / Male", "Urkunden_Blank_Male.pdf"],
+    [{ bow_class: "Blank", age_class: "", gender: "" }, "Blank", "Urkunden_Blank.pdf"],
+  ])("%o", (key, title, fileName) => {
+    const group = reportGroup(key);
+    expect(formatGroupTitle(group)).toBe(title);
+    expect(certificatesFileName("Urkunden", group)).toBe(fileName);
+  });
+
+  test("the result list name keeps the tournament name as it is", () => {
+    expect(resultListFileName("Gesamtauswertung", "3D Wald/Turnier 2026")).toBe("Gesamtauswertung_3D Wald/Turnier 2026.pdf");
+  });
+});
+
+describe("chart data", () => {
+  const withTotals = (...totals: number[]) =>
+    reportGroup({ entries: totals.map((score_total) => reportEntry({ score_total })) });
+
+  test("one item per group: title, bow class, count, rounded mean and best total", () => {
+    const items = buildChartData(
+      reportData({ groups: [withTotals(301, 300, 300), withTotals(301, 300), withTotals()] }),
+    );
+    expect(items.map((item) => [item.participants, item.avgScore, item.topScore])).toEqual([
+      [3, 300, 301],
+      [2, 301, 301],
+      [0, 0, 0],
+    ]);
+    expect(items[0]).toMatchObject({ name: "Recurve / Erwachsene / Weiblich", shortName: "Recurve" });
+    expect(buildChartData(null)).toEqual([]);
+  });
+
+  test("colours repeat after eight; sizes follow the number of groups", () => {
+    expect(paletteColor(8)).toBe(chartPalette[0]);
+    expect(paletteColor(9)).toBe(chartPalette[1]);
+    expect([6, 7].map(classComparisonHeight)).toEqual([300, 350]);
+    expect([6, 7].map(slantsLabels)).toEqual([false, true]);
+  });
+});
+
+test("the certificate list names the first three of a group", () => {
+  expect(topThreeText(rankedGroup(2).entries)).toBe("Top 3: 1. Anna Schütze1, 2. Anna Schütze2");
+  expect(topThreeText(rankedGroup(5).entries)).toBe("Top 3: 1. Anna Schütze1, 2. Anna Schütze2, 3. Anna Schütze3");
+});
+
+describe("flag images", () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  test("each distinct code is fetched once; a code that fails is left out", async () => {
+    // The page's own Blob, which the page's FileReader reads.
+    const fetchMock = vi.fn(async (path: string) => ({
+      ok: path !== "/flags/xx.png",
+      blob: async () => new Blob(["png"], { type: "image/png" }),
+    }));
+    vi.stubGlobal("fetch", fetchMock);
+    const report = reportData({
+      groups: [
+        reportGroup({ entries: [reportEntry({ country_flag_code: "at" }), reportEntry({ country_flag_code: "xx" })] }),
+        reportGroup({ entries: [reportEntry({ country_flag_code: "at" }), reportEntry({ country_flag_code: null })] }),
+      ],
+    });
+    const cache = createFlagImageCache();
+    const images = await cache.collectFlagImages(report);
+    expect(Object.keys(images)).toEqual(["at"]);
+    expect(images.at).toMatch(/^data:image\/png;base64,/);
+    await cache.collectFlagImages(report);
+    expect(fetchMock.mock.calls.map(([path]) => path).sort()).toEqual(["/flags/at.png", "/flags/xx.png", "/flags/xx.png"]);
+  });
+});

@@ -1,0 +1,57 @@
+import { Award, FileDown, Loader2 } from "lucide-react";
+import { useTranslation } from "react-i18next";
+import type { ReportData, ReportEntry } from "@/api/types";
+import { Button } from "@/components/ui/button";
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
+import { formatGroupTitle } from "./group-title";
+import type { Generating } from "./use-pdf-exports";
+
+/** "Top 3:" and the first three of a group, as the certificate list names them. */
+export function topThreeText(entries: ReportEntry[]): string {
+  const names = entries.slice(0, 3).map((entry) => `${entry.placement}. ${entry.first_name} ${entry.last_name}`);
+  return `Top 3: ${names.join(", ")}`;
+}
+
+export function CertificatesTab({
+  report,
+  generating,
+  onExport,
+}: {
+  report: ReportData | null;
+  generating: Generating;
+  onExport: (groupIndex: number) => void;
+}) {
+  const { t } = useTranslation();
+  const groups = report?.groups ?? [];
+  return (
+    <Card>
+      <CardHeader>
+        <CardTitle className="flex items-center gap-2">
+          <Award className="size-5" />
+          {t("report.certificate")}
+        </CardTitle>
+        <CardDescription>{t("report.certificateDescription")}</CardDescription>
+      </CardHeader>
+      <CardContent>
+        {groups.length === 0 ? (
+          <p className="text-center text-muted-foreground">{t("report.noData")}</p>
+        ) : (
+          <div className="divide-y">
+            {groups.map((group, index) => (
+              <div key={index} className="flex items-center justify-between gap-4 py-3" data-testid="certificate-group">
+                <div className="min-w-0">
+                  <p className="font-medium">{formatGroupTitle(group)}</p>
+                  <p className="text-sm text-muted-foreground">{topThreeText(group.entries)}</p>
+                </div>
+                <Button variant="outline" size="sm" disabled={generating === index} onClick={() => onExport(index)}>
+                  {generating === index ? <Loader2 className="animate-spin" /> : <FileDown />}
+                  PDF
+                </Button>
+              </div>
+            ))}
+          </div>
+        )}
+      </CardContent>
+    </Card>
+  );
+}

@@ -1,0 +1,17 @@
+// Loaded on demand: the renderer and its layout engine are large.
+import "./fonts";
+import { pdf, type DocumentProps } from "@react-pdf/renderer";
+import { createElement, type ReactElement } from "react";
+import { CertificateDocument, type CertificateDocumentProps } from "./certificate-document";
+import { ResultsDocument, type ResultsDocumentProps } from "./results-document";
+
+// Both documents render a Document at their root, which is what the renderer takes.
+async function toBytes(document: ReactElement): Promise<Uint8Array> {
+  const blob = await pdf(document as ReactElement<DocumentProps>).toBlob();
+  return new Uint8Array(await blob.arrayBuffer());
+}
+
+export const renderResultsPdf = (props: ResultsDocumentProps) => toBytes(createElement(ResultsDocument, props));
+
+export const renderCertificatesPdf = (props: CertificateDocumentProps) =>
+  toBytes(createElement(CertificateDocument, props));

@@ -1,0 +1,193 @@
+import { Document, Image, Page, StyleSheet, Text, View } from "@react-pdf/renderer";
+import type { ReportData, ReportEntry, ReportGroup } from "@/api/types";
+import { formatDisplayDate } from "@/shell/format-date";
+import { countryText } from "../country-text";
+import type { FlagImages } from "../flag-images";
+import { formatGroupTitle } from "../group-title";
+import { fontFamily } from "./fonts";
+import type { ResultsLabels } from "./labels";
+import { fitsOnOnePage } from "./section-height";
+
+const green = "#1a5c2e";
+
+const styles = StyleSheet.create({
+  page: { padding: 40, fontFamily, fontSize: 9 },
+  header: {
+    textAlign: "center",
+    marginBottom: 15,
+    paddingBottom: 10,
+    borderBottomWidth: 2,
+    borderBottomColor: green,
+  },
+  tournamentName: { fontSize: 16, fontWeight: "bold", marginBottom: 4 },
+  tournamentLine: { fontSize: 10, color: "#555", marginBottom: 2 },
+  officials: { fontSize: 8, color: "#777", marginTop: 4 },
+  reportLine: { fontSize: 9, fontWeight: "bold", color: green, marginTop: 6 },
+  footer: {
+    position: "absolute",
+    bottom: 25,
+    left: 40,
+    right: 40,
+    flexDirection: "row",
+    justifyContent: "space-between",
+    fontSize: 7,
+    color: "#999",
+  },
+  section: { marginBottom: 12 },
+  groupBar: {
+    flexDirection: "row",
+    justifyContent: "space-between",
+    alignItems: "center",
+    backgroundColor: "#f0f5f2",
+    padding: 6,
+    marginBottom: 2,
+    borderBottomWidth: 1,
+    borderBottomColor: green,
+  },
+  groupTitle: { fontSize: 11, fontWeight: "bold" },
+  groupCount: { fontSize: 8, color: "#666" },
+  tableHeader: {
+    flexDirection: "row",
+    backgroundColor: "#e8ede9",
+    paddingVertical: 3,
+    paddingHorizontal: 4,
+    borderBottomWidth: 1,
+    borderBottomColor: "#999",
+  },
+  headerCell: { fontSize: 8, fontWeight: "bold", color: "#333" },
+  row: {
+    flexDirection: "row",
+    alignItems: "center",
+    paddingVertical: 2.5,
+    paddingHorizontal: 4,
+    borderBottomWidth: 0.5,
+    borderBottomColor: "#ddd",
+  },
+  shadedRow: { backgroundColor: "#fafafa" },
+  cell: { fontSize: 8 },
+  bold: { fontWeight: "bold" },
+  right: { textAlign: "right" },
+  countryCell: { flexDirection: "row", alignItems: "center" },
+  flag: { width: 14, height: 10, marginRight: 2 },
+});
+
+type NumberField = "count_20s_r1" | "count_18s_r1" | "count_20s_r2" | "count_18s_r2" | "score_total";
+
+// The number columns, right-aligned, in the order they are shown.
+const numberColumns: readonly { label: keyof ResultsLabels; field: NumberField; width: number; bold?: boolean }[] = [
+  { label: "score20sR1", field: "count_20s_r1", width: 38 },
+  { label: "score18sR1", field: "count_18s_r1", width: 38 },
+  { label: "score20sR2", field: "count_20s_r2", width: 38 },
+  { label: "score18sR2", field: "count_18s_r2", width: 38 },
+  { label: "total", field: "score_total", width: 40, bold: true },
+];
+
+const textColumns: readonly { label: keyof ResultsLabels; field: "last_name" | "first_name" | "club" }[] = [
+  { label: "lastName", field: "last_name" },
+  { label: "firstName", field: "first_name" },
+  { label: "club", field: "club" },
+];
+
+export const rankWidth = 22;
+export const nameWidth = 80;
+export const countryWidth = (showFlags: boolean) => (showFlags ? 50 : 35);
+
+interface SectionProps {
+  group: ReportGroup;
+  showFlags: boolean;
+  flagImages: FlagImages;
+  labels: ResultsLabels;
+}
+
+function CountryCell({ entry, showFlags, flagImages }: { entry: ReportEntry } & Omit<SectionProps, "group" | "labels">) {
+  const flag = showFlags && entry.country_flag_code ? flagImages[entry.country_flag_code] : undefined;
+  return (
+    <View style={[styles.countryCell, { width: countryWidth(showFlags) }]}>
+      {flag && <Image src={flag} style={styles.flag} />}
+      <Text style={styles.cell}>{countryText(entry)}</Text>
+    </View>
+  );
+}
+
+export function ResultsGroupSection({ group, showFlags, flagImages, labels }: SectionProps) {
+  return (
+    // A group that cannot fit on one page may run on, so that none of its rows is lost.
+    <View style={styles.section} wrap={!fitsOnOnePage(group, showFlags)}>
+      <View style={styles.groupBar}>
+        <Text style={styles.groupTitle}>{formatGroupTitle(group)}</Text>
+        <Text style={styles.groupCount}>
+          {group.entries.length} {labels.entries}
+        </Text>
+      </View>
+      <View style={styles.tableHeader}>
+        <Text style={[styles.headerCell, { width: rankWidth }]}>{labels.rank}</Text>
+        {textColumns.map((column) => (
+          <Text key={column.field} style={[styles.headerCell, { width: nameWidth }]}>
+            {labels[column.label]}
+          </Text>
+        ))}
+        <Text style={[styles.headerCell, { width: countryWidth(showFlags) }]}>{labels.country}</Text>
+        {numberColumns.map((column) => (
+          <Text key={column.field} style={[styles.headerCell, styles.right, { width: column.width }]}>
+            {labels[column.label]}
+          </Text>
+        ))}
+      </View>
+      {group.entries.map((entry, index) => (
+        <View key={entry.participant_id} style={index % 2 === 1 ? [styles.row, styles.shadedRow] : styles.row} wrap={false}>
+          <Text style={[styles.cell, styles.bold, { width: rankWidth }]}>{entry.placement}.</Text>
+          {textColumns.map((column) => (
+            <Text key={column.field} style={[styles.cell, { width: nameWidth }]}>
+              {entry[column.field]}
+            </Text>
+          ))}
+          <CountryCell entry={entry} showFlags={showFlags} flagImages={flagImages} />
+          {numberColumns.map((column) => (
+            <Text
+              key={column.field}
+              style={column.bold ? [styles.cell, styles.right, styles.bold, { width: column.width }] : [styles.cell, styles.right, { width: column.width }]}
+            >
+              {entry[column.field]}
+            </Text>
+          ))}
+        </View>
+      ))}
+    </View>
+  );
+}
+
+export interface ResultsDocumentProps {
+  reportData: ReportData;
+  showFlags: boolean;
+  flagImages: FlagImages;
+  labels: ResultsLabels;
+}
+
+export function ResultsDocument({ reportData, showFlags, flagImages, labels }: ResultsDocumentProps) {
+  return (
+    <Document>
+      <Page size="A4" orientation="portrait" style={styles.page}>
+        <View style={styles.header} fixed>
+          <Text style={styles.tournamentName}>{reportData.tournament_name}</Text>
+          <Text style={styles.tournamentLine}>
+            {reportData.tournament_location} - {formatDisplayDate(reportData.tournament_date)}
+          </Text>
+          <Text style={styles.officials}>
+            {labels.organizer}: {reportData.tournament_organizer} | {labels.tournamentDirector}:{" "}
+            {reportData.tournament_director} | {labels.referee}: {reportData.referee}
+          </Text>
+          <Text style={styles.reportLine}>
+            {labels.reportTypeLabel} - {reportData.total_participants} {labels.entries}
+          </Text>
+        </View>
+        {reportData.groups.map((group, index) => (
+          <ResultsGroupSection key={index} group={group} showFlags={showFlags} flagImages={flagImages} labels={labels} />
+        ))}
+        <View style={styles.footer} fixed>
+          <Text>Velmora</Text>
+          <Text>{reportData.generated_at}</Text>
+        </View>
+      </Page>
+    </Document>
+  );
+}

@@ -1,0 +1,117 @@
+import { Award, BarChart3, FileDown, FileText, Flag, Loader2, Printer } from "lucide-react";
+import { lazy, Suspense, useMemo, useState } from "react";
+import { useTranslation } from "react-i18next";
+import { printWindow } from "@/api/platform";
+import { Button } from "@/components/ui/button";
+import { Label } from "@/components/ui/label";
+import { LoadingSpinner } from "@/components/ui/loading-spinner";
+import { Switch } from "@/components/ui/switch";
+import { Tabs, TabsContent, TabsList, TabsTrigger } from "@/components/ui/tabs";
+import { PageHeader } from "@/shell/page-header";
+import { useTournamentStore } from "@/shell/stores/tournament-store";
+import { CertificatesTab } from "./certificates-tab";
+import { buildChartData } from "./chart-data";
+import { reportTypeButtons, reportTypeLabelKeys } from "./report-types";
+import { ResultsTab } from "./results-tab";
+import { resultListGenerating, usePdfExports } from "./use-pdf-exports";
+import { useReport } from "./use-report";
+
+// The chart library is large; it loads when the charts tab is first opened.
+const ChartsTab = lazy(() => import("./charts-tab").then((module) => ({ default: module.ChartsTab })));
+
+export function ReportsPage() {
+  const { t } = useTranslation();
+  const activeTournament = useTournamentStore((state) => state.activeTournament);
+  const { report, reportType, loading, showType } = useReport(activeTournament?.id);
+  const [showFlags, setShowFlags] = useState(false);
+  const { generating, exportResultList, exportCertificates } = usePdfExports(report, reportType, showFlags);
+  const chartItems = useMemo(() => buildChartData(report), [report]);
+
+  if (!activeTournament) {
+    return (
+      <div className="flex min-h-screen flex-col">
+        <PageHeader title={t("report.title")} />
+        <div className="flex flex-1 items-center justify-center text-muted-foreground">
+          {t("dashboard.noTournament")}
+        </div>
+      </div>
+    );
+  }
+
+  const reportTypeLabel = t(reportTypeLabelKeys[reportType]);
+  const exportingResultList = generating === resultListGenerating;
+
+  return (
+    <div>
+      <PageHeader title={t("report.title")} />
+      <div className="space-y-6 p-6">
+        <div className="no-print flex flex-wrap items-center justify-between gap-4">
+          <div className="flex flex-wrap gap-2">
+            {reportTypeButtons.map(({ type, icon: Icon }) => (
+              <Button
+                key={type}
+                size="sm"
+                variant={type === reportType ? "default" : "outline"}
+                disabled={loading}
+                onClick={() => void showType(type)}
+              >
+                <Icon />
+                {t(reportTypeLabelKeys[type])}
+              </Button>
+            ))}
+          </div>
+          <div className="flex flex-wrap items-center gap-4">
+            <div className="flex items-center gap-2">
+              <Switch id="show-flags" checked={showFlags} onCheckedChange={setShowFlags} />
+              <Label htmlFor="show-flags" className="flex items-center gap-1">
+                <Flag className="size-4" />
+                {t("tournament.flag")}
+              </Label>
+            </div>
+            <Button
+              variant="outline"
+              size="sm"
+              disabled={!report || exportingResultList}
+              onClick={() => void exportResultList()}
+            >
+              {exportingResultList ? <Loader2 className="animate-spin" /> : <FileDown />}
+              {t("report.pdfExport")}
+            </Button>
+            <Button variant="outline" size="sm" onClick={printWindow}>
+              <Printer />
+              {t("report.print")}
+            </Button>
+          </div>
+        </div>
+
+        <Tabs defaultValue="results">
+          <TabsList>
+            <TabsTrigger value="results" className="gap-2">
+              <FileText className="size-4" />
+              {reportTypeLabel}
+            </TabsTrigger>
+            <TabsTrigger value="charts" className="gap-2">
+              <BarChart3 className="size-4" />
+              {t("report.charts.title")}
+            </TabsTrigger>
+            <TabsTrigger value="certificates" className="gap-2">
+              <Award className="size-4" />
+              {t("report.certificate")}
+            </TabsTrigger>
+          </TabsList>
+          <TabsContent value="results">
+            <ResultsTab report={report} reportTypeLabel={reportTypeLabel} showFlags={showFlags} />
+          </TabsContent>
+          <TabsContent value="charts">
+            <Suspense fallback={<LoadingSpinner />}>
+              <ChartsTab items={chartItems} />
+            </Suspense>
+          </TabsContent>
+          <TabsContent value="certificates">
+            <CertificatesTab report={report} generating={generating} onExport={(index) => void exportCertificates(index)} />
+          </TabsContent>
+        </Tabs>
+      </div>
+    </div>
+  );
+}

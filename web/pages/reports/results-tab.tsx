@@ -1,0 +1,124 @@
+import { useTranslation } from "react-i18next";
+import type { ReportData, ReportGroup } from "@/api/types";
+import { FlagImage } from "@/components/flags/flag-image";
+import { Badge } from "@/components/ui/badge";
+import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
+import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
+import { formatDisplayDate } from "@/shell/format-date";
+import { countryText } from "./country-text";
+import { formatGroupTitle } from "./group-title";
+
+const numberColumns = [
+  { key: "scoring.score20sR1", field: "count_20s_r1" },
+  { key: "scoring.score18sR1", field: "count_18s_r1" },
+  { key: "scoring.score20sR2", field: "count_20s_r2" },
+  { key: "scoring.score18sR2", field: "count_18s_r2" },
+] as const;
+
+function ReportHeaderCard({ report, reportTypeLabel }: { report: ReportData; reportTypeLabel: string }) {
+  const { t } = useTranslation();
+  const officials = [
+    `${t("tournament.organizer")}: ${report.tournament_organizer}`,
+    `${t("tournament.tournamentDirector")}: ${report.tournament_director}`,
+    `${t("tournament.referee")}: ${report.referee}`,
+  ];
+  return (
+    <Card className="print-header">
+      <CardContent className="space-y-2 pt-6 text-center">
+        <h2 className="text-2xl font-bold">{report.tournament_name}</h2>
+        <p className="print-text-black text-muted-foreground">
+          {report.tournament_location} · {formatDisplayDate(report.tournament_date)}
+        </p>
+        <p className="print-text-black text-sm text-muted-foreground">{officials.join(" · ")}</p>
+        <div className="flex justify-center gap-2">
+          <Badge>{reportTypeLabel}</Badge>
+          <Badge variant="secondary">
+            {report.total_participants} {t("common.entries")}
+          </Badge>
+        </div>
+      </CardContent>
+    </Card>
+  );
+}
+
+function GroupTable({ group, showFlags }: { group: ReportGroup; showFlags: boolean }) {
+  const { t } = useTranslation();
+  return (
+    <div className="print-group" data-testid="report-group">
+      <Card>
+        <CardHeader className="flex-row items-center justify-between space-y-0 pb-3">
+          <CardTitle className="text-lg">{formatGroupTitle(group)}</CardTitle>
+          <span className="print-text-black text-sm text-muted-foreground">
+            {group.entries.length} {t("common.entries")}
+          </span>
+        </CardHeader>
+        <CardContent>
+          <Table>
+            <TableHeader>
+              <TableRow>
+                <TableHead className="w-12">{t("scoring.rank")}</TableHead>
+                <TableHead>{t("participant.lastName")}</TableHead>
+                <TableHead>{t("participant.firstName")}</TableHead>
+                <TableHead>{t("participant.club")}</TableHead>
+                <TableHead>{t("participant.country")}</TableHead>
+                {numberColumns.map((column) => (
+                  <TableHead key={column.field} className="text-right">
+                    {t(column.key)}
+                  </TableHead>
+                ))}
+                <TableHead className="text-right font-bold">{t("scoring.total")}</TableHead>
+              </TableRow>
+            </TableHeader>
+            <TableBody>
+              {group.entries.map((entry) => (
+                <TableRow key={entry.participant_id}>
+                  <TableCell className="font-bold">{entry.placement}.</TableCell>
+                  <TableCell className="font-medium">{entry.last_name}</TableCell>
+                  <TableCell>{entry.first_name}</TableCell>
+                  <TableCell>{entry.club}</TableCell>
+                  <TableCell>
+                    <span className="inline-flex items-center gap-2">
+                      {showFlags && <FlagImage code={entry.country_flag_code} />}
+                      {countryText(entry)}
+                    </span>
+                  </TableCell>
+                  {numberColumns.map((column) => (
+                    <TableCell key={column.field} className="text-right">
+                      {entry[column.field]}
+                    </TableCell>
+                  ))}
+                  <TableCell className="text-right font-bold">{entry.score_total}</TableCell>
+                </TableRow>
+              ))}
+            </TableBody>
+          </Table>
+        </CardContent>
+      </Card>
+    </div>
+  );
+}
+
+export function ResultsTab({
+  report,
+  reportTypeLabel,
+  showFlags,
+}: {
+  report: ReportData | null;
+  reportTypeLabel: string;
+  showFlags: boolean;
+}) {
+  const { t } = useTranslation();
+  if (!report) return null;
+  return (
+    <div className="space-y-4">
+      <ReportHeaderCard report={report} reportTypeLabel={reportTypeLabel} />
+      {report.groups.length === 0 ? (
+        <Card>
+          <CardContent className="pt-6 text-center text-muted-foreground">{t("report.noData")}</CardContent>
+        </Card>
+      ) : (
+        report.groups.map((group, index) => <GroupTable key={index} group={group} showFlags={showFlags} />)
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,87 @@
+import { useState } from "react";
+import { useTranslation } from "react-i18next";
+import { toast } from "sonner";
+import { getExeDir } from "@/api/commands";
+import { saveDialog, writeFile } from "@/api/platform";
+import type { ReportData, ReportType } from "@/api/types";
+import { joinPath } from "@/shell/file-paths";
+import { certificatesFileName, resultListFileName } from "./file-names";
+import { createFlagImageCache } from "./flag-images";
+import { certificateLabels, resultsLabels } from "./pdf/labels";
+import { reportTypeLabelKeys } from "./report-types";
+
+/** -1 while the result list is made; a group's position while its certificates are. */
+export type Generating = number | null;
+export const resultListGenerating = -1;
+
+const loadRenderer = () => import("./pdf/render");
+
+// The chosen path, or null when the user cancels the dialog.
+async function choosePdfPath(fileName: string): Promise<string | null> {
+  const folder = await getExeDir();
+  return saveDialog({ defaultPath: joinPath(folder, fileName), filters: [{ name: "PDF", extensions: ["pdf"] }] });
+}
+
+export function usePdfExports(report: ReportData | null, reportType: ReportType, showFlags: boolean) {
+  const { t } = useTranslation();
+  const [generating, setGenerating] = useState<Generating>(null);
+  const [flagImages] = useState(createFlagImageCache);
+
+  // Runs one export with its marker set; every failure ends as the PDF error toast.
+  async function run(marker: number, make: () => Promise<void>) {
+    setGenerating(marker);
+    try {
+      await make();
+    } catch (error) {
+      toast.error(t("report.pdfError", { error: String(error) }));
+    } finally {
+      setGenerating(null);
+    }
+  }
+
+  const exportResultList = () => {
+    if (!report) return Promise.resolve();
+    return run(resultListGenerating, async () => {
+      const reportTypeLabel = t(reportTypeLabelKeys[reportType]);
+      const path = await choosePdfPath(resultListFileName(reportTypeLabel, report.tournament_name));
+      if (path === null) return;
+      const images = showFlags ? await flagImages.collectFlagImages(report) : {};
+      const { renderResultsPdf } = await loadRenderer();
+      const bytes = await renderResultsPdf({
+        reportData: report,
+        showFlags,
+        flagImages: images,
+        labels: resultsLabels(t, reportTypeLabel),
+      });
+      await writeFile(path, bytes);
+      toast.success(t("report.pdfSaved", { path }));
+    });
+  };
+
+  const exportCertificates = (groupIndex: number) => {
+    const group = report?.groups[groupIndex];
+    if (!report || !group) return Promise.resolve();
+    return run(groupIndex, async () => {
+      const entries = group.entries.slice(0, 3);
+      if (entries.length === 0) {
+        toast.error(t("report.noParticipantsInClass"));
+        return;
+      }
+      const path = await choosePdfPath(certificatesFileName(t("report.certificate"), group));
+      if (path === null) return;
+      const { renderCertificatesPdf } = await loadRenderer();
+      const bytes = await renderCertificatesPdf({
+        entries,
+        bowClass: group.bow_class,
+        ageClass: group.age_class,
+        gender: group.gender,
+        tournamentData: report,
+        labels: certificateLabels(t),
+      });
+      await writeFile(path, bytes);
+      toast.success(t("report.certificatesSaved", { path }));
+    });
+  };
+
+  return { generating, exportResultList, exportCertificates };
+}
