@@ -1,5 +1,7 @@
 import { useTranslation } from "react-i18next";
 import { useRoutes, type RouteObject } from "react-router";
+import { ReportsPage } from "@/pages/reports/reports-page";
+import { ScoringPage } from "@/pages/scoring/scoring-page";
 import { TournamentsPage } from "@/pages/tournaments/tournaments-page";
 import { SetupWizard } from "@/pages/wizard/setup-wizard";
 import { AppLayout } from "./app-layout";
@@ -27,7 +29,7 @@ const routeTable: RouteObject[] = [
       { path: "/", element: <PendingPage titleKey="dashboard.title" /> },
       { path: "/tournaments", element: <TournamentsPage /> },
       { path: "/participants", element: <PendingPage titleKey="participant.title" /> },
-      { path: "/scoring", element: <PendingPage titleKey="scoring.title" /> },
+      { path: "/scoring", element: <ScoringPage /> },
       { path: "/reports", element: <ReportsPage /> },
       { path: "/settings", element: <PendingPage titleKey="settings.title" /> },
     ],
