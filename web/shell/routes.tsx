@@ -2,6 +2,7 @@ import { useTranslation } from "react-i18next";
 import { useRoutes, type RouteObject } from "react-router";
 import { ReportsPage } from "@/pages/reports/reports-page";
 import { ScoringPage } from "@/pages/scoring/scoring-page";
+import { SettingsPage } from "@/pages/settings/settings-page";
 import { TournamentsPage } from "@/pages/tournaments/tournaments-page";
 import { SetupWizard } from "@/pages/wizard/setup-wizard";
 import { AppLayout } from "./app-layout";
@@ -31,7 +32,7 @@ const routeTable: RouteObject[] = [
       { path: "/participants", element: <PendingPage titleKey="participant.title" /> },
       { path: "/scoring", element: <ScoringPage /> },
       { path: "/reports", element: <ReportsPage /> },
-      { path: "/settings", element: <PendingPage titleKey="settings.title" /> },
+      { path: "/settings", element: <SettingsPage /> },
     ],
   },
   {

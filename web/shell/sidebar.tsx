@@ -4,6 +4,7 @@ import { useTranslation } from "react-i18next";
 import { useLocation, useNavigate } from "react-router";
 import { mergeClassNames } from "@/components/ui/merge-class-names";
 import { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "@/components/ui/tooltip";
+import { UpdateCard } from "@/components/update/update-card";
 import { openHelpWindow } from "./help-window";
 import { isNavItemActive, navItems } from "./nav-items";
 import { useTournamentStore } from "./stores/tournament-store";
@@ -109,6 +110,8 @@ export function Sidebar() {
         ))}
         <SidebarButton icon={HelpCircle} label={t("nav.help")} collapsed={collapsed} onClick={() => void openHelpWindow()} />
       </nav>
+
+      <UpdateCard collapsed={collapsed} />
 
       <div className="shrink-0 space-y-1 border-t border-sidebar-border p-2">
         <TooltipProvider delayDuration={300}>

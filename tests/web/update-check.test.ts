@@ -1,0 +1,166 @@
+import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { isAllowedDownloadHost } from "@/components/update/download-hosts";
+import { automaticCheck, dismiss, manualCheck, openDownloadAndClose } from "@/components/update/update-actions";
+import { checkForUpdate } from "@/components/update/update-feed";
+import { useUpdateStore } from "@/components/update/update-store";
+import { answerCommands, callsOf, commandNames } from "./tournaments-fixture";
+import { feedAnswers, release } from "./update-fixture";
+
+vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
+vi.mock("@/api/platform", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("@/api/platform")>()),
+  links: (await import("./update-fixture")).makerLinks,
+}));
+
+beforeEach(() => useUpdateStore.setState({ updateAvailable: null, checking: false }));
+afterEach(() => vi.restoreAllMocks());
+
+describe("checkForUpdate", () => {
+  test("asks the feed without cache and gives the whole feed object of a newer release", async () => {
+    const feed = { ...release(), extra: 1 };
+    feedAnswers(200, feed);
+    expect(await checkForUpdate()).toEqual(feed);
+    const [request] = callsOf("plugin:http|fetch");
+    expect(request).toMatchObject({ method: "GET", headers: { "Cache-Control": "no-cache" } });
+    expect(String(request.url)).toMatch(/^https:\/\/[^/]*\/releases\/velmora\/latest\.json$/);
+  });
+
+  test.each([
+    ["status 404", 404, release()],
+    ["status 500", 500, release()],
+    ["a body that is not JSON", 200, "<html>"],
+    ["no version", 200, { download_url: "https://velmora.example.com/x" }],
+    ["an empty version", 200, release({ version: "" })],
+    ["the same version", 200, release({ version: "1.0.7" })],
+    ["a JSON null", 200, "null"],
+  ])("%s gives none", async (_case, status, body) => {
+    feedAnswers(status, body);
+    expect(await checkForUpdate()).toBeNull();
+  });
+
+  test("a refused request or an unreadable version gives none", async () => {
+    answerCommands({
+      "plugin:app|version": () => "1.0.7",
+      "plugin:http|fetch": () => {
+        throw "Command plugin:http|fetch not allowed by ACL";
+      },
+    });
+    expect(await checkForUpdate()).toBeNull();
+    answerCommands({
+      "plugin:app|version": () => {
+        throw "no version";
+      },
+    });
+    expect(await checkForUpdate()).toBeNull();
+  });
+});
+
+describe("checks and the store", () => {
+  test("a manual check sets checking while it runs and stores its result", async () => {
+    feedAnswers(200, release());
+    const running = manualCheck();
+    expect(useUpdateStore.getState().checking).toBe(true);
+    expect(await running).toEqual(release());
+    expect(useUpdateStore.getState()).toMatchObject({ checking: false, updateAvailable: release() });
+  });
+
+  test("a failed manual check removes a card shown before", async () => {
+    useUpdateStore.setState({ updateAvailable: release() });
+    feedAnswers(500, "");
+    expect(await manualCheck()).toBeNull();
+    expect(useUpdateStore.getState()).toMatchObject({ checking: false, updateAvailable: null });
+  });
+
+  test("an automatic check only ever adds a card, and never touches checking", async () => {
+    useUpdateStore.setState({ updateAvailable: release() });
+    feedAnswers(404, "");
+    await automaticCheck();
+    expect(useUpdateStore.getState()).toMatchObject({ checking: false, updateAvailable: release() });
+
+    feedAnswers(200, release({ version: "1.1.0" }));
+    await automaticCheck();
+    expect(useUpdateStore.getState().updateAvailable?.version).toBe("1.1.0");
+
+    dismiss();
+    expect(useUpdateStore.getState().updateAvailable).toBeNull();
+  });
+});
+
+describe("allowed download hosts", () => {
+  test.each([
+    ["velmora.example.com", true],
+    ["downloads.velmora.example.com", true],
+    ["code.example.net", true],
+    ["objects.code.example.net", true],
+    ["evilvelmora.example.com", false],
+    ["velmora.example.com.evil.org", false],
+    ["example.com", false],
+    ["", false],
+  ])("%s: %s", (host, allowed) => {
+    expect(isAllowedDownloadHost(host)).toBe(allowed);
+  });
+
+  test("an unset host allows nothing, not every host ending in a dot", () => {
+    expect(isAllowedDownloadHost("evil.org.", [])).toBe(false);
+  });
+});
+
+describe("openDownloadAndClose", () => {
+  const endingCalls = () => commandNames().filter((name) => name !== "plugin:shell|open");
+
+  function platformAnswers(overrides: Record<string, () => unknown> = {}) {
+    return answerCommands({
+      "plugin:shell|open": () => null,
+      "plugin:process|exit": () => null,
+      ...overrides,
+    });
+  }
+
+  test("opens a download on a sub-domain of an allowed host, then ends with code 0", async () => {
+    platformAnswers();
+    useUpdateStore.setState({ updateAvailable: release({ download_url: "https://cdn.velmora.example.com/v.zip" }) });
+    await openDownloadAndClose();
+    expect(callsOf("plugin:shell|open")).toEqual([{ path: "https://cdn.velmora.example.com/v.zip" }]);
+    expect(callsOf("plugin:process|exit")).toEqual([{ code: 0 }]);
+  });
+
+  test.each([
+    ["a host that only ends with the allowed name", "https://notvelmora.example.com/v.zip", true],
+    ["a foreign host", "https://downloads.example.org/v.zip", true],
+    ["a relative address", "/download/v.zip", false],
+    ["no address at all", "not a url", false],
+  ])("%s opens nothing and keeps the program running", async (_case, address, warned) => {
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    platformAnswers();
+    useUpdateStore.setState({ updateAvailable: release({ download_url: address }) });
+    await openDownloadAndClose();
+    expect(commandNames()).toEqual([]);
+    expect(warn.mock.calls.length > 0).toBe(warned);
+    if (warned) expect(warn.mock.calls[0][0]).toBe("Blocked untrusted download URL:");
+  });
+
+  test("without a release nothing happens", async () => {
+    platformAnswers();
+    await openDownloadAndClose();
+    expect(commandNames()).toEqual([]);
+  });
+
+  test("a failing link handler falls back to a new window; a failing exit closes the window", async () => {
+    const open = vi.spyOn(window, "open").mockImplementation(() => null);
+    platformAnswers({
+      "plugin:shell|open": () => {
+        throw "no handler";
+      },
+      "plugin:process|exit": () => {
+        throw "not allowed";
+      },
+      "plugin:window|close": () => {
+        throw "Command plugin:window|close not allowed by ACL";
+      },
+    });
+    useUpdateStore.setState({ updateAvailable: release() });
+    await expect(openDownloadAndClose()).resolves.toBeUndefined();
+    expect(open).toHaveBeenCalledWith(release().download_url, "_blank");
+    expect(endingCalls()).toEqual(["plugin:process|exit", "plugin:window|close"]);
+  });
+});

@@ -1,0 +1,55 @@
+import { Download, X } from "lucide-react";
+import { useTranslation } from "react-i18next";
+import { Button } from "@/components/ui/button";
+import { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "@/components/ui/tooltip";
+import { useUpdateCheck } from "./use-update-check";
+
+/** The sidebar's notice of a newer release; rendering it also starts the automatic check. */
+export function UpdateCard({ collapsed }: { collapsed: boolean }) {
+  const { t } = useTranslation();
+  const { updateAvailable, openDownloadAndClose, dismiss } = useUpdateCheck();
+  if (!updateAvailable) return null;
+  const { version, notes } = updateAvailable;
+  const download = () => void openDownloadAndClose();
+
+  if (collapsed) {
+    return (
+      <div className="flex shrink-0 justify-center p-2" data-testid="update-card">
+        <TooltipProvider delayDuration={300}>
+          <Tooltip>
+            <TooltipTrigger asChild>
+              <Button size="icon" aria-label={t("sidebar.updateVersionAvailable", { version })} onClick={download}>
+                <Download />
+              </Button>
+            </TooltipTrigger>
+            <TooltipContent side="right">{t("sidebar.updateVersionAvailable", { version })}</TooltipContent>
+          </Tooltip>
+        </TooltipProvider>
+      </div>
+    );
+  }
+
+  return (
+    <div className="mx-2 mb-2 shrink-0 space-y-2 rounded-lg border border-primary/40 bg-primary/10 p-3" data-testid="update-card">
+      <div className="flex items-center justify-between gap-2">
+        <p className="text-xs font-semibold text-primary">{t("sidebar.updateAvailable")}</p>
+        <button
+          type="button"
+          onClick={dismiss}
+          className="rounded-sm text-muted-foreground transition-colors hover:text-foreground"
+        >
+          <X className="size-4" />
+          <span className="sr-only">Close</span>
+        </button>
+      </div>
+      <p className="text-xs text-muted-foreground">
+        v{version}
+        {notes ? ` – ${notes}` : ""}
+      </p>
+      <Button size="sm" className="w-full" onClick={download}>
+        <Download />
+        {t("sidebar.download")}
+      </Button>
+    </div>
+  );
+}
