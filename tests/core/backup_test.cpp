@@ -247,18 +247,27 @@ TEST_F(BackupTest, RestoreMigratesAnOldSchemaFile) {
 // the live file, which with its connection stays exactly as it was.
 std::string fake_database() { return std::string("SQLite format 3\0", 16) + std::string(4080, '\xff'); }
 
-TEST_F(BackupTest, AFakeFileWithAGoodHeaderFailsAndKeepsTheLiveDatabase) {
+TEST_F(BackupTest, AFileThatCannotBeSetUpFailsAndKeepsTheLiveDatabase) {
     const fs::path fake = folder() / "fake.db";
     write_bytes(fake, fake_database());
+    // A real database whose participants table lacks the indexed column.
+    const fs::path foreign = folder() / "foreign.db";
+    make_foreign_database(foreign, "CREATE TABLE participants (id TEXT PRIMARY KEY);");
     add_tournament("Only in the log");
-    const std::string before = settled_bytes();
-
-    EXPECT_EQ(restore(fake.string()), error("Failed to configure database: file is not a database"));
-    EXPECT_EQ(settled_bytes(), before);
-    EXPECT_TRUE(fs::exists(pre_restore()));
-    EXPECT_FALSE(fs::exists(fs::path(db_file()).replace_extension("db.restoring")));
-    add_tournament("Written after the failure");
-    EXPECT_EQ(tournament_names(), "Only in the log|Original|Written after the failure");
+    const std::vector<PathCase> cases = {
+        {fake.string(), "Failed to configure database: file is not a database"},
+        {foreign.string(), "Migration failed: no such column: tournament_id"},
+    };
+    for (const auto& c : cases) {
+        const std::string before = settled_bytes();
+        EXPECT_EQ(restore(c.path), error(c.message));
+        EXPECT_EQ(settled_bytes(), before);
+        EXPECT_TRUE(fs::exists(pre_restore()));
+        EXPECT_FALSE(fs::exists(fs::path(db_file()).replace_extension("db.restoring")));
+        add_tournament("Written after " + c.path);
+    }
+    EXPECT_EQ(tournament_names(), "Only in the log|Original|Written after " + fake.string() + "|Written after " +
+                                      foreign.string());
 }
 
 TEST_F(BackupTest, AWriteAfterAFailedRestoreSurvivesAKill) {

@@ -1,6 +1,7 @@
 import { useTranslation } from "react-i18next";
 import { useRoutes, type RouteObject } from "react-router";
 import { ReportsPage } from "@/pages/reports/reports-page";
+import { DashboardPage } from "@/pages/dashboard/dashboard-page";
 import { ScoringPage } from "@/pages/scoring/scoring-page";
 import { SettingsPage } from "@/pages/settings/settings-page";
 import { TournamentsPage } from "@/pages/tournaments/tournaments-page";
@@ -27,7 +28,7 @@ const routeTable: RouteObject[] = [
   {
     element: <AppLayout />,
     children: [
-      { path: "/", element: <PendingPage titleKey="dashboard.title" /> },
+      { path: "/", element: <DashboardPage /> },
       { path: "/tournaments", element: <TournamentsPage /> },
       { path: "/participants", element: <PendingPage titleKey="participant.title" /> },
       { path: "/scoring", element: <ScoringPage /> },
