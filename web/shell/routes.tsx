@@ -4,6 +4,7 @@ import { ReportsPage } from "@/pages/reports/reports-page";
 import { DashboardPage } from "@/pages/dashboard/dashboard-page";
 import { ScoringPage } from "@/pages/scoring/scoring-page";
 import { SettingsPage } from "@/pages/settings/settings-page";
+import { ParticipantsPage } from "@/pages/participants/participants-page";
 import { TournamentsPage } from "@/pages/tournaments/tournaments-page";
 import { SetupWizard } from "@/pages/wizard/setup-wizard";
 import { AppLayout } from "./app-layout";
@@ -30,7 +31,7 @@ const routeTable: RouteObject[] = [
     children: [
       { path: "/", element: <DashboardPage /> },
       { path: "/tournaments", element: <TournamentsPage /> },
-      { path: "/participants", element: <PendingPage titleKey="participant.title" /> },
+      { path: "/participants", element: <ParticipantsPage /> },
       { path: "/scoring", element: <ScoringPage /> },
       { path: "/reports", element: <ReportsPage /> },
       { path: "/settings", element: <SettingsPage /> },

@@ -1,0 +1,133 @@
+import { fireEvent, render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { read, utils, write } from "@e965/xlsx";
+import { toast } from "sonner";
+import { beforeEach, describe, expect, test, vi } from "vitest";
+import { ImportDialog } from "@/pages/participants/import-dialog";
+import { i18n } from "@/shell/i18n";
+import { answerCommands, callsOf, participant, type CommandHandler } from "./participant-fixture";
+
+vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
+vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }));
+
+function spreadsheetFile(table: unknown[][], name = "liste.xlsx"): File {
+  const workbook = utils.book_new();
+  utils.book_append_sheet(workbook, utils.aoa_to_sheet(table), "Blatt");
+  return new File([write(workbook, { type: "array", bookType: "xlsx" }) as ArrayBuffer], name);
+}
+
+const sevenRows = [
+  ["Vorname", "Nachname", "Lizenz", "Gast"],
+  ["anna", "BERGER", "ja", "x"],
+  ["Ben", "Huber"],
+  ["Cora", "Zeller"],
+  ["Dana", "Roth"],
+  ["Emil", "Frank"],
+  ["", "Ohne"],
+  ["Gina", "Lang"],
+];
+
+const importCommands: Record<string, CommandHandler> = {
+  get_participants: () => [participant({ first_name: "Anna", last_name: "Berger" })],
+  get_countries: () => [],
+  get_bow_classes: () => [],
+  get_age_classes: () => [],
+  import_participants: ({ participants }) => (participants as unknown[]).length,
+};
+
+function renderDialog() {
+  const onOpenChange = vi.fn();
+  const onSuccess = vi.fn();
+  render(<ImportDialog open tournamentId="t-1" onOpenChange={onOpenChange} onSuccess={onSuccess} />);
+  return { onOpenChange, onSuccess, user: userEvent.setup({ delay: null }) };
+}
+
+const choose = (file: File) => fireEvent.change(screen.getByTestId("import-file"), { target: { files: [file] } });
+
+beforeEach(() => {
+  vi.mocked(toast.success).mockClear();
+  vi.mocked(toast.warning).mockClear();
+  vi.mocked(toast.error).mockClear();
+});
+
+describe("preview and import", () => {
+  test("seven rows: five in the preview, a line for two more, one duplicate, and the count on the button", async () => {
+    answerCommands(importCommands);
+    renderDialog();
+    choose(spreadsheetFile(sevenRows));
+    expect(await screen.findByRole("button", { name: "Importieren (7)" })).toBeEnabled();
+    expect(screen.getAllByRole("row")).toHaveLength(6);
+    expect(screen.getByText("... 2 Einträge")).toBeInTheDocument();
+    expect(screen.getByText("1 Duplikate")).toBeInTheDocument();
+    expect(screen.getByText("7 Einträge")).toBeInTheDocument();
+    expect(screen.getByText("liste.xlsx")).toBeInTheDocument();
+  });
+
+  test("imports the named rows, warns about the skipped one, clears and closes", async () => {
+    answerCommands(importCommands);
+    const { onOpenChange, onSuccess, user } = renderDialog();
+    choose(spreadsheetFile(sevenRows));
+    await user.click(await screen.findByRole("button", { name: "Importieren (7)" }));
+    await waitFor(() => expect(onSuccess).toHaveBeenCalled());
+    expect(toast.success).toHaveBeenCalledWith("6 Teilnehmer erfolgreich importiert");
+    expect(toast.warning).toHaveBeenCalledWith("1 Zeilen übersprungen (Name fehlt)");
+    expect(onOpenChange).toHaveBeenCalledWith(false);
+    const [{ participants }] = callsOf("import_participants") as { participants: Record<string, unknown>[] }[];
+    expect(participants[0]).toMatchObject({ first_name: "anna", has_license: true, is_guest: true, is_paid: false });
+    expect(screen.queryByText("liste.xlsx")).not.toBeInTheDocument();
+  });
+
+  test("a failing import keeps the rows and says the import failed", async () => {
+    answerCommands({
+      ...importCommands,
+      import_participants: () => {
+        throw "database is locked";
+      },
+    });
+    const { onOpenChange, user } = renderDialog();
+    choose(spreadsheetFile(sevenRows));
+    await user.click(await screen.findByRole("button", { name: "Importieren (7)" }));
+    await waitFor(() => expect(toast.error).toHaveBeenCalledWith("Fehler beim Import: database is locked"));
+    expect(onOpenChange).not.toHaveBeenCalled();
+    expect(screen.getByRole("button", { name: "Importieren (7)" })).toBeEnabled();
+  });
+
+  test("an unreadable file shows the error and no rows, keeping the file name", async () => {
+    answerCommands({
+      ...importCommands,
+      get_participants: () => {
+        throw "database is locked";
+      },
+    });
+    renderDialog();
+    choose(spreadsheetFile(sevenRows));
+    await waitFor(() => expect(toast.error).toHaveBeenCalledWith("database is locked"));
+    expect(screen.getByRole("button", { name: "Importieren (0)" })).toBeDisabled();
+    expect(screen.getByText("liste.xlsx")).toBeInTheDocument();
+  });
+});
+
+test("the English template is proposed as Participants_Template.xlsx with its two sheets", async () => {
+  answerCommands({
+    get_exe_dir: () => "/opt/velmora",
+    "plugin:dialog|save": () => "/tmp/vorlage.xlsx",
+    "plugin:fs|write_file": () => null,
+  });
+  await i18n.changeLanguage("en");
+  try {
+    const { user } = renderDialog();
+    await user.click(screen.getByRole("button", { name: "Download template" }));
+    await waitFor(() => expect(toast.success).toHaveBeenCalledWith("Success"));
+  } finally {
+    await i18n.changeLanguage("de");
+  }
+  const [dialog] = callsOf("plugin:dialog|save") as { options: { title: string; defaultPath: string } }[];
+  expect(dialog.options).toMatchObject({ title: "Download template", defaultPath: "/opt/velmora/Participants_Template.xlsx" });
+  const [written] = callsOf("plugin:fs|write_file") as { data: string }[];
+  const workbook = read(written.data, { type: "base64" });
+  expect(workbook.SheetNames).toEqual(["Participants", "Instructions"]);
+  const [headers, ...samples] = utils.sheet_to_json<string[]>(workbook.Sheets.Participants, { header: 1 });
+  expect(headers).toHaveLength(12);
+  expect(samples).toHaveLength(3);
+  expect(utils.sheet_to_json(workbook.Sheets.Instructions, { header: 1, blankrows: true })).toHaveLength(24);
+});

@@ -1,0 +1,152 @@
+import { Download, FileSpreadsheet, Loader2, Upload } from "lucide-react";
+import { useRef, useState, type ChangeEvent } from "react";
+import { useTranslation } from "react-i18next";
+import { toast } from "sonner";
+import { getParticipants } from "@/api/commands";
+import { Badge } from "@/components/ui/badge";
+import { Button } from "@/components/ui/button";
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/components/ui/dialog";
+import { currentLanguage } from "@/shell/i18n";
+import { ImportPreview } from "./import-preview";
+import { nameKey, normalizeImportHeaders, type ImportRow } from "./import-rows";
+import { downloadImportTemplate } from "./import-template";
+import { readImportFile } from "./read-import-file";
+import { runImport } from "./run-import";
+
+export interface ImportDialogProps {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  tournamentId: string;
+  onSuccess: () => void;
+}
+
+export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: ImportDialogProps) {
+  const { t } = useTranslation();
+  const [rows, setRows] = useState<ImportRow[]>([]);
+  const [fileName, setFileName] = useState<string | null>(null);
+  const [existingNames, setExistingNames] = useState<Set<string>>(new Set());
+  const [reading, setReading] = useState(false);
+  const [importing, setImporting] = useState(false);
+  const fileInput = useRef<HTMLInputElement>(null);
+
+  const clear = () => {
+    setRows([]);
+    setFileName(null);
+    if (fileInput.current) fileInput.current.value = "";
+  };
+
+  const changeOpen = (next: boolean) => {
+    if (!next) clear();
+    onOpenChange(next);
+  };
+
+  const readFile = async (event: ChangeEvent<HTMLInputElement>) => {
+    const file = event.target.files?.[0];
+    if (!file) return;
+    setReading(true);
+    setFileName(file.name);
+    try {
+      const existing = await getParticipants(tournamentId);
+      setExistingNames(new Set(existing.map((participant) => nameKey(participant.first_name, participant.last_name))));
+      const sheet = await readImportFile(file.name, new Uint8Array(await file.arrayBuffer()));
+      setRows(normalizeImportHeaders(sheet.rows, sheet.headers));
+    } catch (error) {
+      toast.error(String(error));
+      setRows([]);
+    } finally {
+      setReading(false);
+    }
+  };
+
+  const startImport = async () => {
+    if (rows.length === 0) {
+      toast.error(t("participant.importNoFile"));
+      return;
+    }
+    setImporting(true);
+    try {
+      const outcome = await runImport(tournamentId, rows);
+      toast.success(t("participant.importSuccess", { count: outcome.imported }));
+      if (outcome.skipped > 0) toast.warning(t("participant.importSkipped", { count: outcome.skipped }));
+      changeOpen(false);
+      onSuccess();
+    } catch (error) {
+      toast.error(`${t("participant.importError")}: ${String(error)}`);
+    } finally {
+      setImporting(false);
+    }
+  };
+
+  const saveTemplate = async () => {
+    try {
+      if (await downloadImportTemplate(currentLanguage(), t("participant.importTemplate"))) toast.success(t("common.success"));
+    } catch (error) {
+      toast.error(String(error));
+    }
+  };
+
+  return (
+    <Dialog open={open} onOpenChange={changeOpen}>
+      <DialogContent className="max-h-[90vh] max-w-[56rem] overflow-y-auto">
+        <DialogHeader>
+          <DialogTitle>{t("participant.import")}</DialogTitle>
+          <DialogDescription>{t("participant.importColumns")}</DialogDescription>
+        </DialogHeader>
+
+        <div className="flex flex-wrap items-center gap-2">
+          <input
+            ref={fileInput}
+            type="file"
+            accept=".xlsx,.xls,.csv"
+            className="hidden"
+            data-testid="import-file"
+            disabled={reading || importing}
+            onChange={(event) => void readFile(event)}
+          />
+          <Button variant="outline" disabled={reading || importing} onClick={() => fileInput.current?.click()}>
+            <FileSpreadsheet />
+            {t("participant.importFile")}
+          </Button>
+          <Button variant="ghost" size="sm" className="text-muted-foreground" onClick={() => void saveTemplate()}>
+            <Download />
+            {t("participant.importTemplate")}
+          </Button>
+          {fileName !== null && (
+            <Badge variant="secondary" className="gap-1">
+              <FileSpreadsheet className="size-3" />
+              {fileName}
+            </Badge>
+          )}
+        </div>
+
+        {reading && (
+          <div className="flex items-center justify-center gap-2 py-6 text-sm text-muted-foreground">
+            <Loader2 className="size-4 animate-spin" />
+            {t("participant.importReading")}
+          </div>
+        )}
+
+        {!reading && rows.length > 0 && <ImportPreview rows={rows} existingNames={existingNames} />}
+
+        <DialogFooter>
+          <Button variant="outline" disabled={importing} onClick={() => changeOpen(false)}>
+            {t("common.cancel")}
+          </Button>
+          <Button disabled={rows.length === 0 || importing || reading} onClick={() => void startImport()}>
+            {importing ? (
+              <>
+                <Loader2 className="animate-spin" />
+                {t("participant.importProcessing")}
+              </>
+            ) : (
+              <>
+                <Upload />
+                {t("participant.importStart")} ({rows.length})
+              </>
+            )}
+          </Button>
+        </DialogFooter>
+      </DialogContent>
+    </Dialog>
+  );
+}

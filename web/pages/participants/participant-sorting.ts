@@ -1,0 +1,43 @@
+import type { Participant } from "@/api/types";
+
+export const sortableColumns = ["name", "gender", "club", "country", "bowClass", "ageClass", "score"] as const;
+export type SortableColumn = (typeof sortableColumns)[number];
+
+export interface ParticipantSorting {
+  column: SortableColumn;
+  descending: boolean;
+}
+
+const sortValues: Record<SortableColumn, (participant: Participant) => string | number> = {
+  name: (participant) => participantDisplayName(participant),
+  gender: (participant) => participant.gender ?? "",
+  club: (participant) => participant.club,
+  country: (participant) => participant.country_name ?? "",
+  bowClass: (participant) => participant.bow_class_name ?? "",
+  ageClass: (participant) => participant.age_class_name ?? "",
+  score: (participant) => participant.score_total,
+};
+
+export function participantDisplayName(participant: Participant): string {
+  return `${participant.last_name}, ${participant.first_name}`;
+}
+
+// Readers expect Ä beside A and "Gruppe 10" after "Gruppe 9" in a table.
+const collator = new Intl.Collator(undefined, { numeric: true, sensitivity: "base" });
+
+function compare(a: string | number, b: string | number): number {
+  return typeof a === "number" && typeof b === "number" ? a - b : collator.compare(String(a), String(b));
+}
+
+/** A click sorts ascending, or descending when that column already sorts ascending. */
+export function nextSorting(current: ParticipantSorting | null, column: SortableColumn): ParticipantSorting {
+  const descending = current?.column === column && !current.descending;
+  return { column, descending };
+}
+
+export function sortParticipants(participants: Participant[], sorting: ParticipantSorting | null): Participant[] {
+  if (sorting === null) return participants;
+  const value = sortValues[sorting.column];
+  const direction = sorting.descending ? -1 : 1;
+  return [...participants].sort((a, b) => direction * compare(value(a), value(b)));
+}

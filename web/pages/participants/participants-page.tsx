@@ -1,0 +1,227 @@
+import { Download, Plus, Upload } from "lucide-react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useTranslation } from "react-i18next";
+import { useSearchParams } from "react-router";
+import { toast } from "sonner";
+import { checkInParticipant, checkOutParticipant, deleteParticipant, getParticipants } from "@/api/commands";
+import type { Participant } from "@/api/types";
+import { ParticipantDialog } from "@/components/participant-dialog/participant-dialog";
+import { Badge } from "@/components/ui/badge";
+import { Button } from "@/components/ui/button";
+import { Card, CardContent } from "@/components/ui/card";
+import { ConfirmDialog } from "@/components/ui/confirm-dialog";
+import { PageHeader } from "@/shell/page-header";
+import { useTournamentStore } from "@/shell/stores/tournament-store";
+import { exportParticipantsXlsx } from "./export-participants";
+import { ImportDialog } from "./import-dialog";
+import {
+  filterCounts,
+  filterFromQuery,
+  participantFilterKeys,
+  participantFilterRules,
+  type ParticipantFilterKey,
+} from "./participant-filters";
+import { nextSorting, sortParticipants, type ParticipantSorting, type SortableColumn } from "./participant-sorting";
+import { ParticipantTable } from "./participant-table";
+
+interface ParticipantDialogState {
+  open: boolean;
+  participant: Participant | null;
+}
+
+export function ParticipantsPage() {
+  const { t } = useTranslation();
+  const activeTournament = useTournamentStore((state) => state.activeTournament);
+  const [searchParams, setSearchParams] = useSearchParams();
+  const [participants, setParticipants] = useState<Participant[]>([]);
+  const [loading, setLoading] = useState(false);
+  const [filter, setFilter] = useState<ParticipantFilterKey>(() => filterFromQuery(searchParams.get("filter")));
+  const [sorting, setSorting] = useState<ParticipantSorting | null>(null);
+  const [dialog, setDialog] = useState<ParticipantDialogState>({ open: false, participant: null });
+  const [importOpen, setImportOpen] = useState(false);
+  const [deletion, setDeletion] = useState<Participant | null>(null);
+  // An answer for a tournament that is no longer the active one, or overtaken by a later reload, is dropped.
+  const latestLoad = useRef(0);
+
+  const tournamentId = activeTournament?.id;
+  const load = useCallback(async () => {
+    if (tournamentId === undefined) return;
+    const request = ++latestLoad.current;
+    setLoading(true);
+    try {
+      const list = await getParticipants(tournamentId);
+      if (request === latestLoad.current) setParticipants(list);
+    } catch (error) {
+      if (request === latestLoad.current) toast.error(String(error));
+    } finally {
+      if (request === latestLoad.current) setLoading(false);
+    }
+  }, [tournamentId]);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const counts = useMemo(() => filterCounts(participants), [participants]);
+  const shown = useMemo(
+    () => sortParticipants(participants.filter(participantFilterRules[filter]), sorting),
+    [participants, filter, sorting],
+  );
+
+  if (activeTournament === null) {
+    return (
+      <div className="flex min-h-screen flex-col">
+        <PageHeader title={t("participant.title")} />
+        <div className="flex flex-1 items-center justify-center">
+          <p className="text-muted-foreground">{t("dashboard.noTournament")}</p>
+        </div>
+      </div>
+    );
+  }
+
+  const chooseFilter = (key: ParticipantFilterKey) => {
+    setFilter(key);
+    const query = new URLSearchParams(searchParams);
+    if (key === "all") query.delete("filter");
+    else query.set("filter", key);
+    setSearchParams(query, { replace: true });
+  };
+
+  const sortBy = (column: SortableColumn) => setSorting((current) => nextSorting(current, column));
+
+  const toggleCheckIn = async (participant: Participant) => {
+    try {
+      if (participant.checked_in) {
+        await checkOutParticipant(participant.id);
+        toast.success(t("participant.checkedOutSuccess"));
+      } else {
+        await checkInParticipant(participant.id);
+        toast.success(t("participant.checkedInSuccess"));
+      }
+    } catch (error) {
+      toast.error(String(error));
+      return;
+    }
+    setParticipants((list) =>
+      list.map((entry) => (entry.id === participant.id ? { ...entry, checked_in: !participant.checked_in } : entry)),
+    );
+  };
+
+  const confirmDeletion = async () => {
+    const participant = deletion;
+    setDeletion(null);
+    if (participant === null) return;
+    try {
+      await deleteParticipant(participant.id);
+    } catch (error) {
+      toast.error(String(error));
+      return;
+    }
+    toast.success(t("participant.deletedSuccess"));
+    await load();
+  };
+
+  const exportList = async () => {
+    try {
+      if (await exportParticipantsXlsx(activeTournament, participants, t)) toast.success(t("participant.exportSuccess"));
+    } catch (error) {
+      toast.error(String(error));
+    }
+  };
+
+  return (
+    <div>
+      <PageHeader title={t("participant.title")} />
+      <div className="space-y-6 p-6">
+        <div className="flex flex-wrap items-center justify-between gap-4">
+          <div>
+            <h2 className="text-2xl font-bold tracking-tight">{t("participant.title")}</h2>
+            <p className="text-sm text-muted-foreground">
+              {participants.length} {t("common.entries")}
+            </p>
+          </div>
+          <div className="flex gap-2">
+            <Button variant="outline" size="sm" onClick={() => setImportOpen(true)}>
+              <Upload />
+              {t("participant.import")}
+            </Button>
+            <Button variant="outline" size="sm" disabled={participants.length === 0} onClick={() => void exportList()}>
+              <Download />
+              {t("participant.export")}
+            </Button>
+            <Button size="sm" onClick={() => setDialog({ open: true, participant: null })}>
+              <Plus />
+              {t("participant.add")}
+            </Button>
+          </div>
+        </div>
+
+        <div className="flex flex-wrap gap-2" role="group">
+          {participantFilterKeys.map((key) => {
+            const chosen = key === filter;
+            return (
+              <Button
+                key={key}
+                size="sm"
+                variant={chosen ? "default" : "outline"}
+                className="h-8"
+                aria-pressed={chosen}
+                onClick={() => chooseFilter(key)}
+              >
+                {t(`participant.filters.${key}`)}
+                <Badge variant={chosen ? "secondary" : "outline"} className="ml-1">
+                  {counts[key]}
+                </Badge>
+              </Button>
+            );
+          })}
+        </div>
+
+        <Card>
+          <CardContent className="p-0">
+            <ParticipantTable
+              participants={shown}
+              loading={loading}
+              onSort={sortBy}
+              onEdit={(participant) => setDialog({ open: true, participant })}
+              onToggleCheckIn={(participant) => void toggleCheckIn(participant)}
+              onDelete={setDeletion}
+            />
+            {!loading && shown.length > 0 && (
+              <p className="border-t px-4 py-3 text-sm text-muted-foreground">
+                {shown.length} {t("common.of")} {shown.length} {t("common.entries")}
+              </p>
+            )}
+          </CardContent>
+        </Card>
+      </div>
+
+      <ParticipantDialog
+        open={dialog.open}
+        onOpenChange={(open) => {
+          if (!open) setDialog({ open: false, participant: null });
+        }}
+        participant={dialog.participant}
+        tournamentId={activeTournament.id}
+        currency={activeTournament.currency || "EUR"}
+        onSuccess={() => void load()}
+      />
+      <ImportDialog
+        open={importOpen}
+        onOpenChange={setImportOpen}
+        tournamentId={activeTournament.id}
+        onSuccess={() => void load()}
+      />
+      <ConfirmDialog
+        open={deletion !== null}
+        onOpenChange={(open) => {
+          if (!open) setDeletion(null);
+        }}
+        title={t("participant.delete")}
+        description={t("participant.confirmDelete", { name: deletion ? `${deletion.first_name} ${deletion.last_name}` : "" })}
+        onConfirm={confirmDeletion}
+        variant="destructive"
+      />
+    </div>
+  );
+}

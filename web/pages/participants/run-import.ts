@@ -1,0 +1,78 @@
+import {
+  createAgeClass,
+  createBowClass,
+  createCountry,
+  getAgeClasses,
+  getBowClasses,
+  getCountries,
+  importParticipants,
+} from "@/api/commands";
+import type { ClassFormData, ClassRecord } from "@/api/types";
+import {
+  hasNames,
+  importColumns,
+  importRecord,
+  missingEntries,
+  newCountryAbbreviation,
+  type ImportLookups,
+  type ImportRow,
+} from "./import-rows";
+
+export interface ImportOutcome {
+  imported: number;
+  skipped: number;
+}
+
+const classLookup = (classes: ClassRecord[]) => new Map(classes.map((entry) => [entry.name.toLowerCase(), entry.id]));
+
+// New classes line up after the highest sort order the tournament has.
+async function createMissingClasses(
+  names: string[],
+  existing: ClassRecord[],
+  lookup: Map<string, string>,
+  create: (data: ClassFormData) => Promise<ClassRecord>,
+) {
+  let sortOrder = Math.max(0, ...existing.map((entry) => entry.sort_order));
+  for (const name of names) {
+    sortOrder += 1;
+    const created = await create({ name, sort_order: sortOrder });
+    lookup.set(created.name.toLowerCase(), created.id);
+  }
+}
+
+/**
+ * Creates the countries and classes the rows name and the tournament lacks,
+ * then stores every row with both names in one call. What was created stays
+ * when the call fails.
+ */
+export async function runImport(tournamentId: string, rows: ImportRow[]): Promise<ImportOutcome> {
+  const [countries, bowClasses, ageClasses] = await Promise.all([
+    getCountries(tournamentId),
+    getBowClasses(tournamentId),
+    getAgeClasses(tournamentId),
+  ]);
+  const lookups: ImportLookups = {
+    countries: new Map(),
+    bowClasses: classLookup(bowClasses),
+    ageClasses: classLookup(ageClasses),
+  };
+  for (const country of countries) {
+    lookups.countries.set(country.name.toLowerCase(), country.id);
+    lookups.countries.set(country.abbreviation.toLowerCase(), country.id);
+  }
+  const missingCountries = missingEntries(rows, importColumns.country, lookups.countries);
+  const missingBowClasses = missingEntries(rows, importColumns.bowClass, lookups.bowClasses);
+  const missingAgeClasses = missingEntries(rows, importColumns.ageClass, lookups.ageClasses);
+
+  for (const name of missingCountries) {
+    const country = await createCountry(tournamentId, { name, abbreviation: newCountryAbbreviation(rows, name) });
+    lookups.countries.set(country.name.toLowerCase(), country.id);
+    lookups.countries.set(country.abbreviation.toLowerCase(), country.id);
+  }
+  await createMissingClasses(missingBowClasses, bowClasses, lookups.bowClasses, (data) => createBowClass(tournamentId, data));
+  await createMissingClasses(missingAgeClasses, ageClasses, lookups.ageClasses, (data) => createAgeClass(tournamentId, data));
+
+  const kept = rows.filter(hasNames);
+  const imported = await importParticipants(tournamentId, kept.map((row) => importRecord(row, lookups)));
+  return { imported, skipped: rows.length - kept.length };
+}
