@@ -1,5 +1,6 @@
 import { Monitor, Moon, Sun, type LucideIcon } from "lucide-react";
 import { useTranslation } from "react-i18next";
+import { ParticipantSearch } from "@/components/participant-search/participant-search";
 import { Button } from "@/components/ui/button";
 import { useUiStore } from "./stores/ui-store";
 import type { Theme } from "./theme";
@@ -19,6 +20,7 @@ export function PageHeader({ title }: { title: string }) {
     <header className="sticky top-0 z-30 flex h-16 items-center justify-between gap-4 border-b bg-background/95 px-6 backdrop-blur supports-[backdrop-filter]:bg-background/60">
       <h1 className="truncate text-xl font-semibold">{title}</h1>
       <div className="flex items-center gap-2">
+        <ParticipantSearch />
         <Button
           type="button"
           variant="outline"

@@ -1,0 +1,152 @@
+import { Search } from "lucide-react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useTranslation } from "react-i18next";
+import { getParticipants } from "@/api/commands";
+import type { Participant } from "@/api/types";
+import { ParticipantDialog } from "@/components/participant-dialog/participant-dialog";
+import { Badge } from "@/components/ui/badge";
+import { useTournamentStore } from "@/shell/stores/tournament-store";
+import { matchParticipants } from "./match-participants";
+import { ParticipantLines, ParticipantScore } from "./participant-lines";
+
+const RESULTS_ID = "search-results";
+
+/** The page header's quick search: finds participants of the active tournament and opens one in the dialog. */
+export function ParticipantSearch() {
+  const { t } = useTranslation();
+  const activeTournament = useTournamentStore((state) => state.activeTournament);
+  const [query, setQuery] = useState("");
+  const [participants, setParticipants] = useState<Participant[]>([]);
+  // The tournament whose participants were last asked for; kept after a failure, so it is asked once.
+  const loadedFor = useRef<string | null>(null);
+  const [listOpen, setListOpen] = useState(false);
+  const [dialogOpen, setDialogOpen] = useState(false);
+  const [selected, setSelected] = useState<Participant | null>(null);
+  const box = useRef<HTMLDivElement>(null);
+  const input = useRef<HTMLInputElement>(null);
+
+  useEffect(() => {
+    loadedFor.current = null;
+    if (!activeTournament) setParticipants([]);
+  }, [activeTournament]);
+
+  const loadOnFirstUse = useCallback(() => {
+    if (!activeTournament || loadedFor.current === activeTournament.id) return;
+    loadedFor.current = activeTournament.id;
+    getParticipants(activeTournament.id).then(setParticipants, (error: unknown) =>
+      console.warn("Failed to load participants:", error),
+    );
+  }, [activeTournament]);
+
+  const reload = () => {
+    if (!activeTournament) return;
+    getParticipants(activeTournament.id).then(setParticipants, (error: unknown) =>
+      console.warn("Failed to reload participants:", error),
+    );
+  };
+
+  useEffect(() => {
+    const shortcut = (event: KeyboardEvent) => {
+      if (!(event.ctrlKey || event.metaKey) || event.key !== "k") return;
+      event.preventDefault();
+      loadOnFirstUse();
+      input.current?.focus();
+    };
+    const pressOutside = (event: MouseEvent) => {
+      if (!box.current?.contains(event.target as Node)) setListOpen(false);
+    };
+    document.addEventListener("keydown", shortcut);
+    document.addEventListener("mousedown", pressOutside);
+    return () => {
+      document.removeEventListener("keydown", shortcut);
+      document.removeEventListener("mousedown", pressOutside);
+    };
+  }, [loadOnFirstUse]);
+
+  const matches = useMemo(() => matchParticipants(participants, query), [participants, query]);
+  const listShown = listOpen && query !== "";
+
+  const choose = (participant: Participant) => {
+    setSelected(participant);
+    setDialogOpen(true);
+    setListOpen(false);
+    setQuery("");
+  };
+
+  return (
+    <div ref={box} className="relative w-72">
+      <Search className="pointer-events-none absolute left-2.5 top-1/2 size-4 -translate-y-1/2 text-muted-foreground" />
+      <input
+        ref={input}
+        type="search"
+        name="zorvik-search"
+        role="combobox"
+        aria-expanded={listShown}
+        aria-controls={RESULTS_ID}
+        aria-autocomplete="list"
+        aria-label={t("participant.search")}
+        autoComplete="off"
+        placeholder={`${t("common.search")} (Ctrl+K)`}
+        value={query}
+        onChange={(event) => {
+          setQuery(event.target.value);
+          setListOpen(event.target.value !== "");
+        }}
+        onFocus={() => {
+          loadOnFirstUse();
+          if (query !== "") setListOpen(true);
+        }}
+        className="flex h-9 w-full rounded-md border border-input bg-transparent py-1 pl-8 pr-3 text-sm shadow-sm transition-colors placeholder:text-muted-foreground focus-visible:outline-none focus-visible:ring-1 focus-visible:ring-ring"
+      />
+      {listShown && (
+        <div
+          id={RESULTS_ID}
+          role="listbox"
+          aria-label={t("participant.search")}
+          className="absolute left-0 top-full z-50 mt-1 max-h-80 w-full overflow-y-auto rounded-md border bg-popover p-1 text-popover-foreground shadow-md"
+        >
+          {matches.length === 0 ? (
+            <p role="status" className="py-3 text-center text-sm text-muted-foreground">
+              {t("participant.noResults")}
+            </p>
+          ) : (
+            matches.map((participant) => (
+              <div
+                key={participant.id}
+                role="option"
+                aria-selected={false}
+                className="flex cursor-pointer items-center gap-2 rounded-sm px-2 py-1.5 text-sm hover:bg-accent hover:text-accent-foreground"
+                onMouseDown={(event) => {
+                  // Chosen on the press, before the box would lose the focus.
+                  event.preventDefault();
+                  choose(participant);
+                }}
+              >
+                <ParticipantLines participant={participant} />
+                {participant.bow_class_name && (
+                  <Badge variant="secondary" className="shrink-0 px-1.5 text-[10px]">
+                    {participant.bow_class_name}
+                  </Badge>
+                )}
+                <ParticipantScore participant={participant} />
+              </div>
+            ))
+          )}
+        </div>
+      )}
+      {activeTournament && (
+        <ParticipantDialog
+          open={dialogOpen}
+          onOpenChange={(isOpen) => {
+            setDialogOpen(isOpen);
+            if (!isOpen) setSelected(null);
+          }}
+          participant={selected}
+          tournamentId={activeTournament.id}
+          currency={activeTournament.currency || "EUR"}
+          onSuccess={reload}
+        />
+      )}
+    </div>
+  );
+}
