@@ -1,4 +1,3 @@
-import { useTranslation } from "react-i18next";
 import { useRoutes, type RouteObject } from "react-router";
 import { ReportsPage } from "@/pages/reports/reports-page";
 import { DashboardPage } from "@/pages/dashboard/dashboard-page";
@@ -8,18 +7,7 @@ import { ParticipantsPage } from "@/pages/participants/participants-page";
 import { TournamentsPage } from "@/pages/tournaments/tournaments-page";
 import { SetupWizard } from "@/pages/wizard/setup-wizard";
 import { AppLayout } from "./app-layout";
-import { PageHeader } from "./page-header";
 import { ToastArea } from "./toast-area";
-
-/** Stands at a route until its page is built: the header with the page's title. */
-function PendingPage({ titleKey }: { titleKey: string }) {
-  const { t } = useTranslation();
-  return (
-    <div>
-      <PageHeader title={t(titleKey)} />
-    </div>
-  );
-}
 
 // A full page load, so the boot runs again with the wizard's tournament.
 const reloadAtRoot = () => window.location.assign("/");
