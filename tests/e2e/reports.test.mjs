@@ -1,0 +1,160 @@
+// The reports page on the real program with the demo tournament: the three
+// reports, the charts and certificate list, the flags switch, and the result
+// list PDF written through the real save dialog and file service.
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { readFile, readdir } from "node:fs/promises";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import { promisify } from "node:util";
+import { setTimeout as sleep } from "node:timers/promises";
+import { By, until } from "selenium-webdriver";
+import { invoke, origin, screenshot, screenshotDir, startApp, waitForBoot } from "./harness.mjs";
+
+const WAIT_MS = 15_000;
+const run = promisify(execFile);
+
+const tournament = {
+  name: "3D Waldturnier 2026",
+  location: "Musterstadt",
+  date: "2026-06-14",
+  organizer: "BSV Musterstadt",
+  tournament_director: "Eva Berg",
+  referee: "Jan Roth",
+};
+
+const byText = (text, tag = "*") => By.xpath(`//${tag}[normalize-space(.)=${JSON.stringify(text)}]`);
+
+async function hasProgram(name) {
+  try {
+    await run("which", [name]);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+describe("reports of the demo tournament", () => {
+  let app;
+  let driver;
+  let tournamentId;
+
+  const find = (locator) => driver.wait(until.elementLocated(locator), WAIT_MS);
+  const findVisible = async (locator) => driver.wait(until.elementIsVisible(await find(locator)), WAIT_MS);
+  const click = async (locator) => (await findVisible(locator)).click();
+  const count = async (css) => (await driver.findElements(By.css(css))).length;
+
+  async function command(name, args) {
+    const answer = await invoke(driver, name, args);
+    assert.ok(answer.ok, `${name} failed: ${answer.error}`);
+    return answer.value;
+  }
+
+  // The rows of each group table, in page order.
+  const rowsPerGroup = () =>
+    driver.executeScript(
+      "return [...document.querySelectorAll('[data-testid=report-group]')].map((g) => g.querySelectorAll('tbody tr').length)",
+    );
+
+  before(async () => {
+    app = await startApp();
+    driver = app.driver;
+    tournamentId = (await command("create_tournament", { data: tournament })).id;
+    await command("set_active_tournament", { id: tournamentId });
+    await command("seed_demo_data", { tournamentId });
+    // The demo countries come without flags; the flags switch needs some.
+    for (const country of await command("get_countries", { tournamentId })) {
+      const flag_code = country.abbreviation.toLowerCase();
+      await command("update_country", { id: country.id, data: { name: country.name, abbreviation: country.abbreviation, flag_code } });
+    }
+    await driver.get(`${origin}/reports`);
+    await waitForBoot(driver);
+  });
+  after(async () => {
+    await app?.quit();
+  });
+
+  test("the page opens on the overall report with one table per result group", async () => {
+    await findVisible(byText("3D Waldturnier 2026", "h2"));
+    const report = await command("generate_report", { tournamentId, reportType: "overall" });
+    assert.ok(report.groups.length > 1, "the demo data should give several groups");
+    await driver.wait(async () => (await count("[data-testid=report-group]")) === report.groups.length, WAIT_MS);
+    assert.deepEqual(
+      await rowsPerGroup(),
+      report.groups.map((group) => group.entries.length),
+    );
+    await findVisible(byText(`${report.total_participants} Einträge`));
+    await screenshot(driver, "reports-1-overall");
+  });
+
+  test("the winners report keeps three per group at most; guests show their own list", async () => {
+    await click(byText("Siegerauswertung", "button"));
+    await findVisible(byText("Siegerauswertung", "button[@role='tab']"));
+    const winners = await command("generate_report", { tournamentId, reportType: "winners" });
+    await driver.wait(async () => (await count("[data-testid=report-group]")) === winners.groups.length, WAIT_MS);
+    const rows = await rowsPerGroup();
+    assert.ok(rows.every((n) => n <= 3), `rows per group: ${rows}`);
+    await screenshot(driver, "reports-2-winners");
+
+    await click(byText("Gast-Auswertung", "button"));
+    await findVisible(byText("Gast-Auswertung", "button[@role='tab']"));
+    await screenshot(driver, "reports-3-guests");
+    await click(byText("Gesamtauswertung", "button"));
+    await findVisible(byText("Gesamtauswertung", "button[@role='tab']"));
+  });
+
+  test("flags show in the result tables when switched on", async () => {
+    assert.equal(await count("[data-testid=report-group] img"), 0);
+    await click(By.id("show-flags"));
+    await driver.wait(async () => (await count("[data-testid=report-group] img")) > 0, WAIT_MS, "no flag shown");
+    await screenshot(driver, "reports-4-flags");
+  });
+
+  test("the charts tab draws bars and slices for the groups", async () => {
+    await click(byText("Charts", "button"));
+    await driver.wait(async () => (await count(".recharts-bar-rectangle")) > 0, WAIT_MS, "no bars drawn");
+    await driver.wait(async () => (await count(".recharts-pie-sector")) > 0, WAIT_MS, "no slices drawn");
+    await screenshot(driver, "reports-5-charts");
+  });
+
+  test("the certificates tab lists each group's first three with a PDF button", async () => {
+    await click(byText("Urkunden", "button"));
+    const report = await command("generate_report", { tournamentId, reportType: "overall" });
+    await driver.wait(async () => (await count("[data-testid=certificate-group]")) === report.groups.length, WAIT_MS);
+    const first = await (await find(By.css("[data-testid=certificate-group]"))).getText();
+    assert.match(first, /Top 3: 1\. /);
+    await screenshot(driver, "reports-6-certificates");
+  });
+
+  // The save dialog is the host's native one: with xdotool at hand its proposed
+  // name is accepted with Enter, which writes into the program's own folder.
+  test("the result list PDF is written where the save dialog proposes it", async (context) => {
+    await click(byText("Gesamtauswertung", "button[@role='tab']"));
+    await click(byText("PDF Export", "button"));
+    if (!(await hasProgram("xdotool"))) {
+      context.skip("xdotool is not installed; the native save dialog cannot be answered");
+      return;
+    }
+    const expected = "Gesamtauswertung_3D Waldturnier 2026.pdf";
+    const deadline = Date.now() + WAIT_MS;
+    while (!(await readdir(app.folder)).includes(expected)) {
+      assert.ok(Date.now() < deadline, "no PDF was written");
+      try {
+        const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", "^$"]);
+        const dialog = stdout.trim().split("\n").at(-1);
+        if (dialog) await run("xdotool", ["windowfocus", "--sync", dialog, "key", "--clearmodifiers", "Return"]);
+      } catch {
+        // the dialog is not up yet
+      }
+      await sleep(500);
+    }
+    await findVisible(By.xpath(`//*[starts-with(normalize-space(.), "PDF gespeichert: ")]`));
+    await screenshot(driver, "reports-7-pdf-saved");
+    const file = path.join(app.folder, expected);
+    const bytes = await readFile(file);
+    assert.equal(bytes.subarray(0, 5).toString("latin1"), "%PDF-");
+    if (await hasProgram("pdftoppm")) {
+      await run("pdftoppm", ["-png", "-r", "60", "-f", "1", "-l", "1", file, path.join(screenshotDir, "reports-pdf")]);
+    }
+  });
+});
