@@ -8,16 +8,7 @@ import { answerCommands, commandNames, participant, resetTournamentStore, tourna
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
-// The dialog has its own tests; here only what the page hands it matters.
-vi.mock("@/components/participant-dialog/participant-dialog", () => ({
-  ParticipantDialog: (props: { open: boolean; participant: Participant | null; currency: string; onSuccess: () => void }) =>
-    props.open ? (
-      <div role="dialog">
-        {props.participant?.last_name} {props.currency}
-        <button onClick={props.onSuccess}>saved</button>
-      </div>
-    ) : null,
-}));
+vi.mock("@/components/participant-dialog/participant-dialog", () => import("./participant-dialog-stub"));
 
 const zeroStats: ParticipantStats = {
   total: 0,

@@ -1,7 +1,6 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, test, vi } from "vitest";
-import type { Participant } from "@/api/types";
 import { matchParticipants } from "@/components/participant-search/match-participants";
 import { ParticipantSearch } from "@/components/participant-search/participant-search";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
@@ -9,16 +8,7 @@ import { answerCommands, callsOf, commandNames, participant, resetTournamentStor
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
-// The dialog has its own tests; here only what the search hands it matters.
-vi.mock("@/components/participant-dialog/participant-dialog", () => ({
-  ParticipantDialog: (props: { open: boolean; participant: Participant | null; currency: string; onSuccess: () => void }) =>
-    props.open ? (
-      <div role="dialog">
-        {props.participant?.last_name} {props.currency}
-        <button onClick={props.onSuccess}>saved</button>
-      </div>
-    ) : null,
-}));
+vi.mock("@/components/participant-dialog/participant-dialog", () => import("./participant-dialog-stub"));
 
 describe("matching", () => {
   const people = [

@@ -3,9 +3,9 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { getParticipants } from "@/api/commands";
 import type { Participant } from "@/api/types";
-import { ParticipantDialog } from "@/components/participant-dialog/participant-dialog";
 import { Badge } from "@/components/ui/badge";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
+import { ChosenParticipantDialog, useParticipantChoice } from "./chosen-participant-dialog";
 import { matchParticipants } from "./match-participants";
 import { ParticipantLines, ParticipantScore } from "./participant-lines";
 
@@ -20,8 +20,7 @@ export function ParticipantSearch() {
   // The tournament whose participants were last asked for; kept after a failure, so it is asked once.
   const loadedFor = useRef<string | null>(null);
   const [listOpen, setListOpen] = useState(false);
-  const [dialogOpen, setDialogOpen] = useState(false);
-  const [selected, setSelected] = useState<Participant | null>(null);
+  const choice = useParticipantChoice();
   const box = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);
 
@@ -67,8 +66,7 @@ export function ParticipantSearch() {
   const listShown = listOpen && query !== "";
 
   const choose = (participant: Participant) => {
-    setSelected(participant);
-    setDialogOpen(true);
+    choice.choose(participant);
     setListOpen(false);
     setQuery("");
   };
@@ -134,19 +132,7 @@ export function ParticipantSearch() {
           )}
         </div>
       )}
-      {activeTournament && (
-        <ParticipantDialog
-          open={dialogOpen}
-          onOpenChange={(isOpen) => {
-            setDialogOpen(isOpen);
-            if (!isOpen) setSelected(null);
-          }}
-          participant={selected}
-          tournamentId={activeTournament.id}
-          currency={activeTournament.currency || "EUR"}
-          onSuccess={reload}
-        />
-      )}
+      {activeTournament && <ChosenParticipantDialog choice={choice} tournament={activeTournament} onSuccess={reload} />}
     </div>
   );
 }

@@ -1,9 +1,8 @@
 import { Trophy } from "lucide-react";
-import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useNavigate } from "react-router";
-import type { Participant, Tournament } from "@/api/types";
-import { ParticipantDialog } from "@/components/participant-dialog/participant-dialog";
+import type { Tournament } from "@/api/types";
+import { ChosenParticipantDialog, useParticipantChoice } from "@/components/participant-search/chosen-participant-dialog";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
 import { Card, CardContent } from "@/components/ui/card";
@@ -59,8 +58,7 @@ export function DashboardPage() {
   const { t } = useTranslation();
   const activeTournament = useTournamentStore((state) => state.activeTournament);
   const { statistics, participants, loading, reload } = useDashboardData(activeTournament);
-  const [dialogOpen, setDialogOpen] = useState(false);
-  const [selected, setSelected] = useState<Participant | null>(null);
+  const choice = useParticipantChoice();
 
   const header = <PageHeader title={t("dashboard.title")} />;
   if (!activeTournament) {
@@ -80,35 +78,20 @@ export function DashboardPage() {
     );
   }
 
-  const open = (participant: Participant) => {
-    setSelected(participant);
-    setDialogOpen(true);
-  };
-
   return (
     <div>
       {header}
       <div className="space-y-6 p-6">
         <TournamentSummaryCard tournament={activeTournament} />
         <div className="grid grid-cols-1 gap-6 lg:grid-cols-3">
-          <ParticipantListCard participants={participants} onOpen={open} />
+          <ParticipantListCard participants={participants} onOpen={choice.choose} />
           <div className="space-y-6">
             <QuickActionsCard />
             {statistics && <StatCards statistics={statistics} />}
           </div>
         </div>
       </div>
-      <ParticipantDialog
-        open={dialogOpen}
-        onOpenChange={(isOpen) => {
-          setDialogOpen(isOpen);
-          if (!isOpen) setSelected(null);
-        }}
-        participant={selected}
-        tournamentId={activeTournament.id}
-        currency={activeTournament.currency || "EUR"}
-        onSuccess={() => void reload()}
-      />
+      <ChosenParticipantDialog choice={choice} tournament={activeTournament} onSuccess={() => void reload()} />
     </div>
   );
 }

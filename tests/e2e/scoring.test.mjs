@@ -1,0 +1,159 @@
+// Score entry, the dashboard and the header search on the real program: a
+// tournament with two paid participants and one unpaid, scores typed into the
+// grid and read back from the database, the dashboard's figures and links,
+// and the quick search opening the participant dialog.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { By, Key, until } from "selenium-webdriver";
+import { invoke, origin, screenshot, startApp, waitForBoot } from "./harness.mjs";
+
+const WAIT_MS = 15_000;
+
+const tournament = {
+  name: "Frühjahrscup 2026",
+  location: "Talheim",
+  date: "2026-04-18",
+  organizer: "BC Talheim",
+  tournament_director: "Uwe Stein",
+  referee: "Karin Wolf",
+};
+
+const person = (first_name, last_name, extra) => ({
+  first_name,
+  last_name,
+  club: "BC Talheim",
+  gender: "male",
+  has_license: true,
+  is_guest: false,
+  is_active: true,
+  is_paid: true,
+  ...extra,
+});
+
+const byText = (text, tag = "*") => By.xpath(`//${tag}[normalize-space(.)=${JSON.stringify(text)}]`);
+
+describe("scoring, dashboard and search", () => {
+  let app;
+  let driver;
+  let tournamentId;
+
+  const find = (locator) => driver.wait(until.elementLocated(locator), WAIT_MS);
+  const findVisible = async (locator) => driver.wait(until.elementIsVisible(await find(locator)), WAIT_MS);
+  const click = async (locator) => (await findVisible(locator)).click();
+  const cell = (label) => By.css(`button[aria-label=${JSON.stringify(label)}]`);
+  const cellInput = (label) => By.css(`input[aria-label=${JSON.stringify(label)}]`);
+  // Typed keys reach the page after the call returns, so a check waits for the text.
+  const inputReads = (label, text) =>
+    driver.wait(async () => (await (await find(cellInput(label))).getAttribute("value")) === text, WAIT_MS, `${label} never read ${text}`);
+  const path = () => driver.executeScript("return location.pathname + location.search");
+
+  async function command(name, args) {
+    const answer = await invoke(driver, name, args);
+    assert.ok(answer.ok, `${name} failed: ${answer.error}`);
+    return answer.value;
+  }
+
+  const stored = async (lastName) =>
+    (await command("get_participants", { tournamentId })).find((participant) => participant.last_name === lastName);
+
+  before(async () => {
+    app = await startApp();
+    driver = app.driver;
+    tournamentId = (await command("create_tournament", { data: tournament })).id;
+    await command("set_active_tournament", { id: tournamentId });
+    const recurve = await command("create_bow_class", { tournamentId, data: { name: "Recurve", sort_order: 1 } });
+    await command("create_participant", {
+      tournamentId,
+      data: person("Bernd", "Adler", { bow_class_id: recurve.id, email: "bernd@talheim.example" }),
+    });
+    await command("create_participant", { tournamentId, data: person("Clara", "Berg", { gender: "female" }) });
+    await command("create_participant", { tournamentId, data: person("Dora", "Unbezahlt", { is_paid: false }) });
+    await driver.get(`${origin}/`);
+    await waitForBoot(driver);
+  });
+  after(async () => {
+    await app?.quit();
+  });
+
+  test("the dashboard sums up the tournament and its cards lead to the filtered list", async () => {
+    await findVisible(byText("Frühjahrscup 2026", "h2"));
+    await findVisible(byText("Talheim · 18.04.2026"));
+    await findVisible(byText("3 Einträge"));
+    const card = await findVisible(By.xpath(`//button[.//p[normalize-space(.)="Unbezahlt"]]`));
+    assert.equal(await card.findElement(By.xpath(`.//p[2]`)).getText(), "1");
+    await screenshot(driver, "dashboard");
+    await card.click();
+    await driver.wait(async () => (await path()) === "/participants?filter=unpaid", WAIT_MS);
+    await click(By.xpath(`//aside//button[normalize-space(.)="Dashboard"]`));
+    await click(byText("Zorvik - Punkte", "button"));
+    assert.equal(await path(), "/scoring");
+  });
+
+  test("scores typed into the grid are stored row by row, limited to their range", async () => {
+    await findVisible(byText("2 Teilnehmer angezeigt"));
+    assert.equal((await driver.findElements(byText("Unbezahlt, Dora"))).length, 0);
+
+    await click(cell("20er R1 – Adler, Bernd"));
+    await find(cellInput("20er R1 – Adler, Bernd"));
+    // Tab walks the row: 20s and 18s of round 1, its total, then round 2's three fields.
+    await driver.actions().sendKeys("7", Key.TAB, "5", Key.TAB, "280", Key.TAB, Key.TAB, Key.TAB, "265").perform();
+    await inputReads("Gesamt R2 – Adler, Bernd", "265");
+    await screenshot(driver, "scoring-typing");
+    await driver.actions().sendKeys(Key.ENTER).perform();
+    await findVisible(byText("Gespeichert"));
+    await screenshot(driver, "scoring-saved");
+    await driver.wait(async () => (await stored("Adler")).score_total === 545, WAIT_MS, "the scores did not arrive");
+    const adler = await stored("Adler");
+    assert.deepEqual(
+      [adler.count_20s_r1, adler.count_18s_r1, adler.score_round1, adler.count_20s_r2, adler.count_18s_r2, adler.score_round2],
+      [7, 5, 280, 0, 0, 265],
+    );
+    const total = await find(By.xpath(`//tr[td[normalize-space(.)="Adler, Bernd"]]/td[12]`));
+    assert.equal(await total.getText(), "545");
+
+    await click(cell("20er R2 – Berg, Clara"));
+    await find(cellInput("20er R2 – Berg, Clara"));
+    await driver.actions().sendKeys("12345").perform();
+    await inputReads("20er R2 – Berg, Clara", "12345");
+    await screenshot(driver, "scoring-over-limit");
+    await driver.actions().sendKeys(Key.ENTER).perform();
+    assert.equal(await (await find(cell("20er R2 – Berg, Clara"))).getText(), "9999");
+    await driver.wait(async () => (await stored("Berg")).count_20s_r2 === 9999, WAIT_MS, "the limited count did not arrive");
+
+    await click(By.css('[data-testid="theme-toggle"]'));
+    await driver.wait(() => driver.executeScript("return document.documentElement.classList.contains('dark')"), WAIT_MS);
+    // Rows fade their colours over half a second; the picture waits for the end.
+    await driver.sleep(700);
+    await screenshot(driver, "scoring-dark");
+    await click(By.css('[data-testid="theme-toggle"]'));
+    await click(By.css('[data-testid="theme-toggle"]'));
+  });
+
+  test("the header search finds a participant by e-mail and opens the dialog", async () => {
+    await driver.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
+    const box = await find(By.css('input[name="zorvik-search"]'));
+    await driver.wait(
+      () => driver.executeScript("return document.activeElement === arguments[0]", box),
+      WAIT_MS,
+      "Ctrl+K did not focus the box",
+    );
+    await driver.actions().sendKeys("TALHEIM.ex").perform();
+    await driver.wait(
+      async () => (await driver.findElements(By.css("#search-results [role=option]"))).length === 1,
+      WAIT_MS,
+      "the e-mail address did not single out one participant",
+    );
+    const option = await find(By.css("#search-results [role=option]"));
+    await screenshot(driver, "search-results");
+    assert.match(await option.getAttribute("textContent"), /^Adler, Bernd/);
+    await option.click();
+    await findVisible(By.css("[role=dialog]"));
+    await findVisible(byText("Teilnehmer bearbeiten"));
+    assert.equal(await box.getAttribute("value"), "");
+    const firstName = await find(By.xpath(`//input[@id=//label[normalize-space(.)="Vorname *"]/@for]`));
+    await driver.wait(async () => (await firstName.getAttribute("value")) === "Bernd", WAIT_MS, "the dialog did not fill");
+    await screenshot(driver, "search-dialog");
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    await driver.wait(async () => (await driver.findElements(By.css("[role=dialog]"))).length === 0, WAIT_MS);
+  });
+});
