@@ -1,0 +1,205 @@
+// The settings page in the real program: language and theme stored and
+// applied again after a reload, the version on the about tab, and a backup
+// written and restored through the host's native dialogs. WebDriver reaches
+// only the web view, so the dialogs are answered with xdotool on the virtual
+// display, and captured from the whole screen.
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { readFile, readdir, writeFile } from "node:fs/promises";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import { promisify } from "node:util";
+import { setTimeout as sleep } from "node:timers/promises";
+import { By, until } from "selenium-webdriver";
+import { invoke, origin, screenshot, screenshotDir, startApp, waitForBoot } from "./harness.mjs";
+
+const WAIT_MS = 15_000;
+const run = promisify(execFile);
+
+const tournament = (name) => ({
+  name,
+  location: "Musterstadt",
+  date: "2026-05-01",
+  organizer: "BSV Musterstadt",
+  tournament_director: "Anna Berg",
+  referee: "Tom Weber",
+});
+
+const byText = (text, tag = "*") => By.xpath(`//${tag}[normalize-space(.)=${JSON.stringify(text)}]`);
+
+// The window of a native dialog, found by its title once it has opened.
+async function dialogWindow(title) {
+  const { stdout } = await run("xdotool", ["search", "--sync", "--onlyvisible", "--name", `^${title}$`], {
+    timeout: WAIT_MS,
+  });
+  const id = stdout.trim().split("\n").at(-1);
+  // A freshly mapped dialog may not take keys yet.
+  await sleep(500);
+  await run("xdotool", ["windowfocus", "--sync", id]);
+  return id;
+}
+
+async function dialogGone(id) {
+  const deadline = Date.now() + WAIT_MS;
+  while (Date.now() < deadline) {
+    const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", "."]);
+    if (!stdout.split("\n").includes(id)) return;
+    await sleep(100);
+  }
+  throw new Error(`dialog ${id} stayed open`);
+}
+
+// The question's buttons are No and then Yes; clicking avoids the locale's mnemonics.
+async function answerYes(id) {
+  const { stdout } = await run("xdotool", ["getwindowgeometry", "--shell", id]);
+  const geometry = Object.fromEntries(stdout.trim().split("\n").map((line) => line.split("=")));
+  const [x, y, width, height] = ["X", "Y", "WIDTH", "HEIGHT"].map((key) => Number(geometry[key]));
+  await run("xdotool", ["mousemove", "--sync", String(x + width * 0.75), String(y + height - 12), "click", "1"]);
+  await dialogGone(id);
+}
+
+const keys = (...names) => run("xdotool", ["key", "--clearmodifiers", ...names]);
+const screenCapture = (name) => run("import", ["-window", "root", path.join(screenshotDir, `${name}.png`)]);
+
+// Types a whole path into a file dialog's location field and accepts it. The
+// field completes what is typed in the background, so the dialog takes the
+// path only once that has settled.
+async function chooseFile(title, file, { capture } = {}) {
+  const id = await dialogWindow(title);
+  if (capture) await screenCapture(capture);
+  await keys("ctrl+l");
+  await sleep(300);
+  await keys("ctrl+a");
+  await run("xdotool", ["type", "--delay", "15", file]);
+  await sleep(800);
+  await keys("Return");
+  await dialogGone(id);
+}
+
+describe("settings page", () => {
+  let app;
+  let driver;
+
+  const find = (locator) => driver.wait(until.elementLocated(locator), WAIT_MS);
+  const findVisible = async (locator) => driver.wait(until.elementIsVisible(await find(locator)), WAIT_MS);
+  const click = async (locator) => (await findVisible(locator)).click();
+
+  async function command(name, args) {
+    const answer = await invoke(driver, name, args);
+    assert.ok(answer.ok, `${name} failed: ${answer.error}`);
+    return answer.value;
+  }
+
+  async function openSettings() {
+    await driver.get(`${origin}/settings`);
+    await waitForBoot(driver);
+    await findVisible(byText("Einstellungen", "h1"));
+  }
+
+  async function choose(selectLabel, option) {
+    await click(By.css(`button[role="combobox"][aria-label=${JSON.stringify(selectLabel)}]`));
+    await click(byText(option, "*[@role='option']"));
+  }
+
+  const toast = (text) => findVisible(By.xpath(`//li[@data-sonner-toast]//*[normalize-space(.)=${JSON.stringify(text)}]`));
+  const choiceShown = (label) =>
+    driver.executeScript(
+      "const choice = document.querySelector(`button[role=combobox][aria-label='${arguments[0]}']`); return choice && choice.textContent;",
+      label,
+    );
+  const rootClass = () => driver.executeScript("return document.documentElement.className");
+
+  before(async () => {
+    app = await startApp();
+    driver = app.driver;
+    const created = await command("create_tournament", { data: tournament("Frühjahrsturnier 2026") });
+    await command("set_active_tournament", { id: created.id });
+    await openSettings();
+  });
+  after(async () => {
+    await app?.quit();
+  });
+
+  test("a chosen language and theme take effect at once and again after a reload", async () => {
+    await screenshot(driver, "settings-1-general");
+
+    await choose("Sprache", "English");
+    await toast("Success");
+    await findVisible(byText("Settings", "h1"));
+    await choose("Theme", "Dark");
+    await driver.wait(async () => (await rootClass()) === "dark", WAIT_MS, "the dark theme was not applied");
+    const stored = await command("get_all_settings");
+    assert.equal(stored.language, "en");
+    assert.equal(stored.theme, "dark");
+    await screenshot(driver, "settings-2-english-dark");
+
+    await driver.navigate().refresh();
+    await waitForBoot(driver);
+    await findVisible(byText("Settings", "h1"));
+    assert.equal(await rootClass(), "dark");
+    await driver.wait(async () => (await choiceShown("Language")) === "English", WAIT_MS, "the stored language is not shown");
+    assert.equal(await choiceShown("Theme"), "Dark");
+    await screenshot(driver, "settings-3-after-reload");
+
+    await choose("Theme", "Light");
+    await driver.wait(async () => (await rootClass()) === "light", WAIT_MS);
+  });
+
+  test("the about tab names the program and its version", async () => {
+    await click(byText("About", "button"));
+    await findVisible(byText("Velmora", "h3"));
+    await driver.wait(async () => (await (await find(By.css('[data-testid="app-version"]'))).getText()) === "1.0.7", WAIT_MS);
+    await screenshot(driver, "settings-4-about");
+  });
+
+  test("a backup through the save dialog is restored through the open dialog after a later change", async () => {
+    const backupFile = path.join(app.folder, "sicherung.db");
+    await click(byText("Backup", "button"));
+    await screenshot(driver, "settings-5-backup");
+
+    await click(byText("Create Backup", "button"));
+    await chooseFile("Create Backup", backupFile, { capture: "settings-6-save-dialog" });
+    await toast(`Backup created: ${backupFile}`);
+    const header = (await readFile(backupFile)).subarray(0, 16);
+    assert.equal(header.toString("latin1"), "SQLite format 3\0");
+
+    await command("create_tournament", { data: tournament("Nach der Sicherung") });
+    assert.equal((await command("get_tournaments")).length, 2);
+
+    await click(byText("Restore Backup", "button"));
+    await chooseFile("Restore Backup", backupFile);
+
+    const question = await dialogWindow("Restore Backup");
+    await screenCapture("settings-7-restore-question");
+    await answerYes(question);
+
+    await toast("Backup restored successfully. The application will reload.");
+    await screenshot(driver, "settings-8-restored");
+    await driver.wait(async () => {
+      try {
+        return (await driver.findElements(By.xpath("//li[@data-sonner-toast]"))).length === 0;
+      } catch {
+        return false;
+      }
+    }, WAIT_MS, "the interface did not reload");
+    await waitForBoot(driver);
+    await findVisible(byText("Settings", "h1"));
+    const names = (await command("get_tournaments")).map((entry) => entry.name);
+    assert.deepEqual(names, ["Frühjahrsturnier 2026"]);
+    const leftBeside = await readdir(path.join(app.folder, "data"));
+    assert.ok(!leftBeside.some((name) => name.endsWith(".pre-restore")), String(leftBeside));
+  });
+
+  test("a file that is no database is refused with the program's message, and nothing reloads", async () => {
+    const notADatabase = path.join(app.folder, "notizen.db");
+    await writeFile(notADatabase, "Dies ist keine Datenbank, nur ein Text. ".repeat(3));
+    await click(byText("Backup", "button"));
+    await click(byText("Restore Backup", "button"));
+    await chooseFile("Restore Backup", notADatabase);
+    await answerYes(await dialogWindow("Restore Backup"));
+    await toast("Invalid backup file: not a SQLite database");
+    await sleep(1500);
+    await findVisible(byText("Restore Backup", "button"));
+    assert.equal((await command("get_tournaments")).length, 1);
+  });
+});
