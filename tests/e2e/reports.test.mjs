@@ -114,7 +114,24 @@ describe("reports of the demo tournament", () => {
     await click(byText("Charts", "button"));
     await driver.wait(async () => (await count(".recharts-bar-rectangle")) > 0, WAIT_MS, "no bars drawn");
     await driver.wait(async () => (await count(".recharts-pie-sector")) > 0, WAIT_MS, "no slices drawn");
+    // The bars grow in over a second or so.
+    await driver.wait(
+      () => driver.executeScript("return document.querySelector('.recharts-bar-rectangle path')?.getBoundingClientRect().width > 0"),
+      WAIT_MS,
+      "the bars have no width",
+    );
+    await sleep(2_000);
     await screenshot(driver, "reports-5-charts");
+    await driver.executeScript("document.querySelector('.recharts-pie').scrollIntoView({ block: 'center' })");
+    await sleep(500);
+    await screenshot(driver, "reports-5-charts-lower");
+    // Light, dark, system, light: the charts take the dark theme's colours.
+    await click(By.css("[data-testid=theme-toggle]"));
+    await sleep(300);
+    await screenshot(driver, "reports-5-charts-dark");
+    await click(By.css("[data-testid=theme-toggle]"));
+    await click(By.css("[data-testid=theme-toggle]"));
+    await driver.executeScript("window.scrollTo(0, 0)");
   });
 
   test("the certificates tab lists each group's first three with a PDF button", async () => {
@@ -128,17 +145,10 @@ describe("reports of the demo tournament", () => {
 
   // The save dialog is the host's native one: with xdotool at hand its proposed
   // name is accepted with Enter, which writes into the program's own folder.
-  test("the result list PDF is written where the save dialog proposes it", async (context) => {
-    await click(byText("Gesamtauswertung", "button[@role='tab']"));
-    await click(byText("PDF Export", "button"));
-    if (!(await hasProgram("xdotool"))) {
-      context.skip("xdotool is not installed; the native save dialog cannot be answered");
-      return;
-    }
-    const expected = "Gesamtauswertung_3D Waldturnier 2026.pdf";
+  async function acceptSaveDialog(fileName) {
     const deadline = Date.now() + WAIT_MS;
-    while (!(await readdir(app.folder)).includes(expected)) {
-      assert.ok(Date.now() < deadline, "no PDF was written");
+    while (!(await readdir(app.folder)).includes(fileName)) {
+      assert.ok(Date.now() < deadline, `${fileName} was not written`);
       try {
         const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", "^$"]);
         const dialog = stdout.trim().split("\n").at(-1);
@@ -148,13 +158,30 @@ describe("reports of the demo tournament", () => {
       }
       await sleep(500);
     }
-    await findVisible(By.xpath(`//*[starts-with(normalize-space(.), "PDF gespeichert: ")]`));
-    await screenshot(driver, "reports-7-pdf-saved");
-    const file = path.join(app.folder, expected);
+    const file = path.join(app.folder, fileName);
     const bytes = await readFile(file);
     assert.equal(bytes.subarray(0, 5).toString("latin1"), "%PDF-");
     if (await hasProgram("pdftoppm")) {
-      await run("pdftoppm", ["-png", "-r", "60", "-f", "1", "-l", "1", file, path.join(screenshotDir, "reports-pdf")]);
+      const picture = path.join(screenshotDir, `reports-pdf-${fileName.split("_")[0].toLowerCase()}`);
+      await run("pdftoppm", ["-png", "-r", "60", "-f", "1", "-l", "1", file, picture]);
     }
+  }
+
+  test("the result list and a group's certificates are written where the save dialog proposes them", async (context) => {
+    if (!(await hasProgram("xdotool"))) {
+      context.skip("xdotool is not installed; the native save dialog cannot be answered");
+      return;
+    }
+    await click(byText("PDF", "button"));
+    const report = await command("generate_report", { tournamentId, reportType: "overall" });
+    const [group] = report.groups;
+    await acceptSaveDialog(`Urkunden_${group.bow_class}_${group.age_class}_${group.gender}.pdf`);
+    await findVisible(By.xpath(`//*[starts-with(normalize-space(.), "Urkunden PDF gespeichert: ")]`));
+
+    await click(byText("Gesamtauswertung", "button[@role='tab']"));
+    await click(byText("PDF Export", "button"));
+    await acceptSaveDialog("Gesamtauswertung_3D Waldturnier 2026.pdf");
+    await findVisible(By.xpath(`//*[starts-with(normalize-space(.), "PDF gespeichert: ")]`));
+    await screenshot(driver, "reports-7-pdf-saved");
   });
 });

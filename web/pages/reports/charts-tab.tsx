@@ -21,7 +21,8 @@ import { chartPalette, classComparisonHeight, paletteColor, slantsLabels, type C
 // The theme's tokens reach the drawn shapes through classes, so that a theme
 // switch recolours them without a new render.
 const themedShapes =
-  "[&_.recharts-cartesian-grid_line]:stroke-border [&_.recharts-label]:fill-muted-foreground [&_.recharts-cartesian-axis-tick-value]:fill-muted-foreground";
+  "[&_.recharts-cartesian-grid_line]:stroke-border [&_.recharts-cartesian-axis-tick-value]:fill-muted-foreground";
+const mutedText = "var(--color-muted-foreground)";
 
 const tooltipStyle: CSSProperties = {
   borderRadius: 8,
@@ -29,7 +30,10 @@ const tooltipStyle: CSSProperties = {
   backgroundColor: "var(--color-popover)",
   color: "var(--color-popover-foreground)",
 };
+const hoverCursor = { fill: "var(--color-muted)" };
 const legendStyle: CSSProperties = { fontSize: "12px" };
+// Many groups would push the legend over the doughnut; it scrolls instead.
+const pieLegendStyle: CSSProperties = { ...legendStyle, paddingTop: "12px", maxHeight: 96, overflowY: "auto" };
 const axisText = { fontSize: 12 };
 const bareAxis = { axisLine: false, tickLine: false } as const;
 
@@ -77,12 +81,12 @@ export function ChartsTab({ items }: { items: ChartItem[] }) {
             <CartesianGrid strokeDasharray="3 3" horizontal={false} />
             <XAxis type="number" tick={axisText} {...bareAxis} />
             <YAxis type="category" dataKey="name" width={180} tick={axisText} {...bareAxis} />
-            <Tooltip contentStyle={tooltipStyle} />
+            <Tooltip contentStyle={tooltipStyle} cursor={hoverCursor} />
             <Bar dataKey="avgScore" name={avgScoreName} barSize={20} radius={[0, 4, 4, 0]}>
               {items.map((item, index) => (
                 <Cell key={item.name} fill={paletteColor(index)} />
               ))}
-              <LabelList dataKey="avgScore" position="right" fontSize={11} />
+              <LabelList dataKey="avgScore" position="right" fontSize={11} fill={mutedText} />
             </Bar>
           </BarChart>
         </ResponsiveContainer>
@@ -100,6 +104,7 @@ export function ChartsTab({ items }: { items: ChartItem[] }) {
               innerRadius={50}
               outerRadius={100}
               paddingAngle={2}
+              stroke="none"
             >
               {items.map((item, index) => (
                 <Cell key={item.name} fill={paletteColor(index)} />
@@ -109,7 +114,7 @@ export function ChartsTab({ items }: { items: ChartItem[] }) {
               contentStyle={tooltipStyle}
               formatter={(value, name) => [t("report.charts.participantCount", { count: Number(value) }), name]}
             />
-            <Legend layout="horizontal" verticalAlign="bottom" align="center" wrapperStyle={{ ...legendStyle, paddingTop: "12px" }} />
+            <Legend layout="horizontal" verticalAlign="bottom" align="center" itemSorter={null} wrapperStyle={pieLegendStyle} />
           </PieChart>
         </ResponsiveContainer>
       </ChartCard>
@@ -128,8 +133,8 @@ export function ChartsTab({ items }: { items: ChartItem[] }) {
               {...bareAxis}
             />
             <YAxis tick={axisText} {...bareAxis} />
-            <Tooltip contentStyle={tooltipStyle} />
-            <Legend wrapperStyle={legendStyle} />
+            <Tooltip contentStyle={tooltipStyle} cursor={hoverCursor} />
+            <Legend itemSorter={null} wrapperStyle={legendStyle} />
             <Bar dataKey="avgScore" name={avgScoreName} fill={chartPalette[0]} radius={[4, 4, 0, 0]} />
             <Bar dataKey="topScore" name={t("report.charts.topScore")} fill={chartPalette[1]} radius={[4, 4, 0, 0]} />
           </BarChart>
