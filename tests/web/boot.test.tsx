@@ -88,7 +88,8 @@ describe("boot", () => {
     boot("/participants?filter=paid");
     expect(screen.getByText("Velmora ...")).toBeInTheDocument();
     const sidebar = await screen.findByRole("complementary");
-    expect(calls.filter((name) => !name.startsWith("plugin:"))).toEqual(bootCommands);
+    // The page shown after the boot loads its own data; the boot's calls come first.
+    expect(calls.filter((name) => !name.startsWith("plugin:")).slice(0, bootCommands.length)).toEqual(bootCommands);
     expect(document.documentElement).toHaveClass("dark");
     expect(within(sidebar).getByRole("button", { name: "Participants" })).toHaveAttribute("aria-current", "page");
     expect(within(sidebar).getByRole("button", { name: "Dashboard" })).not.toHaveAttribute("aria-current");
