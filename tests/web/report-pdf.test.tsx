@@ -4,6 +4,7 @@ import { afterEach, describe, expect, test } from "vitest";
 import type { ReportData } from "@/api/types";
 import { certificateLabels, resultsLabels } from "@/pages/reports/pdf/labels";
 import { renderCertificatesPdf, renderResultsPdf } from "@/pages/reports/pdf/render";
+import { toStandardFontText } from "@/pages/reports/pdf/standard-font-text";
 import { i18n } from "@/shell/i18n";
 import { countOf, pdfImagesDrawn, pdfMediaBoxes, pdfPageTexts } from "./pdf-text";
 import { rankedGroup, reportData, reportEntry, reportGroup } from "./report-fixture";
@@ -100,6 +101,23 @@ describe("result list", () => {
     const [page] = pdfPageTexts(await resultList(reportData()));
     expect(page).toContain("Waldhausen - 2026-06-14");
     expect(page).toContain("Overall Results - 0 entries");
+  });
+});
+
+describe("names beyond the standard fonts", () => {
+  test.each([
+    ["Müller-Øberg", "Müller-Øberg"],
+    ["Šťastný", "Šťastný".replace("ť", "t")],
+    ["Łukasiewicz", "Lukasiewicz"],
+    ["Дима", "????"],
+    ["—", "—"],
+    ["Bogen 🏹", "Bogen ?"],
+  ])("%s is drawn as %s", (name, drawn) => expect(toStandardFontText(name)).toBe(drawn));
+
+  test("a document with such names renders them in their drawable form", async () => {
+    const group = reportGroup({ entries: [reportEntry({ last_name: "Łukasiewicz", first_name: "Дима" })] });
+    const [page] = pdfPageTexts(await resultList(reportData({ groups: [group] })));
+    expect(page).toContain("1.Lukasiewicz????BSV Waldhausen");
   });
 });
 
