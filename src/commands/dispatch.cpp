@@ -107,6 +107,8 @@ CommandAnswer run(Database& db, std::string_view name, const json& args,
     std::string out;
     if constexpr (std::is_void_v<typename Traits::Value>) {
         out = "null";
+    } else if constexpr (std::is_same_v<typename Traits::Value, models::JsonText>) {
+        out = std::move(result.value().text);
     } else {
         encode(out, result.value());
     }

@@ -210,13 +210,13 @@ Result<models::Participant> get_participant(Database& db, std::string id) {
     return std::move(**found);
 }
 
-Result<std::vector<models::Participant>> get_participants(Database& db, std::string tournament_id) {
+Result<models::JsonText> get_participants(Database& db, std::string tournament_id) {
     auto guard = db.lock();
     if (!guard) return std::move(guard).take_error();
     auto statement = db::Statement::prepare(guard->connection(), kTournamentListSql);
     if (!statement) return std::move(statement).take_error();
     statement->bind(1, tournament_id);
-    return read_rows<models::Participant>(*statement, participant_from_row);
+    return write_rows(*statement, participant_from_row, models::serialize_participant);
 }
 
 Result<std::vector<std::string>> get_distinct_clubs(Database& db, std::string tournament_id) {

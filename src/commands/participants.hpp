@@ -8,6 +8,7 @@
 
 #include "db/connection.hpp"
 #include "models/input_records.hpp"
+#include "models/json_text.hpp"
 #include "models/records.hpp"
 #include "result.hpp"
 
@@ -52,7 +53,8 @@ std::string text_or_unknown(const std::optional<std::string>& text);
 void bind_form_fields(db::Statement& statement, int first_position, const models::ParticipantFormData& data);
 
 Result<models::Participant> get_participant(Database& db, std::string id);
-Result<std::vector<models::Participant>> get_participants(Database& db, std::string tournament_id);
+// The tournament's participants as a JSON list of participant records.
+Result<models::JsonText> get_participants(Database& db, std::string tournament_id);
 Result<std::vector<std::string>> get_distinct_clubs(Database& db, std::string tournament_id);
 
 Result<models::Participant> create_participant(Database& db, std::string tournament_id,

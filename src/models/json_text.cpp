@@ -71,9 +71,14 @@ std::string quote_for_description(std::string_view text) {
 
 void write_string(std::string& out, std::string_view text) {
     out += '"';
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
+    // Text between two escapes goes in as one piece.
+    size_t plain_from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+        out.append(text.data() + plain_from, i - plain_from);
+        plain_from = i + 1;
+        switch (byte) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
             case '\b': out += "\\b"; break;
@@ -82,15 +87,12 @@ void write_string(std::string& out, std::string_view text) {
             case '\f': out += "\\f"; break;
             case '\r': out += "\\r"; break;
             default:
-                if (byte < 0x20) {
-                    out += "\\u00";
-                    out += kHex[byte >> 4];
-                    out += kHex[byte & 0xF];
-                } else {
-                    out += c;
-                }
+                out += "\\u00";
+                out += kHex[byte >> 4];
+                out += kHex[byte & 0xF];
         }
     }
+    out.append(text.data() + plain_from, text.size() - plain_from);
     out += '"';
 }
 
@@ -124,6 +126,29 @@ void write_number(std::string& out, double value) {
         return;
     }
     out += float_text(value);
+}
+
+namespace {
+
+std::string& list_buffer() {
+    thread_local std::string buffer;
+    return buffer;
+}
+
+}  // namespace
+
+JsonListWriter::JsonListWriter() : buffer_(list_buffer()) { buffer_.assign(1, '['); }
+
+JsonListWriter::~JsonListWriter() { buffer_.clear(); }
+
+std::string& JsonListWriter::next_element() {
+    if (buffer_.size() > 1) buffer_ += ',';
+    return buffer_;
+}
+
+JsonText JsonListWriter::finish() {
+    buffer_ += ']';
+    return JsonText{buffer_};
 }
 
 void JsonObject::open(std::string_view key) {

@@ -53,6 +53,31 @@ private:
     bool first_ = true;
 };
 
+// A JSON value written out while its rows were read: long lists skip the
+// records in between and are answered as they are.
+struct JsonText {
+    std::string text;
+};
+
+// Writes a long JSON list into a buffer that each thread keeps from list to
+// list, then copies it out at its exact size: a text grown to megabytes would
+// otherwise be copied at every doubling, each time into memory the system
+// has to hand out afresh. One list at a time per thread.
+class JsonListWriter {
+public:
+    JsonListWriter();
+    JsonListWriter(const JsonListWriter&) = delete;
+    JsonListWriter& operator=(const JsonListWriter&) = delete;
+    ~JsonListWriter();
+
+    // The text to append the next element to, its separator already there.
+    std::string& next_element();
+    JsonText finish();
+
+private:
+    std::string& buffer_;
+};
+
 // "[" elements "]", each written by `writer(out, element)`.
 template <class T, class Writer>
 void write_list(std::string& out, const std::vector<T>& items, Writer&& writer) {

@@ -48,6 +48,11 @@ size_t valid_prefix(std::string_view bytes, size_t i, int& length) {
 
 Result<void> check_utf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
+        // Most stored text is plain ASCII, which needs no table look-up.
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         int length = 0;
         const size_t valid = valid_prefix(bytes, i, length);
         if (valid != static_cast<size_t>(length)) {

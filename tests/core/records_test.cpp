@@ -86,6 +86,7 @@ TEST(RecordsTest, PaidAmountKeepsAFractionAndNonFiniteBecomesNull) {
 
 TEST(RecordsTest, TextIsEscapedOnlyWhereJsonNeedsIt) {
     const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", R"("")"},
         {"plain", R"("plain")"},
         {"quote \" backslash \\ slash /", R"("quote \" backslash \\ slash /")"},
         {"\b\t\n\f\r", R"("\b\t\n\f\r")"},
