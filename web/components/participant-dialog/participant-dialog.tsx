@@ -191,7 +191,7 @@ export function ParticipantDialog({
 
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent className="max-h-[90vh] max-w-[42rem] overflow-y-auto">
+      <DialogContent className="max-h-[90vh] max-w-[42rem] grid-cols-[minmax(0,1fr)] overflow-y-auto">
         <DialogHeader>
           <DialogTitle>{t(editing ? "participant.edit" : "participant.add")}</DialogTitle>
           <DialogDescription>
@@ -201,6 +201,7 @@ export function ParticipantDialog({
 
         <form
           onSubmit={handleSubmit(save)}
+          aria-busy={loading}
           className={mergeClassNames("space-y-4", loading && "pointer-events-none opacity-50")}
         >
           <div className="flex items-end justify-between gap-4">

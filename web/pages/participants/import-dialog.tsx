@@ -87,7 +87,7 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
 
   return (
     <Dialog open={open} onOpenChange={changeOpen}>
-      <DialogContent className="max-h-[90vh] max-w-[56rem] overflow-y-auto">
+      <DialogContent className="max-h-[90vh] max-w-[56rem] grid-cols-[minmax(0,1fr)] overflow-y-auto">
         <DialogHeader>
           <DialogTitle>{t("participant.import")}</DialogTitle>
           <DialogDescription>{t("participant.importColumns")}</DialogDescription>

@@ -64,7 +64,7 @@ const columns: Column[] = [
   {
     headerKey: "common.name",
     sortBy: "name",
-    cell: (participant) => <span className="font-medium">{participantDisplayName(participant)}</span>,
+    cell: (participant) => <span className="whitespace-nowrap font-medium">{participantDisplayName(participant)}</span>,
   },
   {
     headerKey: "participant.gender",

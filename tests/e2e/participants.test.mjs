@@ -1,0 +1,210 @@
+// The participants page on the real program with the demo tournament: the
+// list and its filters, adding a participant with a new country, checking in
+// from the dialog, importing a CSV file and exporting the list to a workbook
+// through the real save dialog and file service.
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { readFile, readdir, writeFile } from "node:fs/promises";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import { promisify } from "node:util";
+import { setTimeout as sleep } from "node:timers/promises";
+import { By, Key, until } from "selenium-webdriver";
+import { invoke, origin, screenshot, startApp, waitForBoot } from "./harness.mjs";
+
+const WAIT_MS = 15_000;
+const run = promisify(execFile);
+
+const tournament = {
+  name: "3D Waldturnier 2026",
+  location: "Musterstadt",
+  date: "2026-06-14",
+  organizer: "BSV Musterstadt",
+  tournament_director: "Eva Berg",
+  referee: "Jan Roth",
+};
+
+const byText = (text, tag = "*") => By.xpath(`//${tag}[normalize-space(.)=${JSON.stringify(text)}]`);
+const startsWith = (text, tag = "*") => By.xpath(`//${tag}[starts-with(normalize-space(.), ${JSON.stringify(text)})]`);
+
+async function hasProgram(name) {
+  try {
+    await run("which", [name]);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+describe("participants of the demo tournament", () => {
+  let app;
+  let driver;
+  let tournamentId;
+
+  const find = (locator) => driver.wait(until.elementLocated(locator), WAIT_MS);
+  const findVisible = async (locator) => driver.wait(until.elementIsVisible(await find(locator)), WAIT_MS);
+  const click = async (locator) => (await findVisible(locator)).click();
+  const bodyRowCount = () => driver.executeScript("return document.querySelectorAll('main tbody tr.cursor-pointer').length");
+  const dialog = () => findVisible(By.css("[role=dialog]"));
+  // Typing while the dialog still loads its lists would be overwritten by the loaded form.
+  const dialogLoaded = () => findVisible(By.css("[role=dialog] form[aria-busy=false]"));
+  const dialogClosed = () =>
+    driver.wait(async () => (await driver.findElements(By.css("[role=dialog]"))).length === 0, WAIT_MS, "the dialog stayed open");
+
+  async function command(name, args) {
+    const answer = await invoke(driver, name, args);
+    assert.ok(answer.ok, `${name} failed: ${answer.error}`);
+    return answer.value;
+  }
+
+  const participants = () => command("get_participants", { tournamentId });
+
+  before(async () => {
+    app = await startApp();
+    driver = app.driver;
+    tournamentId = (await command("create_tournament", { data: tournament })).id;
+    await command("set_active_tournament", { id: tournamentId });
+    await command("seed_demo_data", { tournamentId });
+    // The demo countries come without flags; one with a flag shows it in the list.
+    const austria = (await command("get_countries", { tournamentId })).find((country) => country.abbreviation === "AT");
+    await command("update_country", { id: austria.id, data: { name: austria.name, abbreviation: "AT", flag_code: "at" } });
+    await driver.get(`${origin}/participants`);
+    await waitForBoot(driver);
+  });
+  after(async () => {
+    await app?.quit();
+  });
+
+  test("the list shows every participant, and a filter narrows it and names itself in the address", async () => {
+    const all = await participants();
+    await driver.wait(async () => (await bodyRowCount()) === all.length, WAIT_MS, "the list did not load");
+    await findVisible(byText(`${all.length} von ${all.length} Einträge`));
+    const flag = await findVisible(By.css('main tbody img[alt="at"]'));
+    await driver.wait(() => driver.executeScript("return arguments[0].complete && arguments[0].naturalWidth > 0", flag), WAIT_MS);
+    await screenshot(driver, "participants-1-list");
+
+    await click(startsWith("Unbezahlt", "button"));
+    const unpaid = all.filter((participant) => !participant.is_paid).length;
+    await driver.wait(async () => (await bodyRowCount()) === unpaid, WAIT_MS, "the filter did not apply");
+    assert.equal(await driver.executeScript("return location.search"), "?filter=unpaid");
+    await sleep(300); // the buttons' colours fade over to the chosen filter
+    await screenshot(driver, "participants-2-unpaid");
+    await click(startsWith("Alle", "button"));
+    assert.equal(await driver.executeScript("return location.search"), "");
+  });
+
+  test("a participant added with a new country is stored with its abbreviation", async () => {
+    await click(byText("Teilnehmer hinzufügen", "button"));
+    await dialogLoaded();
+    await (await findVisible(By.id("first_name"))).sendKeys("Lena");
+    await (await findVisible(By.id("last_name"))).sendKeys("Probst");
+    await click(By.id("country_id"));
+    const search = await findVisible(By.css('input[placeholder="Land"]'));
+    await search.sendKeys("Portugal");
+    // The offered creation is the typed text in quotes.
+    await click(By.xpath(`//button[normalize-space(.)='"Portugal"']`));
+    await driver.wait(
+      () => driver.executeScript("return document.getElementById('country_id').textContent === 'Portugal (PO)'"),
+      WAIT_MS,
+      "the new country was not chosen",
+    );
+    await screenshot(driver, "participants-3-dialog-new");
+    await (await find(By.id("last_name"))).sendKeys(Key.ENTER);
+    await dialogClosed();
+
+    await findVisible(byText("Probst, Lena", "span"));
+    const stored = (await participants()).find((participant) => participant.last_name === "Probst");
+    assert.equal(stored.country_name, "Portugal");
+    assert.equal(stored.country_abbreviation, "PO");
+    assert.equal(stored.gender, "male");
+    assert.equal(stored.paid_date, null);
+  });
+
+  test("checking in from the dialog shows the time and the status badge", async () => {
+    await click(byText("Probst, Lena", "span"));
+    await dialogLoaded();
+    await click(By.id("checked_in"));
+    await driver.wait(
+      async () => (await (await find(By.id("checked_in"))).getAttribute("aria-checked")) === "true",
+      WAIT_MS,
+      "the switch did not turn on",
+    );
+    await findVisible(By.xpath(`//*[@role="dialog"]//*[@data-slot="badge" and contains(., ":")]`));
+    await screenshot(driver, "participants-4-dialog-checked-in");
+    const stored = (await participants()).find((participant) => participant.last_name === "Probst");
+    assert.equal(stored.checked_in, true);
+    await click(byText("Abbrechen", "button"));
+    await dialogClosed();
+    await findVisible(By.xpath(`//tr[.//span[normalize-space(.)="Probst, Lena"]]//*[normalize-space(.)="Eingecheckt"]`));
+  });
+
+  test("a CSV file with English headers is previewed and imported, skipping a row without a first name", async () => {
+    const before = (await participants()).length;
+    const file = path.join(app.folder, "anmeldungen.csv");
+    await writeFile(
+      file,
+      "FirstName;LastName;Club;Gender;Country;BowClass;Paid\n" +
+        "Jörg;Wanner;SV Süd;M;Schweden;Langbogen;ja\n" +
+        "Mia;Sturm;SV Süd;W;italien;;\n" +
+        ";Ohnevorname;;;;;\n",
+    );
+    await click(byText("Excel-Import", "button"));
+    await dialog();
+    const input = await find(By.css("input[type=file]"));
+    await driver.executeScript("arguments[0].classList.remove('hidden')", input);
+    await input.sendKeys(file);
+    await findVisible(byText("Importieren (3)", "button"));
+    await findVisible(byText("Jörg", "td"));
+    await screenshot(driver, "participants-5-import-preview");
+    await click(byText("Importieren (3)", "button"));
+    await dialogClosed();
+    await findVisible(byText("2 Teilnehmer erfolgreich importiert"));
+    await findVisible(byText("1 Zeilen übersprungen (Name fehlt)"));
+    await screenshot(driver, "participants-6-imported");
+
+    const after = await participants();
+    assert.equal(after.length, before + 2);
+    const jorg = after.find((participant) => participant.last_name === "Wanner");
+    assert.equal(jorg.country_name, "Schweden");
+    assert.equal(jorg.country_abbreviation, "SCH");
+    assert.equal(jorg.bow_class_name, "Langbogen");
+    assert.equal(jorg.is_paid, true);
+    const countries = await command("get_countries", { tournamentId });
+    assert.equal(countries.filter((country) => country.name === "Italien").length, 1);
+  });
+
+  // The save dialog is the host's native one: with xdotool at hand its proposed
+  // name is accepted with Enter, which writes into the program's own folder.
+  test("the export writes every participant to a workbook in the program's folder", async (context) => {
+    if (!(await hasProgram("xdotool"))) {
+      context.skip("xdotool is not installed; the native save dialog cannot be answered");
+      return;
+    }
+    const all = await participants();
+    await click(byText("Excel-Export", "button"));
+    const date = new Date().toISOString().slice(0, 10);
+    const expected = `${tournament.name}_Teilnehmerverwaltung_${date}.xlsx`;
+    const deadline = Date.now() + WAIT_MS;
+    while (!(await readdir(app.folder)).includes(expected)) {
+      assert.ok(Date.now() < deadline, "no workbook was written");
+      try {
+        const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", "^Excel-Export$"]);
+        const window = stdout.trim().split("\n").at(-1);
+        if (window) await run("xdotool", ["windowfocus", "--sync", window, "key", "--clearmodifiers", "Return"]);
+      } catch {
+        // the dialog is not up yet
+      }
+      await sleep(500);
+    }
+    await findVisible(byText("Export erfolgreich"));
+    await screenshot(driver, "participants-7-exported");
+    const bytes = await readFile(path.join(app.folder, expected));
+    assert.equal(bytes.subarray(0, 2).toString("latin1"), "PK");
+    const { read, utils } = await import("../../web/node_modules/@e965/xlsx/xlsx.mjs");
+    const workbook = read(bytes);
+    assert.deepEqual(workbook.SheetNames, ["Teilnehmerverwaltung"]);
+    const rows = utils.sheet_to_json(workbook.Sheets.Teilnehmerverwaltung, { header: 1 });
+    assert.equal(rows.length, all.length + 1);
+    assert.equal(rows[0][0], "Vorname");
+  });
+});
