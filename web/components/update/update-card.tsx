@@ -30,19 +30,22 @@ export function UpdateCard({ collapsed }: { collapsed: boolean }) {
   }
 
   return (
-    <div className="mx-2 mb-2 shrink-0 space-y-2 rounded-lg border border-primary/40 bg-primary/10 p-3" data-testid="update-card">
+    <div className="mx-2 mb-2 shrink-0 space-y-2 rounded-lg border border-primary/50 bg-primary/15 p-3" data-testid="update-card">
       <div className="flex items-center justify-between gap-2">
-        <p className="text-xs font-semibold text-primary">{t("sidebar.updateAvailable")}</p>
+        {/* Lightened, since the sidebar stays dark in both themes. */}
+        <p className="text-xs font-semibold text-[color-mix(in_oklch,var(--color-primary),white_45%)]">
+          {t("sidebar.updateAvailable")}
+        </p>
         <button
           type="button"
           onClick={dismiss}
-          className="rounded-sm text-muted-foreground transition-colors hover:text-foreground"
+          className="rounded-sm text-sidebar-foreground/60 transition-colors hover:text-sidebar-foreground"
         >
           <X className="size-4" />
           <span className="sr-only">Close</span>
         </button>
       </div>
-      <p className="text-xs text-muted-foreground">
+      <p className="text-xs text-sidebar-foreground/70">
         v{version}
         {notes ? ` – ${notes}` : ""}
       </p>
