@@ -184,4 +184,50 @@ describe("reports of the demo tournament", () => {
     await findVisible(By.xpath(`//*[starts-with(normalize-space(.), "PDF gespeichert: ")]`));
     await screenshot(driver, "reports-7-pdf-saved");
   });
+
+  // The driver cannot print, so the style sheet's print rules are applied to the
+  // screen instead, in the dark theme, for a look at what a printout holds.
+  test("under the print rules only the header card and the group tables show, black on white", async () => {
+    await click(By.css("[data-testid=theme-toggle]"));
+    await driver.wait(() => driver.executeScript("return document.documentElement.classList.contains('dark')"), WAIT_MS);
+    // Print rules stand at the top of the sheet and, for the print: variants, inside its layers.
+    await driver.executeScript(`
+      const printRules = (rules) =>
+        [...rules].flatMap((rule) =>
+          rule instanceof CSSMediaRule && rule.media.mediaText === "print"
+            ? [...rule.cssRules].filter((inner) => !(inner instanceof CSSPageRule))
+            : rule instanceof CSSLayerBlockRule
+              ? printRules(rule.cssRules)
+              : [],
+        );
+      for (const sheet of document.styleSheets) {
+        for (const rule of printRules(sheet.cssRules)) sheet.insertRule(rule.cssText, sheet.cssRules.length);
+      }`);
+    // The main area's margin and the badges' colours change with a transition.
+    await sleep(1_000);
+    const state = await driver.executeScript(`
+      const shown = (css) => [...document.querySelectorAll(css)].some((el) => getComputedStyle(el).display !== "none");
+      const badge = getComputedStyle(document.querySelector(".print-header [data-slot=badge]"));
+      return {
+        sidebar: shown("aside"),
+        pageHeader: shown("header"),
+        toolbar: shown(".no-print"),
+        tabList: shown("[role=tablist]"),
+        groups: shown(".print-group"),
+        headings: [...document.querySelectorAll("main h2, .print-group .font-semibold")].map((el) => getComputedStyle(el).color),
+        badge: [badge.color, badge.backgroundColor],
+        mainMargin: getComputedStyle(document.querySelector("main")).marginLeft,
+      };`);
+    assert.deepEqual(state, {
+      sidebar: false,
+      pageHeader: false,
+      toolbar: false,
+      tabList: false,
+      groups: true,
+      headings: state.headings.map(() => "rgb(0, 0, 0)"),
+      badge: ["rgb(0, 0, 0)", "rgb(255, 255, 255)"],
+      mainMargin: "0px",
+    });
+    await screenshot(driver, "reports-8-print-rules");
+  });
 });

@@ -23,7 +23,8 @@ function ReportHeaderCard({ report, reportTypeLabel }: { report: ReportData; rep
     `${t("tournament.referee")}: ${report.referee}`,
   ];
   return (
-    <Card className="print-header">
+    // Cards carry the theme's text colour, which in the dark theme would print white on white.
+    <Card className="print-header print:text-black">
       <CardContent className="space-y-2 pt-6 text-center">
         <h2 className="text-2xl font-bold">{report.tournament_name}</h2>
         <p className="print-text-black text-muted-foreground">
@@ -45,7 +46,7 @@ function GroupTable({ group, showFlags }: { group: ReportGroup; showFlags: boole
   const { t } = useTranslation();
   return (
     <div className="print-group" data-testid="report-group">
-      <Card>
+      <Card className="print:text-black">
         <CardHeader className="flex-row items-center justify-between space-y-0 pb-3">
           <CardTitle className="text-lg">{formatGroupTitle(group)}</CardTitle>
           <span className="print-text-black text-sm text-muted-foreground">
