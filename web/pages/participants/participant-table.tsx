@@ -58,6 +58,7 @@ interface Column {
   headerKey: string;
   sortBy?: SortableColumn;
   cell: (participant: Participant) => ReactNode;
+  cellClassName?: string;
 }
 
 const columns: Column[] = [
@@ -71,7 +72,8 @@ const columns: Column[] = [
     sortBy: "gender",
     cell: (participant) => <GenderCell gender={participant.gender} />,
   },
-  { headerKey: "participant.club", sortBy: "club", cell: (participant) => participant.club },
+  // Club names run long; a little room keeps them to two lines.
+  { headerKey: "participant.club", sortBy: "club", cell: (participant) => participant.club, cellClassName: "min-w-28" },
   {
     headerKey: "participant.country",
     sortBy: "country",
@@ -153,7 +155,9 @@ export function ParticipantTable({
               }}
             >
               {columns.map((column) => (
-                <TableCell key={column.headerKey}>{column.cell(participant)}</TableCell>
+                <TableCell key={column.headerKey} className={column.cellClassName}>
+                  {column.cell(participant)}
+                </TableCell>
               ))}
               <TableCell>
                 <DropdownMenu>
