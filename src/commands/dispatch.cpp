@@ -104,15 +104,15 @@ CommandAnswer run(Database& db, std::string_view name, const json& args,
         }
     }();
     if (!result) return {false, result.error()};
-    std::string out;
     if constexpr (std::is_void_v<typename Traits::Value>) {
-        out = "null";
+        return {true, "null"};
     } else if constexpr (std::is_same_v<typename Traits::Value, models::JsonText>) {
-        out = std::move(result.value().text);
+        return {true, std::move(result.value().text)};
     } else {
-        encode(out, result.value());
+        models::KeptText out;
+        encode(out.text(), result.value());
+        return {true, out.copy()};
     }
-    return {true, std::move(out)};
 }
 
 struct Command {

@@ -1,5 +1,6 @@
 #include "models/json_text.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -10,6 +11,14 @@ namespace app_lib::models {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
+
+// The bytes a JSON string cannot hold as they are.
+constexpr auto kNeedsEscape = [] {
+    std::array<bool, 256> table{};
+    for (int byte = 0; byte < 0x20; ++byte) table[byte] = true;
+    table['"'] = table['\\'] = true;
+    return table;
+}();
 
 struct Range {
     char32_t first, last;
@@ -75,7 +84,7 @@ void write_string(std::string& out, std::string_view text) {
     size_t plain_from = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+        if (!kNeedsEscape[byte]) continue;
         out.append(text.data() + plain_from, i - plain_from);
         plain_from = i + 1;
         switch (byte) {
@@ -130,25 +139,41 @@ void write_number(std::string& out, double value) {
 
 namespace {
 
-std::string& list_buffer() {
-    thread_local std::string buffer;
-    return buffer;
+struct ThreadText {
+    std::string text;
+    bool in_use = false;
+};
+
+ThreadText& thread_text() {
+    thread_local ThreadText kept;
+    return kept;
 }
 
 }  // namespace
 
-JsonListWriter::JsonListWriter() : buffer_(list_buffer()) { buffer_.assign(1, '['); }
+KeptText::KeptText() : text_(&own_), kept_(!thread_text().in_use) {
+    if (kept_) {
+        thread_text().in_use = true;
+        text_ = &thread_text().text;
+    }
+}
 
-JsonListWriter::~JsonListWriter() { buffer_.clear(); }
+KeptText::~KeptText() {
+    if (kept_) {
+        text_->clear();
+        thread_text().in_use = false;
+    }
+}
 
 std::string& JsonListWriter::next_element() {
-    if (buffer_.size() > 1) buffer_ += ',';
-    return buffer_;
+    std::string& text = text_.text();
+    if (text.size() > 1) text += ',';
+    return text;
 }
 
 JsonText JsonListWriter::finish() {
-    buffer_ += ']';
-    return JsonText{buffer_};
+    text_.text() += ']';
+    return JsonText{text_.copy()};
 }
 
 void JsonObject::open(std::string_view key) {

@@ -59,23 +59,39 @@ struct JsonText {
     std::string text;
 };
 
-// Writes a long JSON list into a buffer that each thread keeps from list to
-// list, then copies it out at its exact size: a text grown to megabytes would
-// otherwise be copied at every doubling, each time into memory the system
-// has to hand out afresh. One list at a time per thread.
+// A text buffer that each thread keeps from one answer to the next. An answer
+// of megabytes grown in a fresh string is copied at every doubling, each time
+// into memory the system has to hand out afresh; grown here it is copied
+// once, at its exact size. While one is in use on a thread, another one made
+// on the same thread works on a fresh string of its own.
+class KeptText {
+public:
+    KeptText();
+    KeptText(const KeptText&) = delete;
+    KeptText& operator=(const KeptText&) = delete;
+    ~KeptText();
+
+    std::string& text() { return *text_; }
+    // The text at its exact size.
+    std::string copy() const { return *text_; }
+
+private:
+    std::string own_;
+    std::string* text_;
+    bool kept_;
+};
+
+// Writes a JSON list element by element into a kept text.
 class JsonListWriter {
 public:
-    JsonListWriter();
-    JsonListWriter(const JsonListWriter&) = delete;
-    JsonListWriter& operator=(const JsonListWriter&) = delete;
-    ~JsonListWriter();
+    JsonListWriter() { text_.text() += '['; }
 
     // The text to append the next element to, its separator already there.
     std::string& next_element();
     JsonText finish();
 
 private:
-    std::string& buffer_;
+    KeptText text_;
 };
 
 // "[" elements "]", each written by `writer(out, element)`.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "models/ids.hpp"
+#include "models/json_text.hpp"
 #include "models/records.hpp"
 
 namespace velmora::test {
@@ -98,6 +99,24 @@ TEST(RecordsTest, TextIsEscapedOnlyWhereJsonNeedsIt) {
         const std::string out = written(c, serialize_country);
         EXPECT_NE(out.find(R"("name":)" + json + ","), std::string::npos) << out;
     }
+}
+
+// A list written while another answer is still being written on the same
+// thread must not share its text, and a kept text starts empty again.
+TEST(RecordsTest, KeptTextsInUseAtOnceStayApart) {
+    {
+        KeptText answer;
+        answer.text() += "{\"a\":";
+        JsonListWriter list;
+        write_string(list.next_element(), "x");
+        write_string(list.next_element(), "y");
+        answer.text() += list.finish().text;
+        answer.text() += '}';
+        EXPECT_EQ(answer.copy(), R"({"a":["x","y"]})");
+    }
+    KeptText next;
+    EXPECT_EQ(next.copy(), "");
+    EXPECT_EQ(JsonListWriter().finish().text, "[]");
 }
 
 TEST(RecordsTest, StatsAndReportForms) {
