@@ -95,7 +95,9 @@ describe("boot", () => {
     expect(within(sidebar).getByRole("button", { name: "Dashboard" })).not.toHaveAttribute("aria-current");
     expect(within(sidebar).getByText("Waldturnier 2026")).toBeInTheDocument();
     expect(await within(sidebar).findByText("v1.0.7")).toBeInTheDocument();
-    expect(screen.getByRole("heading", { level: 1, name: "Participant Management" })).toBeInTheDocument();
+    // The page is its own chunk; its first import in the test runner takes a while.
+    const heading = await screen.findByRole("heading", { level: 1, name: "Participant Management" }, { timeout: 15_000 });
+    expect(heading).toBeInTheDocument();
   });
 
   test("an empty tournament list hands over to the wizard without the layout", async () => {

@@ -9,3 +9,8 @@ export function formatDisplayDate(date: string | null | undefined): string {
   const [year, month, day] = parts;
   return `${day}.${month}.${year}`;
 }
+
+// Today in UTC, which near midnight can differ from the local date.
+export function todayUtc(): string {
+  return new Date().toISOString().slice(0, 10);
+}

@@ -1,6 +1,6 @@
 import type { TFunction } from "i18next";
 import type { Participant, Tournament } from "@/api/types";
-import { todayUtc } from "@/pages/tournaments/tournament-form-schema";
+import { todayUtc } from "@/shell/format-date";
 import { loadSpreadsheetLibrary, saveWorkbook } from "./spreadsheet-file";
 
 type Cell = string | number;

@@ -1,5 +1,6 @@
 import { z } from "zod";
 import type { Tournament, TournamentFormData } from "@/api/types";
+import { todayUtc } from "@/shell/format-date";
 
 // Blanks count as characters: a name of one blank is accepted. The message is
 // a fixed word, shown untranslated in both languages.
@@ -18,11 +19,6 @@ export const tournamentFormSchema = z.object({
 
 export type TournamentFormInput = z.input<typeof tournamentFormSchema>;
 export type TournamentFormValues = z.output<typeof tournamentFormSchema>;
-
-// Today in UTC, which near midnight can differ from the local date.
-export function todayUtc(): string {
-  return new Date().toISOString().slice(0, 10);
-}
 
 export function tournamentFormDefaults(tournament: Tournament | null): TournamentFormValues {
   if (tournament === null) {

@@ -10,7 +10,7 @@ import { ConfirmDialog } from "@/components/ui/confirm-dialog";
 import { PageHeader } from "@/shell/page-header";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { ClassificationsCard } from "./classifications-card";
-import { loadTournamentsIntoStore } from "./load-tournaments";
+import { loadTournamentsIntoStore } from "@/shell/stores/load-tournaments";
 import { TournamentCard } from "./tournament-card";
 import { TournamentForm } from "./tournament-form";
 

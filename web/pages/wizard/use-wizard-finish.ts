@@ -2,7 +2,7 @@ import { useRef, useState } from "react";
 import { toast } from "sonner";
 import { activateTournament, createTournament, seedDemoData, updateTournament } from "@/api/commands";
 import type { TournamentFormData } from "@/api/types";
-import { loadTournamentsIntoStore } from "@/pages/tournaments/load-tournaments";
+import { loadTournamentsIntoStore } from "@/shell/stores/load-tournaments";
 
 // What an earlier, failed run of the finishing sequence already stored. A press
 // after such a failure goes on from the step that failed: it must not create a

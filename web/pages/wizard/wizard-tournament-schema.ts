@@ -1,6 +1,6 @@
 import { z } from "zod";
 import type { TournamentFormData } from "@/api/types";
-import { todayUtc } from "@/pages/tournaments/tournament-form-schema";
+import { todayUtc } from "@/shell/format-date";
 
 // Nothing is trimmed: a field of one blank passes. The message is the key of
 // the translated text shown under a failing field.
