@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
-import { invoke, origin, screenshot, startApp, waitForBoot } from "./harness.mjs";
+import { createActiveTournament, origin, pageSteps, screenshot, startApp, succeed, waitForBoot } from "./harness.mjs";
 
 const tournament = {
   name: "3D Waldturnier Musterstadt 2026",
@@ -14,12 +14,6 @@ const tournament = {
   tournament_director: "Anna Berg",
   referee: "Tom Weber",
 };
-
-async function succeed(driver, name, args) {
-  const answer = await invoke(driver, name, args);
-  assert.equal(answer.ok, true, `${name}: ${answer.error}`);
-  return answer.value;
-}
 
 // A full page load at a path: the host answers it with the host page, and the boot runs again.
 async function loadAt(driver, path) {
@@ -78,11 +72,11 @@ describe("frame on an empty database", () => {
 describe("frame with a tournament", () => {
   let app;
   let driver;
+  const { find } = pageSteps(() => driver);
   before(async () => {
     app = await startApp();
     driver = app.driver;
-    const created = await succeed(driver, "create_tournament", { data: tournament });
-    await succeed(driver, "set_active_tournament", { id: created.id });
+    await createActiveTournament(driver, tournament);
   });
   after(async () => {
     await app?.quit();
@@ -120,7 +114,8 @@ describe("frame with a tournament", () => {
   });
 
   test("the theme toggle cycles light, dark, system and back without storing", async () => {
-    const toggle = await driver.findElement(By.css('[data-testid="theme-toggle"]'));
+    // The header belongs to the page, which may still be loading after the sidebar shows.
+    const toggle = await find(By.css('[data-testid="theme-toggle"]'));
     const seen = [];
     for (let step = 0; step < 3; step += 1) {
       await toggle.click();

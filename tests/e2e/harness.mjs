@@ -7,19 +7,47 @@
 //   const answer = await invoke(app.driver, "get_tournaments");  // { ok, value } or { ok: false, error }
 //   await screenshot(app.driver, "tournaments-empty");
 //   await app.quit();
-import { spawn } from "node:child_process";
+//
+// Inside a describe block whose `before` sets `driver`, the page steps wait
+// for elements and call commands that must succeed:
+//
+//   const { find, findVisible, click, dialogClosed, command } = pageSteps(() => driver);
+//   await click(byText("Speichern", "button"));
+import assert from "node:assert/strict";
+import { execFile, spawn } from "node:child_process";
 import { copyFile, mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { Capabilities, WebDriver } from "selenium-webdriver";
+import { promisify } from "node:util";
+import { By, Capabilities, WebDriver, until } from "selenium-webdriver";
 import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
 
 export const executable = process.env.VELMORA_EXE ?? path.resolve(import.meta.dirname, "../../build/velmora");
 export const screenshotDir =
   process.env.VELMORA_SCREENSHOTS ?? path.join(path.dirname(executable), "screenshots");
 export const origin = "velmora://localhost";
+
+// How long one step on the page may take before a test gives up on it.
+export const WAIT_MS = 15_000;
+
+export const run = promisify(execFile);
+
+export async function hasProgram(name) {
+  try {
+    await run("which", [name]);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Elements by their whole visible text, by how that text starts, or inputs by their label's text.
+export const byText = (text, tag = "*") => By.xpath(`//${tag}[normalize-space(.)=${JSON.stringify(text)}]`);
+export const startsWith = (text, tag = "*") =>
+  By.xpath(`//${tag}[starts-with(normalize-space(.), ${JSON.stringify(text)})]`);
+export const labelled = (label) => By.xpath(`//input[@id=//label[normalize-space(.)=${JSON.stringify(label)}]/@for]`);
 
 async function freePort() {
   return new Promise((resolve, reject) => {
@@ -118,6 +146,47 @@ export async function invoke(driver, name, args) {
     name,
     args ?? {},
   );
+}
+
+// Calls a command that must succeed and gives its value.
+export async function succeed(driver, name, args) {
+  const answer = await invoke(driver, name, args);
+  assert.ok(answer.ok, `${name} failed: ${answer.error}`);
+  return answer.value;
+}
+
+// Creates a tournament and makes it the active one, with the demo participants
+// when `demo` is set; gives its id.
+export async function createActiveTournament(driver, data, { demo = false } = {}) {
+  const { id } = await succeed(driver, "create_tournament", { data });
+  await succeed(driver, "set_active_tournament", { id });
+  if (demo) await succeed(driver, "seed_demo_data", { tournamentId: id });
+  return id;
+}
+
+// The tournament the pages that need the demo data are tried on.
+export const demoTournament = {
+  name: "3D Waldturnier 2026",
+  location: "Musterstadt",
+  date: "2026-06-14",
+  organizer: "BSV Musterstadt",
+  tournament_director: "Eva Berg",
+  referee: "Jan Roth",
+};
+
+// `currentDriver` gives the session's driver once the test's `before` has started it.
+export function pageSteps(currentDriver) {
+  const find = (locator) => currentDriver().wait(until.elementLocated(locator), WAIT_MS);
+  const findVisible = async (locator) => currentDriver().wait(until.elementIsVisible(await find(locator)), WAIT_MS);
+  const click = async (locator) => (await findVisible(locator)).click();
+  const dialogClosed = () =>
+    currentDriver().wait(
+      async () => (await currentDriver().findElements(By.css("[role=dialog]"))).length === 0,
+      WAIT_MS,
+      "the dialog stayed open",
+    );
+  const command = (name, args) => succeed(currentDriver(), name, args);
+  return { find, findVisible, click, dialogClosed, command };
 }
 
 export async function screenshot(driver, name) {

@@ -3,68 +3,42 @@
 // from the dialog, importing a CSV file and exporting the list to a workbook
 // through the real save dialog and file service.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
-import { readFile, readdir, writeFile } from "node:fs/promises";
+import { readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { promisify } from "node:util";
 import { setTimeout as sleep } from "node:timers/promises";
-import { By, Key, until } from "selenium-webdriver";
-import { invoke, origin, screenshot, startApp, waitForBoot } from "./harness.mjs";
-
-const WAIT_MS = 15_000;
-const run = promisify(execFile);
-
-const tournament = {
-  name: "3D Waldturnier 2026",
-  location: "Musterstadt",
-  date: "2026-06-14",
-  organizer: "BSV Musterstadt",
-  tournament_director: "Eva Berg",
-  referee: "Jan Roth",
-};
-
-const byText = (text, tag = "*") => By.xpath(`//${tag}[normalize-space(.)=${JSON.stringify(text)}]`);
-const startsWith = (text, tag = "*") => By.xpath(`//${tag}[starts-with(normalize-space(.), ${JSON.stringify(text)})]`);
-
-async function hasProgram(name) {
-  try {
-    await run("which", [name]);
-    return true;
-  } catch {
-    return false;
-  }
-}
+import { By, Key } from "selenium-webdriver";
+import {
+  WAIT_MS,
+  byText,
+  createActiveTournament,
+  demoTournament,
+  origin,
+  pageSteps,
+  screenshot,
+  startApp,
+  startsWith,
+  waitForBoot,
+} from "./harness.mjs";
+import { acceptProposedFile, canAnswerDialogs } from "./native-dialogs.mjs";
 
 describe("participants of the demo tournament", () => {
   let app;
   let driver;
   let tournamentId;
 
-  const find = (locator) => driver.wait(until.elementLocated(locator), WAIT_MS);
-  const findVisible = async (locator) => driver.wait(until.elementIsVisible(await find(locator)), WAIT_MS);
-  const click = async (locator) => (await findVisible(locator)).click();
+  const { find, findVisible, click, dialogClosed, command } = pageSteps(() => driver);
   const bodyRowCount = () => driver.executeScript("return document.querySelectorAll('main tbody tr.cursor-pointer').length");
   const dialog = () => findVisible(By.css("[role=dialog]"));
   // Typing while the dialog still loads its lists would be overwritten by the loaded form.
   const dialogLoaded = () => findVisible(By.css("[role=dialog] form[aria-busy=false]"));
-  const dialogClosed = () =>
-    driver.wait(async () => (await driver.findElements(By.css("[role=dialog]"))).length === 0, WAIT_MS, "the dialog stayed open");
-
-  async function command(name, args) {
-    const answer = await invoke(driver, name, args);
-    assert.ok(answer.ok, `${name} failed: ${answer.error}`);
-    return answer.value;
-  }
 
   const participants = () => command("get_participants", { tournamentId });
 
   before(async () => {
     app = await startApp();
     driver = app.driver;
-    tournamentId = (await command("create_tournament", { data: tournament })).id;
-    await command("set_active_tournament", { id: tournamentId });
-    await command("seed_demo_data", { tournamentId });
+    tournamentId = await createActiveTournament(driver, demoTournament, { demo: true });
     // The demo countries come without flags; one with a flag shows it in the list.
     const austria = (await command("get_countries", { tournamentId })).find((country) => country.abbreviation === "AT");
     await command("update_country", { id: austria.id, data: { name: austria.name, abbreviation: "AT", flag_code: "at" } });
@@ -176,29 +150,15 @@ describe("participants of the demo tournament", () => {
   // The save dialog is the host's native one: with xdotool at hand its proposed
   // name is accepted with Enter, which writes into the program's own folder.
   test("the export writes every participant to a workbook in the program's folder", async (context) => {
-    if (!(await hasProgram("xdotool"))) {
-      context.skip("xdotool is not installed; the native save dialog cannot be answered");
-      return;
-    }
+    if (!(await canAnswerDialogs(context))) return;
     const all = await participants();
     await click(byText("Excel-Export", "button"));
     const date = new Date().toISOString().slice(0, 10);
-    const expected = `${tournament.name}_Teilnehmerverwaltung_${date}.xlsx`;
-    const deadline = Date.now() + WAIT_MS;
-    while (!(await readdir(app.folder)).includes(expected)) {
-      assert.ok(Date.now() < deadline, "no workbook was written");
-      try {
-        const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", "^Excel-Export$"]);
-        const window = stdout.trim().split("\n").at(-1);
-        if (window) await run("xdotool", ["windowfocus", "--sync", window, "key", "--clearmodifiers", "Return"]);
-      } catch {
-        // the dialog is not up yet
-      }
-      await sleep(500);
-    }
+    const expected = `${demoTournament.name}_Teilnehmerverwaltung_${date}.xlsx`;
+    const file = await acceptProposedFile("Excel-Export", app.folder, expected);
     await findVisible(byText("Export erfolgreich"));
     await screenshot(driver, "participants-7-exported");
-    const bytes = await readFile(path.join(app.folder, expected));
+    const bytes = await readFile(file);
     assert.equal(bytes.subarray(0, 2).toString("latin1"), "PK");
     const { read, utils } = await import("../../web/node_modules/@e965/xlsx/xlsx.mjs");
     const workbook = read(bytes);

@@ -2,53 +2,35 @@
 // reports, the charts and certificate list, the flags switch, and the result
 // list PDF written through the real save dialog and file service.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
-import { readFile, readdir } from "node:fs/promises";
+import { readFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { promisify } from "node:util";
 import { setTimeout as sleep } from "node:timers/promises";
-import { By, until } from "selenium-webdriver";
-import { invoke, origin, screenshot, screenshotDir, startApp, waitForBoot } from "./harness.mjs";
-
-const WAIT_MS = 15_000;
-const run = promisify(execFile);
-
-const tournament = {
-  name: "3D Waldturnier 2026",
-  location: "Musterstadt",
-  date: "2026-06-14",
-  organizer: "BSV Musterstadt",
-  tournament_director: "Eva Berg",
-  referee: "Jan Roth",
-};
-
-const byText = (text, tag = "*") => By.xpath(`//${tag}[normalize-space(.)=${JSON.stringify(text)}]`);
-
-async function hasProgram(name) {
-  try {
-    await run("which", [name]);
-    return true;
-  } catch {
-    return false;
-  }
-}
+import { By } from "selenium-webdriver";
+import {
+  WAIT_MS,
+  byText,
+  createActiveTournament,
+  demoTournament,
+  hasProgram,
+  origin,
+  pageSteps,
+  run,
+  screenshot,
+  screenshotDir,
+  startApp,
+  startsWith,
+  waitForBoot,
+} from "./harness.mjs";
+import { acceptProposedFile, canAnswerDialogs } from "./native-dialogs.mjs";
 
 describe("reports of the demo tournament", () => {
   let app;
   let driver;
   let tournamentId;
 
-  const find = (locator) => driver.wait(until.elementLocated(locator), WAIT_MS);
-  const findVisible = async (locator) => driver.wait(until.elementIsVisible(await find(locator)), WAIT_MS);
-  const click = async (locator) => (await findVisible(locator)).click();
+  const { find, findVisible, click, command } = pageSteps(() => driver);
   const count = async (css) => (await driver.findElements(By.css(css))).length;
-
-  async function command(name, args) {
-    const answer = await invoke(driver, name, args);
-    assert.ok(answer.ok, `${name} failed: ${answer.error}`);
-    return answer.value;
-  }
 
   // The rows of each group table, in page order.
   const rowsPerGroup = () =>
@@ -59,9 +41,7 @@ describe("reports of the demo tournament", () => {
   before(async () => {
     app = await startApp();
     driver = app.driver;
-    tournamentId = (await command("create_tournament", { data: tournament })).id;
-    await command("set_active_tournament", { id: tournamentId });
-    await command("seed_demo_data", { tournamentId });
+    tournamentId = await createActiveTournament(driver, demoTournament, { demo: true });
     // The demo countries come without flags; the flags switch needs some.
     for (const country of await command("get_countries", { tournamentId })) {
       const flag_code = country.abbreviation.toLowerCase();
@@ -145,20 +125,9 @@ describe("reports of the demo tournament", () => {
 
   // The save dialog is the host's native one: with xdotool at hand its proposed
   // name is accepted with Enter, which writes into the program's own folder.
+  // The dialog comes up without a title.
   async function acceptSaveDialog(fileName) {
-    const deadline = Date.now() + WAIT_MS;
-    while (!(await readdir(app.folder)).includes(fileName)) {
-      assert.ok(Date.now() < deadline, `${fileName} was not written`);
-      try {
-        const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", "^$"]);
-        const dialog = stdout.trim().split("\n").at(-1);
-        if (dialog) await run("xdotool", ["windowfocus", "--sync", dialog, "key", "--clearmodifiers", "Return"]);
-      } catch {
-        // the dialog is not up yet
-      }
-      await sleep(500);
-    }
-    const file = path.join(app.folder, fileName);
+    const file = await acceptProposedFile("", app.folder, fileName);
     const bytes = await readFile(file);
     assert.equal(bytes.subarray(0, 5).toString("latin1"), "%PDF-");
     if (await hasProgram("pdftoppm")) {
@@ -168,20 +137,17 @@ describe("reports of the demo tournament", () => {
   }
 
   test("the result list and a group's certificates are written where the save dialog proposes them", async (context) => {
-    if (!(await hasProgram("xdotool"))) {
-      context.skip("xdotool is not installed; the native save dialog cannot be answered");
-      return;
-    }
+    if (!(await canAnswerDialogs(context))) return;
     await click(byText("PDF", "button"));
     const report = await command("generate_report", { tournamentId, reportType: "overall" });
     const [group] = report.groups;
     await acceptSaveDialog(`Urkunden_${group.bow_class}_${group.age_class}_${group.gender}.pdf`);
-    await findVisible(By.xpath(`//*[starts-with(normalize-space(.), "Urkunden PDF gespeichert: ")]`));
+    await findVisible(startsWith("Urkunden PDF gespeichert: "));
 
     await click(byText("Gesamtauswertung", "button[@role='tab']"));
     await click(byText("PDF Export", "button"));
     await acceptSaveDialog("Gesamtauswertung_3D Waldturnier 2026.pdf");
-    await findVisible(By.xpath(`//*[starts-with(normalize-space(.), "PDF gespeichert: ")]`));
+    await findVisible(startsWith("PDF gespeichert: "));
     await screenshot(driver, "reports-7-pdf-saved");
   });
 

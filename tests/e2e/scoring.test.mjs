@@ -4,10 +4,8 @@
 // and the quick search opening the participant dialog.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
-import { By, Key, until } from "selenium-webdriver";
-import { invoke, origin, screenshot, startApp, waitForBoot } from "./harness.mjs";
-
-const WAIT_MS = 15_000;
+import { By, Key } from "selenium-webdriver";
+import { WAIT_MS, byText, createActiveTournament, labelled, origin, pageSteps, screenshot, startApp, waitForBoot } from "./harness.mjs";
 
 const tournament = {
   name: "Frühjahrscup 2026",
@@ -30,16 +28,12 @@ const person = (first_name, last_name, extra) => ({
   ...extra,
 });
 
-const byText = (text, tag = "*") => By.xpath(`//${tag}[normalize-space(.)=${JSON.stringify(text)}]`);
-
 describe("scoring, dashboard and search", () => {
   let app;
   let driver;
   let tournamentId;
 
-  const find = (locator) => driver.wait(until.elementLocated(locator), WAIT_MS);
-  const findVisible = async (locator) => driver.wait(until.elementIsVisible(await find(locator)), WAIT_MS);
-  const click = async (locator) => (await findVisible(locator)).click();
+  const { find, findVisible, click, dialogClosed, command } = pageSteps(() => driver);
   const cell = (label) => By.css(`button[aria-label=${JSON.stringify(label)}]`);
   const cellInput = (label) => By.css(`input[aria-label=${JSON.stringify(label)}]`);
   // Typed keys reach the page after the call returns, so a check waits for the text.
@@ -47,20 +41,13 @@ describe("scoring, dashboard and search", () => {
     driver.wait(async () => (await (await find(cellInput(label))).getAttribute("value")) === text, WAIT_MS, `${label} never read ${text}`);
   const path = () => driver.executeScript("return location.pathname + location.search");
 
-  async function command(name, args) {
-    const answer = await invoke(driver, name, args);
-    assert.ok(answer.ok, `${name} failed: ${answer.error}`);
-    return answer.value;
-  }
-
   const stored = async (lastName) =>
     (await command("get_participants", { tournamentId })).find((participant) => participant.last_name === lastName);
 
   before(async () => {
     app = await startApp();
     driver = app.driver;
-    tournamentId = (await command("create_tournament", { data: tournament })).id;
-    await command("set_active_tournament", { id: tournamentId });
+    tournamentId = await createActiveTournament(driver, tournament);
     const recurve = await command("create_bow_class", { tournamentId, data: { name: "Recurve", sort_order: 1 } });
     await command("create_participant", {
       tournamentId,
@@ -150,10 +137,10 @@ describe("scoring, dashboard and search", () => {
     await findVisible(By.css("[role=dialog]"));
     await findVisible(byText("Teilnehmer bearbeiten"));
     assert.equal(await box.getAttribute("value"), "");
-    const firstName = await find(By.xpath(`//input[@id=//label[normalize-space(.)="Vorname *"]/@for]`));
+    const firstName = await find(labelled("Vorname *"));
     await driver.wait(async () => (await firstName.getAttribute("value")) === "Bernd", WAIT_MS, "the dialog did not fill");
     await screenshot(driver, "search-dialog");
     await driver.actions().sendKeys(Key.ESCAPE).perform();
-    await driver.wait(async () => (await driver.findElements(By.css("[role=dialog]"))).length === 0, WAIT_MS);
+    await dialogClosed();
   });
 });

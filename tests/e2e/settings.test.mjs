@@ -4,17 +4,13 @@
 // only the web view, so the dialogs are answered with xdotool on the virtual
 // display, and captured from the whole screen.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
 import { readFile, readdir, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { promisify } from "node:util";
 import { setTimeout as sleep } from "node:timers/promises";
-import { By, until } from "selenium-webdriver";
-import { invoke, origin, screenshot, screenshotDir, startApp, waitForBoot } from "./harness.mjs";
-
-const WAIT_MS = 15_000;
-const run = promisify(execFile);
+import { By } from "selenium-webdriver";
+import { WAIT_MS, byText, createActiveTournament, origin, pageSteps, screenshot, startApp, waitForBoot } from "./harness.mjs";
+import { answerYes, chooseFile, dialogWindow, screenCapture } from "./native-dialogs.mjs";
 
 const tournament = (name) => ({
   name,
@@ -25,70 +21,11 @@ const tournament = (name) => ({
   referee: "Tom Weber",
 });
 
-const byText = (text, tag = "*") => By.xpath(`//${tag}[normalize-space(.)=${JSON.stringify(text)}]`);
-
-// The window of a native dialog, found by its title once it has opened.
-async function dialogWindow(title) {
-  const { stdout } = await run("xdotool", ["search", "--sync", "--onlyvisible", "--name", `^${title}$`], {
-    timeout: WAIT_MS,
-  });
-  const id = stdout.trim().split("\n").at(-1);
-  // A freshly mapped dialog may not take keys yet.
-  await sleep(500);
-  await run("xdotool", ["windowfocus", "--sync", id]);
-  return id;
-}
-
-async function dialogGone(id) {
-  const deadline = Date.now() + WAIT_MS;
-  while (Date.now() < deadline) {
-    const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", "."]);
-    if (!stdout.split("\n").includes(id)) return;
-    await sleep(100);
-  }
-  throw new Error(`dialog ${id} stayed open`);
-}
-
-// The question's buttons are No and then Yes; clicking avoids the locale's mnemonics.
-async function answerYes(id) {
-  const { stdout } = await run("xdotool", ["getwindowgeometry", "--shell", id]);
-  const geometry = Object.fromEntries(stdout.trim().split("\n").map((line) => line.split("=")));
-  const [x, y, width, height] = ["X", "Y", "WIDTH", "HEIGHT"].map((key) => Number(geometry[key]));
-  await run("xdotool", ["mousemove", "--sync", String(x + width * 0.75), String(y + height - 12), "click", "1"]);
-  await dialogGone(id);
-}
-
-const keys = (...names) => run("xdotool", ["key", "--clearmodifiers", ...names]);
-const screenCapture = (name) => run("import", ["-window", "root", path.join(screenshotDir, `${name}.png`)]);
-
-// Types a whole path into a file dialog's location field and accepts it. The
-// field completes what is typed in the background, so the dialog takes the
-// path only once that has settled.
-async function chooseFile(title, file, { capture } = {}) {
-  const id = await dialogWindow(title);
-  if (capture) await screenCapture(capture);
-  await keys("ctrl+l");
-  await sleep(300);
-  await keys("ctrl+a");
-  await run("xdotool", ["type", "--delay", "15", file]);
-  await sleep(800);
-  await keys("Return");
-  await dialogGone(id);
-}
-
 describe("settings page", () => {
   let app;
   let driver;
 
-  const find = (locator) => driver.wait(until.elementLocated(locator), WAIT_MS);
-  const findVisible = async (locator) => driver.wait(until.elementIsVisible(await find(locator)), WAIT_MS);
-  const click = async (locator) => (await findVisible(locator)).click();
-
-  async function command(name, args) {
-    const answer = await invoke(driver, name, args);
-    assert.ok(answer.ok, `${name} failed: ${answer.error}`);
-    return answer.value;
-  }
+  const { find, findVisible, click, command } = pageSteps(() => driver);
 
   async function openSettings() {
     await driver.get(`${origin}/settings`);
@@ -112,8 +49,7 @@ describe("settings page", () => {
   before(async () => {
     app = await startApp();
     driver = app.driver;
-    const created = await command("create_tournament", { data: tournament("Frühjahrsturnier 2026") });
-    await command("set_active_tournament", { id: created.id });
+    await createActiveTournament(driver, tournament("Frühjahrsturnier 2026"));
     await openSettings();
   });
   after(async () => {

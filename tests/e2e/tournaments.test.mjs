@@ -3,33 +3,18 @@
 // the deletion of the first, all in the real program.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
-import { By, Key, until } from "selenium-webdriver";
-import { invoke, origin, screenshot, startApp, waitForBoot } from "./harness.mjs";
-
-const WAIT_MS = 15_000;
-
-function byText(text, tag = "*") {
-  return By.xpath(`//${tag}[normalize-space(.)=${JSON.stringify(text)}]`);
-}
+import { By, Key } from "selenium-webdriver";
+import { WAIT_MS, byText, labelled, origin, pageSteps, screenshot, startApp, waitForBoot } from "./harness.mjs";
 
 describe("first run and tournament management", () => {
   let app;
   let driver;
 
-  const find = (locator) => driver.wait(until.elementLocated(locator), WAIT_MS);
-  const findVisible = async (locator) => driver.wait(until.elementIsVisible(await find(locator)), WAIT_MS);
-  const click = async (locator) => (await findVisible(locator)).click();
+  const { find, findVisible, click, command } = pageSteps(() => driver);
   const button = (text) => byText(text, "button");
-  const labelled = (label) => By.xpath(`//input[@id=//label[normalize-space(.)=${JSON.stringify(label)}]/@for]`);
 
   async function fill(textsByLabel) {
     for (const [label, text] of Object.entries(textsByLabel)) await (await find(labelled(label))).sendKeys(text);
-  }
-
-  async function command(name, args) {
-    const answer = await invoke(driver, name, args);
-    assert.ok(answer.ok, `${name} failed: ${answer.error}`);
-    return answer.value;
   }
 
   before(async () => {
