@@ -28,10 +28,7 @@ Result<T> decode_argument(const nlohmann::json& args, std::string_view command, 
     auto frame = [&](const std::string& detail) {
         return fail("invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + detail);
     };
-    if (!args.is_object()) {
-        return frame("command " + std::string(command) + " missing required key " + std::string(key));
-    }
-    auto member = args.find(key);
+    auto member = args.is_object() ? args.find(key) : args.end();
     if (member == args.end()) {
         return frame("command " + std::string(command) + " missing required key " + std::string(key));
     }

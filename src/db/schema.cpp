@@ -97,8 +97,9 @@ CREATE INDEX IF NOT EXISTS idx_tournaments_active ON tournaments(is_active);
 constexpr std::string_view kMigrationGate =
     "SELECT 1 FROM settings WHERE key = 'schema_version' AND CAST(value AS INTEGER) >= 3";
 
-// Run in this order, each on its own. All but the last may fail harmlessly
-// (a column that is already there); the last one's failure is reported.
+// Run in this order, each on its own; any of them may fail harmlessly (a
+// column that is already there). Only writing the version can fail the
+// migration.
 constexpr std::string_view kMigrationSteps[] = {
     "ALTER TABLE countries ADD COLUMN flag_code TEXT",
     "ALTER TABLE tournaments ADD COLUMN currency TEXT NOT NULL DEFAULT 'EUR'",

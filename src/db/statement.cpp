@@ -98,8 +98,6 @@ double Columns::real(int column) {
     return sqlite3_column_double(statement_, column);
 }
 
-bool Columns::boolean(int column) { return int64(column) != 0; }
-
 Result<void> Columns::status() const {
     if (failure_) return fail(*failure_);
     return {};

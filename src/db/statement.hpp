@@ -47,7 +47,6 @@ public:
     int32_t int32(int column);
     int64_t int64(int column);
     double real(int column);
-    bool boolean(int column);
 
     // Success, or the first failed read.
     Result<void> status() const;

@@ -23,8 +23,10 @@ void set_window_icon() {
     if (!icon || icon->key != "/icon-32.png") return;
     auto loader = GRef<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
     const auto* data = reinterpret_cast<const guchar*>(icon->body.data());
-    if (gdk_pixbuf_loader_write(loader.get(), data, icon->body.size(), nullptr) &&
-        gdk_pixbuf_loader_close(loader.get(), nullptr)) {
+    // Closed whether or not the write went through: GdkPixbuf complains about
+    // a loader that is dropped open.
+    const bool written = gdk_pixbuf_loader_write(loader.get(), data, icon->body.size(), nullptr);
+    if (gdk_pixbuf_loader_close(loader.get(), nullptr) && written) {
         gtk_window_set_default_icon(gdk_pixbuf_loader_get_pixbuf(loader.get()));
     }
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -87,14 +88,7 @@ const HostWindow* calling_window(App& app, WebKitURISchemeRequest* request) {
     return window;
 }
 
-}  // namespace
-
-std::string_view bridge_script() { return script; }
-
-void handle_call(App& app, WebKitURISchemeRequest* request) {
-    auto respond = responder(request);
-    const std::string path = webkit_uri_scheme_request_get_path(request);
-    const std::string name = percent_decode(std::string_view(path).substr(ipc_path.size()));
+void answer_call(App& app, WebKitURISchemeRequest* request, const std::string& name, Respond respond) {
     const char* method = webkit_uri_scheme_request_get_http_method(request);
     if (!method || std::string_view(method) != "POST") {
         respond(error_answer("calls must be POST requests"));
@@ -112,6 +106,25 @@ void handle_call(App& app, WebKitURISchemeRequest* request) {
     }
     auto answer = app.command_handler()(name, body.empty() ? std::string_view("{}") : std::string_view(body));
     respond(answer ? std::move(*answer) : not_found(name));
+}
+
+}  // namespace
+
+std::string_view bridge_script() { return script; }
+
+void handle_call(App& app, WebKitURISchemeRequest* request) {
+    auto respond = responder(request);
+    const std::string path = webkit_uri_scheme_request_get_path(request);
+    const std::string name = percent_decode(std::string_view(path).substr(ipc_path.size()));
+    // This runs inside a WebKit callback, which an exception must not cross.
+    // The copy of `respond` shares the request, so the first answer still wins.
+    try {
+        answer_call(app, request, name, respond);
+    } catch (const std::exception& error) {
+        respond(error_answer("Command " + name + " failed: " + error.what()));
+    } catch (...) {
+        respond(error_answer("Command " + name + " failed"));
+    }
 }
 
 }  // namespace app_lib::host

@@ -58,24 +58,26 @@ std::pair<std::string, std::string> split_default_path(const std::string& path) 
     return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// Linux file names are bytes; one that is not UTF-8 cannot travel as a JSON
+// string, and the page could not name it back to the file services.
+Answer chosen_file_answer(App& app, const char* chosen) {
+    if (!chosen) return json_answer("null");
+    if (!g_utf8_validate(chosen, -1, nullptr)) return error_answer("the chosen file's name is not UTF-8 text");
+    if (auto normalised = acl::normalise_path(chosen)) app.chosen_paths().insert(*normalised);
+    return json_answer(nlohmann::json(std::string(chosen)).dump());
+}
+
 void on_file_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
-    std::string answer = "null";
-    if (response == GTK_RESPONSE_ACCEPT) {
-        g_autofree gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-        if (chosen) {
-            if (auto normalised = acl::normalise_path(chosen)) pending->app.chosen_paths().insert(*normalised);
-            answer = nlohmann::json(std::string(chosen)).dump();
-        }
-    }
-    pending->respond(json_answer(answer));
+    g_autofree gchar* chosen =
+        response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)) : nullptr;
+    pending->respond(chosen_file_answer(pending->app, chosen));
     g_object_unref(dialog);
 }
 
 void file_dialog(ServiceCall& call, GtkFileChooserAction action) {
     const auto& options = options_of(call);
-    const bool directory = options.value("directory", false);
-    if (directory) action = GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
+    if (optional_flag(options, "directory", false)) action = GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
     const auto title = optional_text(options, "title");
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title.c_str(), parent_of(call), action, nullptr, nullptr);
     auto* chooser = GTK_FILE_CHOOSER(dialog);

@@ -42,17 +42,4 @@ void run_service(App& app, const std::string& name, std::string_view body, const
     command->second(call);
 }
 
-Result<std::string> text_arg(const ServiceCall& call, const nlohmann::json& object, std::string_view key) {
-    const auto member = object.is_object() ? object.find(key) : object.end();
-    if (member == object.end() || !member->is_string()) {
-        return fail("invalid args `" + std::string(key) + "` for command `" + call.command + "`: expected a string");
-    }
-    return member->get<std::string>();
-}
-
-std::string optional_text(const nlohmann::json& object, std::string_view key) {
-    const auto member = object.is_object() ? object.find(key) : object.end();
-    return member != object.end() && member->is_string() ? member->get<std::string>() : std::string();
-}
-
 }  // namespace app_lib::host

@@ -51,12 +51,9 @@ void create_webview_window(ServiceCall& call) {
         const auto member = options.find(key);
         return member != options.end() && member->is_number() ? member->get<int>() : fallback;
     };
-    const auto flag = [&](const char* key, bool fallback) {
-        const auto member = options.find(key);
-        return member != options.end() && member->is_boolean() ? member->get<bool>() : fallback;
-    };
     manifest::WindowSpec spec{*label, path, optional_text(options, "title"), number("width", 800), number("height", 600),
-                              0, 0, flag("center", true), flag("resizable", true)};
+                              0, 0, optional_flag(options, "center", true),
+                              optional_flag(options, "resizable", true)};
     auto opened = call.app.open_window(spec);
     call.respond(opened ? json_answer("null") : error_answer(opened.error()));
 }
