@@ -29,19 +29,26 @@ export function ParticipantSearch() {
     if (!activeTournament) setParticipants([]);
   }, [activeTournament]);
 
+  // An answer that arrives after another tournament became active is dropped.
+  const fetchParticipants = useCallback(
+    (tournamentId: string) =>
+      getParticipants(tournamentId).then(
+        (list) => {
+          if (loadedFor.current === tournamentId) setParticipants(list);
+        },
+        (error: unknown) => console.warn("Failed to load participants:", error),
+      ),
+    [],
+  );
+
   const loadOnFirstUse = useCallback(() => {
     if (!activeTournament || loadedFor.current === activeTournament.id) return;
     loadedFor.current = activeTournament.id;
-    getParticipants(activeTournament.id).then(setParticipants, (error: unknown) =>
-      console.warn("Failed to load participants:", error),
-    );
-  }, [activeTournament]);
+    void fetchParticipants(activeTournament.id);
+  }, [activeTournament, fetchParticipants]);
 
   const reload = () => {
-    if (!activeTournament) return;
-    getParticipants(activeTournament.id).then(setParticipants, (error: unknown) =>
-      console.warn("Failed to reload participants:", error),
-    );
+    if (activeTournament) void fetchParticipants(activeTournament.id);
   };
 
   useEffect(() => {

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { toast } from "sonner";
 import { generateReport } from "@/api/commands";
 import type { ReportData, ReportType } from "@/api/types";
@@ -15,43 +15,33 @@ interface Shown {
 export function useReport(tournamentId: string | undefined) {
   const [shown, setShown] = useState<Shown>({ report: null, type: "overall" });
   const [loading, setLoading] = useState(false);
+  // An answer for a page that was left, for another tournament, or overtaken by a
+  // later request is dropped whole.
+  const latestRequest = useRef(0);
 
-  useEffect(() => {
-    if (!tournamentId) return;
-    // An answer for a page that was left, or for another tournament, is dropped whole.
-    let current = true;
-    setLoading(true);
-    generateReport(tournamentId, "overall").then(
-      (report) => {
-        if (!current) return;
-        setShown({ report, type: "overall" });
-        setLoading(false);
-      },
-      (error: unknown) => {
-        if (!current) return;
-        toast.error(String(error));
-        setLoading(false);
-      },
-    );
-    return () => {
-      current = false;
-    };
-  }, [tournamentId]);
-
-  const showType = useCallback(
+  const fetchReport = useCallback(
     async (type: ReportType) => {
       if (!tournamentId) return;
+      const request = ++latestRequest.current;
       setLoading(true);
       try {
-        setShown({ report: await generateReport(tournamentId, type), type });
+        const report = await generateReport(tournamentId, type);
+        if (request === latestRequest.current) setShown({ report, type });
       } catch (error) {
-        toast.error(String(error));
+        if (request === latestRequest.current) toast.error(String(error));
       } finally {
-        setLoading(false);
+        if (request === latestRequest.current) setLoading(false);
       }
     },
     [tournamentId],
   );
 
-  return { report: shown.report, reportType: shown.type, loading, showType };
+  useEffect(() => {
+    void fetchReport("overall");
+    return () => {
+      latestRequest.current += 1;
+    };
+  }, [fetchReport]);
+
+  return { report: shown.report, reportType: shown.type, loading, showType: fetchReport };
 }

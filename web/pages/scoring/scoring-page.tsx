@@ -1,5 +1,5 @@
 import { Target, Users } from "lucide-react";
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { getAgeClasses, getBowClasses, getParticipants } from "@/api/commands";
 import type { AgeClass, BowClass, Participant } from "@/api/types";
@@ -21,10 +21,14 @@ export function ScoringPage() {
   const [ageClasses, setAgeClasses] = useState<AgeClass[]>([]);
   const [filters, setFilters] = useState<ScoreFilters>(noScoreFilters);
   const [loading, setLoading] = useState(true);
+  // The tournament the page shows; a reload that answers after the page was left
+  // or another tournament became active is dropped.
+  const shownTournamentId = useRef<string | null>(null);
 
   useEffect(() => {
     if (!activeTournament) return;
     let current = true;
+    shownTournamentId.current = activeTournament.id;
     Promise.all([
       getParticipants(activeTournament.id),
       getBowClasses(activeTournament.id),
@@ -44,6 +48,7 @@ export function ScoringPage() {
       });
     return () => {
       current = false;
+      shownTournamentId.current = null;
     };
   }, [activeTournament]);
 
@@ -51,7 +56,9 @@ export function ScoringPage() {
   const reloadParticipants = useCallback(() => {
     if (!tournamentId) return;
     getParticipants(tournamentId).then(
-      (loaded) => setParticipants(paidOnly(loaded)),
+      (loaded) => {
+        if (shownTournamentId.current === tournamentId) setParticipants(paidOnly(loaded));
+      },
       (error: unknown) => console.error("Failed to reload participants:", error),
     );
   }, [tournamentId]);
