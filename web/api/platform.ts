@@ -17,7 +17,6 @@ export const links = {
 export const updateFeedUrl = `https://${links.makerHost}/releases/velmora/latest.json`;
 
 export const getAppVersion = () => plugin<string>("app", "version");
-export const getAppName = () => plugin<string>("app", "name");
 
 // Labels of the open windows ("main", and "help" while the user guide is open).
 export const getAllWindows = () => plugin<string[]>("window", "get_all_windows");

@@ -5,6 +5,7 @@ import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { checkInParticipant, checkOutParticipant, createParticipant, getParticipant, updateParticipant } from "@/api/commands";
 import type { Participant } from "@/api/types";
+import { genderLabelKeys } from "@/components/participant-labels";
 import { Button } from "@/components/ui/button";
 import { Checkbox } from "@/components/ui/checkbox";
 import { Combobox } from "@/components/ui/combobox";
@@ -40,12 +41,6 @@ export interface ParticipantDialogProps {
   /** Called after every stored change, so the caller reloads its data. */
   onSuccess?: () => void;
 }
-
-const genders = [
-  { value: "male", labelKey: "participant.genderMale" },
-  { value: "female", labelKey: "participant.genderFemale" },
-  { value: "diverse", labelKey: "participant.genderDiverse" },
-] as const;
 
 const countFields = [
   { name: "count_20s_r1", labelKey: "scoring.score20sR1" },
@@ -216,9 +211,9 @@ export function ParticipantDialog({
                       <SelectValue placeholder={t("participant.gender")} />
                     </SelectTrigger>
                     <SelectContent>
-                      {genders.map((gender) => (
-                        <SelectItem key={gender.value} value={gender.value}>
-                          {t(gender.labelKey)}
+                      {Object.entries(genderLabelKeys).map(([value, labelKey]) => (
+                        <SelectItem key={value} value={value}>
+                          {t(labelKey)}
                         </SelectItem>
                       ))}
                     </SelectContent>

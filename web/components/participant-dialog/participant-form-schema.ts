@@ -3,7 +3,7 @@ import type { Participant, ParticipantFormData } from "@/api/types";
 
 // Names are not trimmed: a single blank is a name. The message is a code that
 // the dialog shows through the translation of "common.required".
-export const requiredMessage = "required";
+const requiredMessage = "required";
 const requiredText = z.string().min(1, requiredMessage);
 
 // Inputs hand over text; an empty text counts as 0, a text that is no number fails.

@@ -1,4 +1,5 @@
 import type { Participant } from "@/api/types";
+import { participantDisplayName } from "@/components/participant-labels";
 
 /** The two lines that name a participant in short lists: name, then club and country. */
 export function ParticipantLines({ participant }: { participant: Participant }) {
@@ -7,9 +8,7 @@ export function ParticipantLines({ participant }: { participant: Participant }) 
     : participant.club;
   return (
     <div className="min-w-0 flex-1">
-      <p className="truncate font-medium">
-        {participant.last_name}, {participant.first_name}
-      </p>
+      <p className="truncate font-medium">{participantDisplayName(participant)}</p>
       <p className="truncate text-xs text-muted-foreground">{origin}</p>
     </div>
   );

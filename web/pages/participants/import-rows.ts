@@ -1,4 +1,5 @@
 import type { ParticipantFormData } from "@/api/types";
+import { abbreviationFor } from "@/components/classification/classification-kinds";
 
 /** A cell as the spreadsheet reader gives it. */
 export type ImportCell = string | number | boolean | null | undefined;
@@ -163,5 +164,5 @@ export function newCountryAbbreviation(rows: ImportRow[], name: string): string 
   const key = name.toLowerCase();
   const first = rows.find((row) => cellText(row[importColumns.country]).toLowerCase() === key);
   const given = first === undefined ? "" : cellText(first[importColumns.abbreviation]);
-  return given !== "" ? given : Array.from(name).slice(0, 3).join("").toUpperCase();
+  return abbreviationFor(name, given);
 }

@@ -88,9 +88,9 @@ const english: TemplateTexts = {
   ],
 };
 
-export const templateTexts: Record<Language, TemplateTexts> = { de: german, en: english };
+const templateTexts: Record<Language, TemplateTexts> = { de: german, en: english };
 
-export async function buildImportTemplate(language: Language): Promise<Workbook> {
+async function buildImportTemplate(language: Language): Promise<Workbook> {
   const texts = templateTexts[language];
   const { utils } = await loadSpreadsheetLibrary();
   const participants = utils.aoa_to_sheet([texts.headers, ...texts.samples]);

@@ -1,6 +1,7 @@
 import type { Participant } from "@/api/types";
+import { participantDisplayName } from "@/components/participant-labels";
 
-export const sortableColumns = ["name", "gender", "club", "country", "bowClass", "ageClass", "score"] as const;
+const sortableColumns = ["name", "gender", "club", "country", "bowClass", "ageClass", "score"] as const;
 export type SortableColumn = (typeof sortableColumns)[number];
 
 export interface ParticipantSorting {
@@ -9,7 +10,7 @@ export interface ParticipantSorting {
 }
 
 const sortValues: Record<SortableColumn, (participant: Participant) => string | number> = {
-  name: (participant) => participantDisplayName(participant),
+  name: participantDisplayName,
   gender: (participant) => participant.gender ?? "",
   club: (participant) => participant.club,
   country: (participant) => participant.country_name ?? "",
@@ -17,10 +18,6 @@ const sortValues: Record<SortableColumn, (participant: Participant) => string | 
   ageClass: (participant) => participant.age_class_name ?? "",
   score: (participant) => participant.score_total,
 };
-
-export function participantDisplayName(participant: Participant): string {
-  return `${participant.last_name}, ${participant.first_name}`;
-}
 
 // Readers expect Ä beside A and "Gruppe 10" after "Gruppe 9" in a table.
 const collator = new Intl.Collator(undefined, { numeric: true, sensitivity: "base" });

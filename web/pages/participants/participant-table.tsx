@@ -3,6 +3,7 @@ import type { MouseEvent, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import type { Participant } from "@/api/types";
 import { FlagImage } from "@/components/flags/flag-image";
+import { genderLabelKeys, participantDisplayName } from "@/components/participant-labels";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
 import {
@@ -13,7 +14,7 @@ import {
   DropdownMenuTrigger,
 } from "@/components/ui/dropdown-menu";
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
-import { participantDisplayName, type SortableColumn } from "./participant-sorting";
+import type { SortableColumn } from "./participant-sorting";
 
 export interface ParticipantTableProps {
   participants: Participant[];
@@ -23,12 +24,6 @@ export interface ParticipantTableProps {
   onToggleCheckIn: (participant: Participant) => void;
   onDelete: (participant: Participant) => void;
 }
-
-const genderLabelKeys: Record<string, string> = {
-  male: "participant.genderMale",
-  female: "participant.genderFemale",
-  diverse: "participant.genderDiverse",
-};
 
 const Missing = () => <span className="text-muted-foreground">-</span>;
 

@@ -8,7 +8,7 @@ export const loadSpreadsheetLibrary = () => import("@e965/xlsx");
 export type SpreadsheetLibrary = Awaited<ReturnType<typeof loadSpreadsheetLibrary>>;
 export type Workbook = ReturnType<SpreadsheetLibrary["utils"]["book_new"]>;
 
-export async function workbookBytes(workbook: Workbook): Promise<Uint8Array> {
+async function workbookBytes(workbook: Workbook): Promise<Uint8Array> {
   const { write } = await loadSpreadsheetLibrary();
   return new Uint8Array(write(workbook, { type: "array", bookType: "xlsx" }) as ArrayBuffer);
 }

@@ -13,7 +13,7 @@ function readAsDataUrl(blob: Blob): Promise<string> {
   });
 }
 
-export function reportFlagCodes(report: ReportData): string[] {
+function reportFlagCodes(report: ReportData): string[] {
   const codes = report.groups.flatMap((group) => group.entries.map((entry) => entry.country_flag_code));
   return [...new Set(codes.filter((code): code is string => !!code))];
 }

@@ -85,9 +85,3 @@ export function scoreRows(participants: readonly Participant[], filters: ScoreFi
         left.last_name.localeCompare(right.last_name) || left.first_name.localeCompare(right.first_name),
     );
 }
-
-export const genderKeys: Record<string, string> = {
-  male: "participant.genderMale",
-  female: "participant.genderFemale",
-  diverse: "participant.genderDiverse",
-};

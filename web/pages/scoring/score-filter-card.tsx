@@ -1,11 +1,12 @@
 import { Funnel } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { AgeClass, BowClass } from "@/api/types";
+import { genderLabelKeys } from "@/components/participant-labels";
 import { badgeVariants } from "@/components/ui/badge";
-import { mergeClassNames } from "@/components/ui/merge-class-names";
 import { Card, CardContent } from "@/components/ui/card";
+import { mergeClassNames } from "@/components/ui/merge-class-names";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
-import { genderKeys, type ScoreFilters } from "./score-fields";
+import type { ScoreFilters } from "./score-fields";
 
 // The select's own entry for "no filter"; the page keeps the empty text instead.
 const ALL = "__all__";
@@ -55,7 +56,7 @@ export function ScoreFilterCard({ bowClasses, ageClasses, filters, onChange }: S
       key: "gender",
       allKey: "scoring.allGenders",
       labelKey: "participant.gender",
-      options: Object.entries(genderKeys).map(([value, key]) => ({ value, label: t(key) })),
+      options: Object.entries(genderLabelKeys).map(([value, key]) => ({ value, label: t(key) })),
       badge: "outline",
     },
   ] as const;

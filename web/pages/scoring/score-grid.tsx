@@ -4,6 +4,7 @@ import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { updateScore } from "@/api/commands";
 import type { Participant } from "@/api/types";
+import { genderLabelKeys, participantDisplayName } from "@/components/participant-labels";
 import { Badge } from "@/components/ui/badge";
 import { mergeClassNames } from "@/components/ui/merge-class-names";
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
@@ -11,7 +12,6 @@ import {
   draftOf,
   draftTotal,
   emptyScoreDraft,
-  genderKeys,
   isOverLimit,
   limitScore,
   onlyDigits,
@@ -225,8 +225,8 @@ export function ScoreGrid({ participants, onScoreUpdate, bowClassFilter, ageClas
       <TableBody>
         {rows.map((participant) => {
           const draft = drafts[participant.id] ?? draftOf(participant);
-          const name = `${participant.last_name}, ${participant.first_name}`;
-          const genderKey = participant.gender ? genderKeys[participant.gender] : undefined;
+          const name = participantDisplayName(participant);
+          const genderKey = participant.gender ? genderLabelKeys[participant.gender] : undefined;
           return (
             <TableRow
               key={participant.id}

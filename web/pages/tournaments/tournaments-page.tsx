@@ -8,9 +8,9 @@ import { Button } from "@/components/ui/button";
 import { Card, CardContent } from "@/components/ui/card";
 import { ConfirmDialog } from "@/components/ui/confirm-dialog";
 import { PageHeader } from "@/shell/page-header";
+import { loadTournamentsIntoStore } from "@/shell/stores/load-tournaments";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { ClassificationsCard } from "./classifications-card";
-import { loadTournamentsIntoStore } from "@/shell/stores/load-tournaments";
 import { TournamentCard } from "./tournament-card";
 import { TournamentForm } from "./tournament-form";
 
@@ -99,7 +99,7 @@ export function TournamentsPage() {
               <TournamentCard
                 key={tournament.id}
                 tournament={tournament}
-                onActivate={() => activate(tournament)}
+                onActivate={() => void activate(tournament)}
                 onEdit={() => edit(tournament)}
                 onDelete={() => setDeletion(tournament)}
               />

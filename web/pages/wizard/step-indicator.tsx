@@ -2,7 +2,7 @@ import { CircleCheck, Database, Target, Trophy } from "lucide-react";
 import { Fragment } from "react";
 import { mergeClassNames } from "@/components/ui/merge-class-names";
 
-export const wizardStepIcons = [Target, Trophy, Database, CircleCheck];
+const wizardStepIcons = [Target, Trophy, Database, CircleCheck];
 
 export function StepIndicator({ current }: { current: number }) {
   return (

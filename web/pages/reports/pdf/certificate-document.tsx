@@ -72,12 +72,12 @@ function Signature({ name, label }: { name: string; label: string }) {
   );
 }
 
-export function classLine(bowClass: string, ageClass: string, gender: string, countryName: string): string {
+function classLine(bowClass: string, ageClass: string, gender: string, countryName: string): string {
   const classes = formatGroupTitle({ bow_class: bowClass, age_class: ageClass, gender });
   return countryName ? `${classes} - ${countryName}` : classes;
 }
 
-export function scoreDetails(entry: ReportEntry, labels: CertificateLabels): string {
+function scoreDetails(entry: ReportEntry, labels: CertificateLabels): string {
   return [
     `${labels.score20sR1}: ${entry.count_20s_r1}`,
     `${labels.score18sR1}: ${entry.count_18s_r1}`,
@@ -86,7 +86,7 @@ export function scoreDetails(entry: ReportEntry, labels: CertificateLabels): str
   ].join(" | ");
 }
 
-export function CertificatePage({ entry, bowClass, ageClass, gender, tournamentData, labels }: PageProps & { entry: ReportEntry }) {
+function CertificatePage({ entry, bowClass, ageClass, gender, tournamentData, labels }: PageProps & { entry: ReportEntry }) {
   const date = formatDisplayDate(tournamentData.tournament_date);
   return (
     <Page size="A4" orientation="landscape" style={styles.page}>

@@ -88,9 +88,9 @@ const textColumns: readonly { label: keyof ResultsLabels; field: "last_name" | "
   { label: "club", field: "club" },
 ];
 
-export const rankWidth = 22;
-export const nameWidth = 80;
-export const countryWidth = (showFlags: boolean) => (showFlags ? 50 : 35);
+const rankWidth = 22;
+const nameWidth = 80;
+const countryWidth = (showFlags: boolean) => (showFlags ? 50 : 35);
 
 interface SectionProps {
   group: ReportGroup;
@@ -109,7 +109,7 @@ function CountryCell({ entry, showFlags, flagImages }: { entry: ReportEntry } & 
   );
 }
 
-export function ResultsGroupSection({ group, showFlags, flagImages, labels }: SectionProps) {
+function ResultsGroupSection({ group, showFlags, flagImages, labels }: SectionProps) {
   return (
     // A group that cannot fit on one page may run on, so that none of its rows is lost.
     <View style={styles.section} wrap={!fitsOnOnePage(group, showFlags)}>
