@@ -148,6 +148,11 @@ describe("the program's window and bridge", () => {
         `path must not contain '..': ${exeFolder}/../escape.txt`,
       ],
       ["plugin:fs|read_file", { path: "/etc/passwd" }, "forbidden path: /etc/passwd"],
+      [
+        "plugin:fs|write_file",
+        { path: `${exeFolder}/damaged.txt`, data: "QUJD*A==" },
+        `invalid base64 data for ${exeFolder}/damaged.txt`,
+      ],
     ];
     for (const [name, args, error] of cases) {
       assert.deepEqual(await invoke(driver, name, args), { ok: false, error }, name);

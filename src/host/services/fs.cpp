@@ -25,6 +25,18 @@ Result<std::string> admitted_path(ServiceCall& call) {
     return normalised;
 }
 
+// g_base64_decode skips what it can't read, so a damaged text would be
+// written as a shorter file and reported as written.
+bool is_base64(const std::string& text) {
+    if (text.size() % 4 != 0) return false;
+    const auto padding = text.find_first_of('=');
+    if (padding != std::string::npos && (padding + 2 < text.size() || text.find_first_not_of('=', padding) != std::string::npos)) {
+        return false;
+    }
+    const auto body = text.substr(0, padding == std::string::npos ? text.size() : padding);
+    return body.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/") == std::string::npos;
+}
+
 std::string os_error(const std::string& what, const std::string& path) {
     return "failed to " + what + " " + path + ": " + std::strerror(errno) + " (os error " + std::to_string(errno) + ")";
 }
@@ -34,6 +46,7 @@ void write_file(ServiceCall& call) {
     if (!path) return call.respond(error_answer(path.error()));
     auto data = text_arg(call, call.args, "data");
     if (!data) return call.respond(error_answer(data.error()));
+    if (!is_base64(*data)) return call.respond(error_answer("invalid base64 data for " + *path));
     gsize size = 0;
     g_autofree guchar* bytes = g_base64_decode(data->c_str(), &size);
     std::ofstream out(*path, std::ios::binary | std::ios::trunc);
