@@ -178,7 +178,23 @@ export const demoTournament = {
 export function pageSteps(currentDriver) {
   const find = (locator) => currentDriver().wait(until.elementLocated(locator), WAIT_MS);
   const findVisible = async (locator) => currentDriver().wait(until.elementIsVisible(await find(locator)), WAIT_MS);
-  const click = async (locator) => (await findVisible(locator)).click();
+  // A closing dialog's overlay or a re-render can still cover or replace the
+  // element for a moment: such a click did not happen, so it is tried again.
+  const retried = new Set(["ElementClickInterceptedError", "StaleElementReferenceError"]);
+  const click = (locator) =>
+    currentDriver().wait(
+      async () => {
+        try {
+          await (await findVisible(locator)).click();
+          return true;
+        } catch (error) {
+          if (retried.has(error.name)) return false;
+          throw error;
+        }
+      },
+      WAIT_MS,
+      `could not click ${locator}`,
+    );
   const dialogClosed = () =>
     currentDriver().wait(
       async () => (await currentDriver().findElements(By.css("[role=dialog]"))).length === 0,
