@@ -21,7 +21,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { promisify } from "node:util";
-import { By, Capabilities, WebDriver, until } from "selenium-webdriver";
+import { By, Capabilities, WebDriver } from "selenium-webdriver";
 import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
 
 export const executable = process.env.VELMORA_EXE ?? path.resolve(import.meta.dirname, "../../build/velmora");
@@ -86,14 +86,28 @@ export async function prepareFolder(seed) {
   return { folder, exe };
 }
 
+// While a page unloads, re-renders or closes an overlay, a lookup, a script or a
+// click can meet a frame that is going away, a replaced element or a covering
+// layer: such a step did not happen, so a wait tries it again until it runs out.
+const transient = new Set(["NoSuchFrameError", "StaleElementReferenceError", "ElementClickInterceptedError"]);
+const retrying = (step) => async () => {
+  try {
+    return await step();
+  } catch (error) {
+    if (transient.has(error.name)) return null;
+    throw error;
+  }
+};
+
 // Waits until the page of the main window has its bridge and has rendered.
 export async function waitForBoot(driver, timeout = 30_000) {
   await driver.wait(
-    () =>
+    retrying(() =>
       driver.executeScript(
         "return document.readyState === 'complete' && !!window.__VELMORA_IPC__ && " +
           "!!document.getElementById('root') && document.getElementById('root').childElementCount > 0",
       ),
+    ),
     timeout,
     "the program's page did not boot",
   );
@@ -176,28 +190,28 @@ export const demoTournament = {
 
 // `currentDriver` gives the session's driver once the test's `before` has started it.
 export function pageSteps(currentDriver) {
-  const find = (locator) => currentDriver().wait(until.elementLocated(locator), WAIT_MS);
-  const findVisible = async (locator) => currentDriver().wait(until.elementIsVisible(await find(locator)), WAIT_MS);
-  // A closing dialog's overlay or a re-render can still cover or replace the
-  // element for a moment: such a click did not happen, so it is tried again.
-  const retried = new Set(["ElementClickInterceptedError", "StaleElementReferenceError"]);
+  const first = async (locator) => (await currentDriver().findElements(locator))[0] ?? null;
+  const find = (locator) => currentDriver().wait(retrying(() => first(locator)), WAIT_MS, `not found: ${locator}`);
+  const visible = async (locator) => {
+    const element = await first(locator);
+    return element && (await element.isDisplayed()) ? element : null;
+  };
+  const findVisible = (locator) =>
+    currentDriver().wait(retrying(() => visible(locator)), WAIT_MS, `not visible: ${locator}`);
   const click = (locator) =>
     currentDriver().wait(
-      async () => {
-        try {
-          await (await findVisible(locator)).click();
-          return true;
-        } catch (error) {
-          if (retried.has(error.name)) return false;
-          throw error;
-        }
-      },
+      retrying(async () => {
+        const element = await visible(locator);
+        if (!element) return null;
+        await element.click();
+        return true;
+      }),
       WAIT_MS,
       `could not click ${locator}`,
     );
   const dialogClosed = () =>
     currentDriver().wait(
-      async () => (await currentDriver().findElements(By.css("[role=dialog]"))).length === 0,
+      retrying(async () => (await first(By.css("[role=dialog]"))) === null),
       WAIT_MS,
       "the dialog stayed open",
     );
