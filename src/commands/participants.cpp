@@ -72,6 +72,56 @@ int32_t clamp(std::optional<int32_t> value, int32_t limit) {
     return *value >= limit ? limit : *value;
 }
 
+// The one reading of the participant columns, into either kind of record.
+template <class Text>
+Result<models::ParticipantFields<Text>> read_participant(db::Columns columns) {
+    const auto text = [&](int column) { return Text(columns.text_view(column)); };
+    const auto optional_text = [&](int column) -> std::optional<Text> {
+        auto value = columns.optional_text_view(column);
+        if (!value) return std::nullopt;
+        return Text(*value);
+    };
+    models::ParticipantFields<Text> participant{
+        .id = text(0),
+        .tournament_id = text(1),
+        .first_name = text(2),
+        .last_name = text(3),
+        .club = text(4),
+        .country_id = optional_text(5),
+        .bow_class_id = optional_text(6),
+        .age_class_id = optional_text(7),
+        .group_name = optional_text(8),
+        .gender = optional_text(9),
+        .has_license = columns.int32(10) != 0,
+        .is_guest = columns.int32(11) != 0,
+        .is_active = columns.int32(12) != 0,
+        .is_paid = columns.int32(13) != 0,
+        .paid_date = optional_text(14),
+        .paid_amount = columns.real(15),
+        .email = optional_text(16),
+        .phone = optional_text(17),
+        .count_20s_r1 = columns.int32(18),
+        .count_18s_r1 = columns.int32(19),
+        .count_20s_r2 = columns.int32(20),
+        .count_18s_r2 = columns.int32(21),
+        .score_round1 = columns.int32(22),
+        .score_round2 = columns.int32(23),
+        .score_total = columns.int32(24),
+        .notes = optional_text(25),
+        .checked_in = columns.int32(26) != 0,
+        .checked_in_at = optional_text(27),
+        .created_at = text(28),
+        .updated_at = text(29),
+        .country_name = optional_text(30),
+        .country_abbreviation = optional_text(31),
+        .country_flag_code = optional_text(32),
+        .bow_class_name = optional_text(33),
+        .age_class_name = optional_text(34),
+    };
+    if (auto read = columns.status(); !read) return std::move(read).take_error();
+    return participant;
+}
+
 // Nothing found is a value here, so get_participant can answer with its own text.
 Result<std::optional<models::Participant>> find_participant(const db::Connection& connection, std::string_view id) {
     auto statement = db::Statement::prepare(connection, kByIdSql);
@@ -153,45 +203,7 @@ void bind_form_fields(db::Statement& statement, int first_position, const models
 }
 
 Result<models::Participant> participant_from_row(db::Columns columns) {
-    models::Participant participant{
-        .id = columns.text(0),
-        .tournament_id = columns.text(1),
-        .first_name = columns.text(2),
-        .last_name = columns.text(3),
-        .club = columns.text(4),
-        .country_id = columns.optional_text(5),
-        .bow_class_id = columns.optional_text(6),
-        .age_class_id = columns.optional_text(7),
-        .group_name = columns.optional_text(8),
-        .gender = columns.optional_text(9),
-        .has_license = columns.int32(10) != 0,
-        .is_guest = columns.int32(11) != 0,
-        .is_active = columns.int32(12) != 0,
-        .is_paid = columns.int32(13) != 0,
-        .paid_date = columns.optional_text(14),
-        .paid_amount = columns.real(15),
-        .email = columns.optional_text(16),
-        .phone = columns.optional_text(17),
-        .count_20s_r1 = columns.int32(18),
-        .count_18s_r1 = columns.int32(19),
-        .count_20s_r2 = columns.int32(20),
-        .count_18s_r2 = columns.int32(21),
-        .score_round1 = columns.int32(22),
-        .score_round2 = columns.int32(23),
-        .score_total = columns.int32(24),
-        .notes = columns.optional_text(25),
-        .checked_in = columns.int32(26) != 0,
-        .checked_in_at = columns.optional_text(27),
-        .created_at = columns.text(28),
-        .updated_at = columns.text(29),
-        .country_name = columns.optional_text(30),
-        .country_abbreviation = columns.optional_text(31),
-        .country_flag_code = columns.optional_text(32),
-        .bow_class_name = columns.optional_text(33),
-        .age_class_name = columns.optional_text(34),
-    };
-    if (auto read = columns.status(); !read) return std::move(read).take_error();
-    return participant;
+    return read_participant<std::string>(columns);
 }
 
 Result<models::Participant> load_participant(const db::Connection& connection, std::string_view id) {
@@ -216,7 +228,7 @@ Result<models::JsonText> get_participants(Database& db, std::string tournament_i
     auto statement = db::Statement::prepare(guard->connection(), kTournamentListSql);
     if (!statement) return std::move(statement).take_error();
     statement->bind(1, tournament_id);
-    return write_rows(*statement, participant_from_row, models::serialize_participant);
+    return write_rows(*statement, read_participant<std::string_view>, models::serialize_participant_view);
 }
 
 Result<std::vector<std::string>> get_distinct_clubs(Database& db, std::string tournament_id) {

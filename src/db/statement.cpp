@@ -53,7 +53,10 @@ void Columns::fail_with(std::string message) {
 
 bool Columns::check_type(int column, std::initializer_list<int> accepted) {
     if (failure_) return false;
-    int type = sqlite3_column_type(statement_, column);
+    return accept_type(column, sqlite3_column_type(statement_, column), accepted);
+}
+
+bool Columns::accept_type(int column, int type, std::initializer_list<int> accepted) {
     for (int wanted : accepted) {
         if (type == wanted) return true;
     }
@@ -63,20 +66,24 @@ bool Columns::check_type(int column, std::initializer_list<int> accepted) {
     return false;
 }
 
-std::string Columns::text(int column) {
-    if (!check_type(column, {SQLITE_TEXT})) return {};
+std::optional<std::string_view> Columns::read_text(int column, bool nullable) {
+    if (failure_) return std::string_view();
+    const int type = sqlite3_column_type(statement_, column);
+    if (nullable && type == SQLITE_NULL) return std::nullopt;
+    if (!accept_type(column, type, {SQLITE_TEXT})) return std::string_view();
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-    std::string value(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
+    const std::string_view value(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
     if (auto valid = models::check_utf8(value); !valid) {
         fail_with("Invalid UTF-8 text at index: " + std::to_string(column) + ": " + valid.error());
-        return {};
+        return std::string_view();
     }
     return value;
 }
 
 std::optional<std::string> Columns::optional_text(int column) {
-    if (!failure_ && sqlite3_column_type(statement_, column) == SQLITE_NULL) return std::nullopt;
-    return text(column);
+    auto text = optional_text_view(column);
+    if (!text) return std::nullopt;
+    return std::string(*text);
 }
 
 int64_t Columns::int64(int column) {

@@ -42,8 +42,11 @@ class Columns {
 public:
     explicit Columns(sqlite3_stmt* statement) : statement_(statement) {}
 
-    std::string text(int column);
+    std::string text(int column) { return std::string(text_view(column)); }
     std::optional<std::string> optional_text(int column);
+    // The text as the engine holds it, valid until the statement steps on.
+    std::string_view text_view(int column) { return *read_text(column, false); }
+    std::optional<std::string_view> optional_text_view(int column) { return read_text(column, true); }
     int32_t int32(int column);
     int64_t int64(int column);
     double real(int column);
@@ -53,6 +56,9 @@ public:
 
 private:
     bool check_type(int column, std::initializer_list<int> accepted);
+    bool accept_type(int column, int type, std::initializer_list<int> accepted);
+    // Empty text once a read has failed; nullopt only for NULL when `nullable`.
+    std::optional<std::string_view> read_text(int column, bool nullable);
     void fail_with(std::string message);
 
     sqlite3_stmt* statement_;

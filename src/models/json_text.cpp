@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "models/utf8.hpp"
 
@@ -19,6 +20,19 @@ constexpr auto kNeedsEscape = [] {
     table['"'] = table['\\'] = true;
     return table;
 }();
+
+constexpr uint64_t kEachByte = 0x0101010101010101;
+constexpr uint64_t kHighBits = 0x8080808080808080;
+
+// Whether any of the eight bytes from `bytes` is one of kNeedsEscape: below
+// 0x20, a quotation mark or a backslash. The tests for "a byte below n" and
+// "a zero byte" are exact for the word as a whole.
+bool word_needs_escape(const char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    const auto below = [](uint64_t w, uint64_t n) { return (w - kEachByte * n) & ~w & kHighBits; };
+    return below(word, 0x20) | below(word ^ (kEachByte * '"'), 1) | below(word ^ (kEachByte * '\\'), 1);
+}
 
 struct Range {
     char32_t first, last;
@@ -80,13 +94,20 @@ std::string quote_for_description(std::string_view text) {
 
 void write_string(std::string& out, std::string_view text) {
     out += '"';
-    // Text between two escapes goes in as one piece.
+    // Text between two escapes goes in as one piece; eight plain bytes at a
+    // time are passed over with one test.
+    const char* bytes = text.data();
+    const size_t size = text.size();
     size_t plain_from = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
+    for (size_t i = 0; i < size;) {
+        if (size - i >= sizeof(uint64_t) && !word_needs_escape(bytes + i)) {
+            i += sizeof(uint64_t);
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(bytes[i++]);
         if (!kNeedsEscape[byte]) continue;
-        out.append(text.data() + plain_from, i - plain_from);
-        plain_from = i + 1;
+        out.append(bytes + plain_from, i - 1 - plain_from);
+        plain_from = i;
         switch (byte) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -101,7 +122,7 @@ void write_string(std::string& out, std::string_view text) {
                 out += kHex[byte & 0xF];
         }
     }
-    out.append(text.data() + plain_from, text.size() - plain_from);
+    out.append(bytes + plain_from, size - plain_from);
     out += '"';
 }
 
@@ -190,6 +211,10 @@ JsonObject& JsonObject::member(std::string_view key, std::string_view text) {
 }
 
 JsonObject& JsonObject::member(std::string_view key, const std::optional<std::string>& text) {
+    return member(key, text ? std::optional<std::string_view>(*text) : std::nullopt);
+}
+
+JsonObject& JsonObject::member(std::string_view key, const std::optional<std::string_view>& text) {
     open(key);
     if (text) {
         write_string(out_, *text);
@@ -207,7 +232,8 @@ JsonObject& JsonObject::member(std::string_view key, bool value) {
 
 JsonObject& JsonObject::member(std::string_view key, int32_t value) {
     open(key);
-    out_ += std::to_string(value);
+    char digits[12];
+    out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
     return *this;
 }
 

@@ -35,6 +35,7 @@ public:
     JsonObject& member(std::string_view key, const std::string& text) { return member(key, std::string_view(text)); }
     JsonObject& member(std::string_view key, const char* text) { return member(key, std::string_view(text)); }
     JsonObject& member(std::string_view key, const std::optional<std::string>& text);
+    JsonObject& member(std::string_view key, const std::optional<std::string_view>& text);
     JsonObject& member(std::string_view key, bool value);
     JsonObject& member(std::string_view key, int32_t value);
     JsonObject& member(std::string_view key, double value);

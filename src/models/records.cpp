@@ -42,7 +42,10 @@ void serialize_class(std::string& out, const ClassRecord& c) {
         .member("updated_at", c.updated_at);
 }
 
-void serialize_participant(std::string& out, const Participant& p) {
+namespace {
+
+template <class Text>
+void write_participant(std::string& out, const ParticipantFields<Text>& p) {
     JsonObject(out)
         .member("id", p.id)
         .member("tournament_id", p.tournament_id)
@@ -79,6 +82,14 @@ void serialize_participant(std::string& out, const Participant& p) {
         .member("country_flag_code", p.country_flag_code)
         .member("bow_class_name", p.bow_class_name)
         .member("age_class_name", p.age_class_name);
+}
+
+}  // namespace
+
+void serialize_participant(std::string& out, const Participant& participant) { write_participant(out, participant); }
+
+void serialize_participant_view(std::string& out, const ParticipantView& participant) {
+    write_participant(out, participant);
 }
 
 void serialize_participant_stats(std::string& out, const ParticipantStats& s) {

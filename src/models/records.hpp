@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app_lib::models {
@@ -49,25 +50,28 @@ struct ClassRecord {
 using AgeClass = ClassRecord;
 using BowClass = ClassRecord;
 
-struct Participant {
-    std::string id;
-    std::string tournament_id;
-    std::string first_name;
-    std::string last_name;
-    std::string club;
-    std::optional<std::string> country_id;
-    std::optional<std::string> bow_class_id;
-    std::optional<std::string> age_class_id;
-    std::optional<std::string> group_name;
-    std::optional<std::string> gender;
+// A participant's fields over one kind of text: its own (Participant), or
+// borrowed from the row being read (ParticipantView, valid until the next step).
+template <class Text>
+struct ParticipantFields {
+    Text id;
+    Text tournament_id;
+    Text first_name;
+    Text last_name;
+    Text club;
+    std::optional<Text> country_id;
+    std::optional<Text> bow_class_id;
+    std::optional<Text> age_class_id;
+    std::optional<Text> group_name;
+    std::optional<Text> gender;
     bool has_license = false;
     bool is_guest = false;
     bool is_active = true;
     bool is_paid = false;
-    std::optional<std::string> paid_date;
+    std::optional<Text> paid_date;
     double paid_amount = 0.0;
-    std::optional<std::string> email;
-    std::optional<std::string> phone;
+    std::optional<Text> email;
+    std::optional<Text> phone;
     int32_t count_20s_r1 = 0;
     int32_t count_18s_r1 = 0;
     int32_t count_20s_r2 = 0;
@@ -75,18 +79,20 @@ struct Participant {
     int32_t score_round1 = 0;
     int32_t score_round2 = 0;
     int32_t score_total = 0;
-    std::optional<std::string> notes;
+    std::optional<Text> notes;
     bool checked_in = false;
-    std::optional<std::string> checked_in_at;
-    std::string created_at;
-    std::string updated_at;
+    std::optional<Text> checked_in_at;
+    Text created_at;
+    Text updated_at;
     // Joined in from the participant's country and classes.
-    std::optional<std::string> country_name;
-    std::optional<std::string> country_abbreviation;
-    std::optional<std::string> country_flag_code;
-    std::optional<std::string> bow_class_name;
-    std::optional<std::string> age_class_name;
+    std::optional<Text> country_name;
+    std::optional<Text> country_abbreviation;
+    std::optional<Text> country_flag_code;
+    std::optional<Text> bow_class_name;
+    std::optional<Text> age_class_name;
 };
+using Participant = ParticipantFields<std::string>;
+using ParticipantView = ParticipantFields<std::string_view>;
 
 struct ParticipantStats {
     int32_t total = 0;
@@ -146,6 +152,7 @@ void serialize_tournament(std::string& out, const Tournament& tournament);
 void serialize_country(std::string& out, const Country& country);
 void serialize_class(std::string& out, const ClassRecord& record);
 void serialize_participant(std::string& out, const Participant& participant);
+void serialize_participant_view(std::string& out, const ParticipantView& participant);
 void serialize_participant_stats(std::string& out, const ParticipantStats& stats);
 void serialize_report_entry(std::string& out, const ReportEntry& entry);
 void serialize_report_group(std::string& out, const ReportGroup& group);

@@ -1,5 +1,7 @@
 #include "models/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace app_lib::models {
@@ -44,11 +46,22 @@ size_t valid_prefix(std::string_view bytes, size_t i, int& length) {
     return valid;
 }
 
+bool ascii_word(const char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return (word & 0x8080808080808080) == 0;
+}
+
 }  // namespace
 
 Result<void> check_utf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
-        // Most stored text is plain ASCII, which needs no table look-up.
+        // Most stored text is plain ASCII, which needs no table look-up and
+        // is passed over eight bytes at a time.
+        if (bytes.size() - i >= sizeof(uint64_t) && ascii_word(bytes.data() + i)) {
+            i += sizeof(uint64_t);
+            continue;
+        }
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;
