@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/dispatch.hpp"
+#include "db/backup_files.hpp"
 #include "db/connection.hpp"
 #include "db/schema.hpp"
 #include "host/app.hpp"
@@ -51,6 +52,7 @@ void setup_main_window(host::App& app) {
 
 int run() {
     const auto path = db::connection::db_path();
+    db::backup_files::remove_stale_temporaries(path);
     auto connection = db::connection::open_connection(path);
     if (!connection) {
         report_database_failure("Failed to open database: " + connection.error(),

@@ -8,135 +8,28 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <utility>
 
+#include "db/backup_check.hpp"
+#include "db/backup_files.hpp"
 #include "db/schema.hpp"
-#include "models/ids.hpp"
 
 namespace app_lib::db::backup {
 
 namespace fs = std::filesystem;
+using namespace backup_files;
 
 namespace {
 
 constexpr std::array<std::string_view, 4> kBackupExtensions = {".sqlite", ".backup", ".bak", ".db"};
 constexpr char kSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 constexpr const char* kCheckpoint = "PRAGMA wal_checkpoint(TRUNCATE)";
-
-// The platform's form of a system error: its message and "(os error N)".
-std::string os_error_text(int code) {
-    return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
-}
-Error os_error() { return fail(os_error_text(errno)); }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool is_open() const { return fd_ >= 0; }
-    int get() const { return fd_; }
-    // Closing reports a failed write-back on some file systems; it must not be dropped.
-    int close() { return ::close(std::exchange(fd_, -1)); }
-
-private:
-    int fd_;
-};
-
-Result<size_t> read_some(const FileDescriptor& file, char* buffer, size_t size) {
-    for (;;) {
-        ssize_t got = ::read(file.get(), buffer, size);
-        if (got >= 0) return static_cast<size_t>(got);
-        if (errno != EINTR) return os_error();
-    }
-}
-
-Result<void> write_all(const FileDescriptor& file, const char* bytes, size_t size) {
-    while (size > 0) {
-        ssize_t put = ::write(file.get(), bytes, size);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return os_error();
-        }
-        bytes += put;
-        size -= static_cast<size_t>(put);
-    }
-    return {};
-}
-
-Result<void> pump(const FileDescriptor& from, const FileDescriptor& to) {
-    std::array<char, 1 << 16> buffer;
-    for (;;) {
-        auto got = read_some(from, buffer.data(), buffer.size());
-        if (!got) return std::move(got).take_error();
-        if (*got == 0) return {};
-        if (auto put = write_all(to, buffer.data(), *got); !put) return put;
-    }
-}
-
-// Copies the bytes only (no mode, owner or times: a read-only source must not
-// make the copy read-only) into a new file beside `target`, then renames it
-// into place, so `target` is always either its old content or the whole copy.
-Result<void> copy_file_bytes(const fs::path& source, const fs::path& target) {
-    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.is_open()) return os_error();
-    fs::path temporary = target;
-    temporary += ".tmp-" + models::new_id().substr(0, 8);
-    FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (!out.is_open()) return os_error();
-    Result<void> copied = pump(in, out);
-    if (copied && ::fsync(out.get()) != 0) copied = os_error();
-    if (copied && out.close() != 0) copied = os_error();
-    if (copied && ::rename(temporary.c_str(), target.c_str()) != 0) copied = os_error();
-    if (!copied) ::unlink(temporary.c_str());
-    return copied;
-}
-
-fs::path with_suffix(const fs::path& file, std::string_view suffix) {
-    fs::path named = file;
-    named += std::string(suffix);
-    return named;
-}
-
-// The engine's own names for a database's write-ahead log and its index.
-fs::path wal_of(const fs::path& file) { return with_suffix(file, "-wal"); }
-fs::path shm_of(const fs::path& file) { return with_suffix(file, "-shm"); }
-fs::path pre_restore_of(const fs::path& file) { return fs::path(file).replace_extension("db.pre-restore"); }
-fs::path staged_of(const fs::path& file) { return fs::path(file).replace_extension("db.restoring"); }
-
-void remove_quietly(const fs::path& file) { ::unlink(file.c_str()); }
-
-void remove_with_logs(const fs::path& file) {
-    remove_quietly(file);
-    remove_quietly(wal_of(file));
-    remove_quietly(shm_of(file));
-}
+constexpr std::string_view kInvalidBackup = "Invalid backup file: ";
 
 // The file the connection really works on.
 fs::path live_file(const Connection& connection) {
     const char* name = sqlite3_db_filename(connection.get(), "main");
     return name && *name ? fs::path(name) : connection::db_path();
-}
-
-std::optional<std::pair<dev_t, ino_t>> identity(const fs::path& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
-    return std::pair{info.st_dev, info.st_ino};
-}
-
-// By device and inode, so that a link, a "." or another spelling of the live
-// files is caught as well as the name itself.
-bool is_live_file(const fs::path& candidate, const fs::path& live) {
-    auto id = identity(candidate);
-    if (!id) return false;
-    for (const auto& file : {live, wal_of(live), shm_of(live), pre_restore_of(live)}) {
-        if (identity(file) == id) return true;
-    }
-    return false;
 }
 
 // The statement's row says whether the log was fully moved into the file; a
@@ -158,63 +51,74 @@ bool has_backup_extension(const fs::path& path) {
     return false;
 }
 
+// Reads the header with a descriptor of its own: the file is known not to be
+// one of the live database's files by now.
 Result<void> check_sqlite_header(const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.is_open()) return fail("Failed to read backup file: " + os_error_text(errno));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail("Failed to read backup file: " + os_error_text(errno));
     char header[sizeof kSqliteHeader];
     size_t filled = 0;
-    while (filled < sizeof header) {
-        auto got = read_some(file, header + filled, sizeof header - filled);
-        if (!got) return fail("Failed to read backup file: " + got.error());
-        if (*got == 0) return fail("Failed to read backup file: failed to fill whole buffer");
-        filled += *got;
+    std::string failure;
+    while (filled < sizeof header && failure.empty()) {
+        ssize_t got = ::read(fd, header + filled, sizeof header - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) failure = os_error_text(errno);
+        if (got == 0) failure = "failed to fill whole buffer";
+        if (got > 0) filled += static_cast<size_t>(got);
     }
+    ::close(fd);
+    if (!failure.empty()) return fail("Failed to read backup file: " + failure);
     if (std::memcmp(header, kSqliteHeader, sizeof header) != 0) {
         return fail("Invalid backup file: not a SQLite database");
     }
     return {};
 }
 
-Result<Connection> open_configured(const fs::path& file) {
-    auto opened = connection::open_file(file);
+Result<int> page_size(const Connection& connection) {
+    auto statement = Statement::prepare(connection, "PRAGMA page_size");
+    if (!statement) return std::move(statement).take_error();
+    if (auto row = statement->first_row(); !row) return std::move(row).take_error();
+    return sqlite3_column_int(statement->get(), 0);
+}
+
+// The engine copies pages into a database with a write-ahead log only at the
+// same page size, so the staged copy takes the live file's.
+Result<void> match_page_size(Connection& staged, int wanted) {
+    auto current = page_size(staged);
+    if (!current) return std::move(current).take_error();
+    if (*current == wanted) return {};
+    const std::string resize = "PRAGMA journal_mode=DELETE; PRAGMA page_size=" + std::to_string(wanted) + "; VACUUM;";
+    return staged.execute_batch(resize.c_str());
+}
+
+// Copies the backup to `staged` and proves it sound there: undamaged, set up
+// and migrated like the live file, its keys holding and its layout the one the
+// commands use. Nothing of the live database is touched on the way.
+Result<Connection> prepare_staged_copy(const std::string& backup, const fs::path& staged, int live_page_size) {
+    if (auto copied = copy_file_bytes(backup, staged); !copied) return fail("Restore failed: " + copied.error());
+    auto opened = connection::open_file(staged);
     if (!opened) return fail("Failed to reopen database: " + opened.error());
     if (auto configured = connection::configure(*opened); !configured) {
         return fail("Failed to configure database: " + configured.error());
     }
-    return opened;
-}
-
-// Copies the backup to `staged` and proves it usable there: opened,
-// configured and migrated like the live file, with everything moved out of
-// its log into the file itself before the connection closes.
-Result<void> prepare_staged_copy(const std::string& backup, const fs::path& staged) {
-    remove_with_logs(staged);
-    if (auto copied = copy_file_bytes(backup, staged); !copied) return fail("Restore failed: " + copied.error());
-    auto opened = open_configured(staged);
-    if (!opened) return std::move(opened).take_error();
+    if (auto sound = backup_check::check_pages(*opened); !sound) return fail(std::string(kInvalidBackup) + sound.error());
     if (auto migrated = schema::init_schema(*opened); !migrated) return fail("Migration failed: " + migrated.error());
-    if (auto flushed = checkpoint(*opened); !flushed) return fail("Migration failed: " + flushed.error());
-    return {};
-}
-
-// The old connection is closed by now, so the state gets a connection on
-// whatever the live file holds; if even that cannot be opened, the lock is
-// marked failed so that no command reaches a closed connection.
-void reconnect(connection::Database::Guard& guard, const fs::path& live) {
-    remove_quietly(wal_of(live));
-    remove_quietly(shm_of(live));
-    if (auto opened = open_configured(live)) {
-        guard.replace_connection(std::move(*opened));
-    } else {
-        guard.mark_failed();
+    if (auto usable = backup_check::check_contents(*opened); !usable) {
+        return fail(std::string(kInvalidBackup) + usable.error());
     }
+    if (auto matched = match_page_size(*opened, live_page_size); !matched) {
+        return fail("Restore failed: " + matched.error());
+    }
+    return opened;
 }
 
 }  // namespace
 
 bool is_safe_backup_path(std::string_view path) {
     if (path.find('\0') != std::string_view::npos) return false;
-    for (const auto& component : fs::path(path)) {
+    const fs::path file(path);
+    if (!file.is_absolute()) return false;
+    for (const auto& component : file) {
         if (component == "..") return false;
     }
     return true;
@@ -223,69 +127,53 @@ bool is_safe_backup_path(std::string_view path) {
 Result<void> create_backup(Database& db, std::string path) {
     if (!has_backup_extension(path)) return fail("Invalid backup file extension");
     if (!is_safe_backup_path(path)) return fail("Invalid backup path");
-    // The copy runs under the lock as well: a commit in between could
-    // checkpoint into the file while it is being read.
     auto guard = db.lock();
     if (!guard) return std::move(guard).take_error();
-    const fs::path live = live_file(guard->connection());
-    if (is_live_file(path, live)) return fail("Invalid backup path");
+    if (is_database_file(path, live_file(guard->connection()))) return fail("Invalid backup path");
     if (auto flushed = checkpoint(guard->connection()); !flushed) {
         return fail("WAL checkpoint failed: " + flushed.error());
     }
     const fs::path target(path);
-    if (target.has_parent_path()) {
-        std::error_code error;
-        fs::create_directories(target.parent_path(), error);
-        if (error) return fail(os_error_text(error.value()));
-    }
-    return copy_file_bytes(live, target);
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    if (error) return fail(os_error_text(error.value()));
+    return copy_database(guard->connection(), target);
 }
 
 Result<void> restore_backup(Database& db, std::string path) {
-    // Held from the first check to the last step: the live file is replaced
-    // only while no command can use the connection.
+    // Held from the first check to the last step: no command may use the
+    // connection while its content is replaced.
     auto guard = db.lock();
     if (!guard) return std::move(guard).take_error();
     struct stat info {};
     if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &info) != 0) {
         return fail("Backup file does not exist");
     }
-    const fs::path live = live_file(guard->connection());
-    if (!is_safe_backup_path(path) || is_live_file(path, live)) return fail("Invalid backup path");
+    const Connection& live_connection = guard->connection();
+    const fs::path live = live_file(live_connection);
+    if (!is_safe_backup_path(path) || is_database_file(path, live)) return fail("Invalid backup path");
     if (auto header = check_sqlite_header(path); !header) return header;
+    auto live_page_size = page_size(live_connection);
+    if (!live_page_size) return fail("Restore failed: " + live_page_size.error());
 
-    // Not completing is no failure here: the pre-restore copy is only a
-    // fallback, and closing the old connection moves the rest into the file.
-    (void)checkpoint(guard->connection());
-    const fs::path pre_restore = pre_restore_of(live);
-    if (auto saved = copy_file_bytes(live, pre_restore); !saved) return fail("Pre-restore backup failed: " + saved.error());
-
-    const fs::path staged = staged_of(live);
-    if (auto prepared = prepare_staged_copy(path, staged); !prepared) {
-        remove_with_logs(staged);
-        return prepared;
-    }
-
-    // The engine's files must never be swapped under an open connection, so
-    // the old one is closed first; closing also moves its log into its file.
-    guard->replace_connection(Connection{});
-    if (::rename(staged.c_str(), live.c_str()) != 0) {
-        Error failure = fail("Restore failed: " + os_error_text(errno));
-        remove_with_logs(staged);
-        reconnect(*guard, live);
-        return failure;
-    }
-    remove_quietly(wal_of(live));
-    remove_quietly(shm_of(live));
-    auto opened = open_configured(live);
-    if (!opened) {
-        (void)copy_file_bytes(pre_restore, live);
-        reconnect(*guard, live);
-        return std::move(opened).take_error();
-    }
-    guard->replace_connection(std::move(*opened));
-    remove_quietly(pre_restore);
-    return {};
+    const fs::path staged = temporary_beside(live);
+    Result<void> restored = [&]() -> Result<void> {
+        auto prepared = prepare_staged_copy(path, staged, *live_page_size);
+        if (!prepared) return std::move(prepared).take_error();
+        // The old content, kept until the new one is in place: a crash in
+        // between leaves it beside the database.
+        const fs::path pre_restore = pre_restore_of(live);
+        if (auto saved = copy_database(live_connection, pre_restore); !saved) {
+            return fail("Pre-restore backup failed: " + saved.error());
+        }
+        if (auto replaced = replace_content(*prepared, live_connection); !replaced) {
+            return fail("Restore failed: " + replaced.error());
+        }
+        ::unlink(pre_restore.c_str());
+        return {};
+    }();
+    remove_with_engine_files(staged);
+    return restored;
 }
 
 }  // namespace app_lib::db::backup

@@ -3,8 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <sstream>
+
+#include "db/backup_files.hpp"
 
 #include "sql_rows_fixture.hpp"
 
@@ -74,6 +79,16 @@ protected:
 
     std::string tournament_names() { return column("SELECT name FROM tournaments ORDER BY name"); }
 
+    // The names in the database's folder, sorted.
+    std::vector<std::string> data_folder() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(db_file().parent_path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     std::string tournament_;
 };
 
@@ -94,12 +109,16 @@ TEST_F(BackupTest, CreateBackupRefusesBadTargetsBeforeWritingAnything) {
         {dir + "/data/./3vavived.db", "Invalid backup path"},
         {dir + "/linked.db", "Invalid backup path"},
         {dir + "/symlinked.db", "Invalid backup path"},
+        {"relative.db", "Invalid backup path"},
+        {"sub/relative.db", "Invalid backup path"},
+        {"./relative.db", "Invalid backup path"},
     };
     const std::string before = settled_bytes();
     for (const auto& c : cases) EXPECT_EQ(backup(c.path), error(c.message)) << c.path;
     EXPECT_EQ(settled_bytes(), before);
     EXPECT_EQ(tournament_names(), "Original");
     EXPECT_FALSE(fs::exists(folder() / "backup"));
+    EXPECT_FALSE(fs::exists("relative.db")) << "nothing is written into the working folder";
 }
 
 TEST_F(BackupTest, CreateBackupWritesACompleteCopyIncludingTheLog) {
@@ -117,7 +136,7 @@ TEST_F(BackupTest, CreateBackupWritesACompleteCopyIncludingTheLog) {
     write_bytes(existing, "older backup");
     fs::permissions(existing, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     ASSERT_EQ(backup(existing.string()), ok("null"));
-    EXPECT_EQ(read_bytes(existing), read_bytes(db_file()));
+    EXPECT_EQ(query_file(existing, "SELECT COUNT(*) FROM tournaments"), "2\n");
     EXPECT_TRUE((fs::status(existing).permissions() & fs::perms::owner_write) != fs::perms::none);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 3)
         << "no temporary file may stay beside the backups";
@@ -129,6 +148,8 @@ TEST_F(BackupTest, CreateBackupReportsFolderAndCopyFailuresWithTheSystemText) {
     fs::create_directory(folder() / "taken.db");
     fs::create_directory(folder() / "taken.db" / "inside");
     EXPECT_EQ(backup((folder() / "taken.db").string()), error("Is a directory (os error 21)"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 3)
+        << "a failed copy leaves no temporary behind";
 }
 
 TEST_F(BackupTest, CreateBackupFailsWhenTheCheckpointCannotFinish) {
@@ -203,7 +224,7 @@ TEST_F(BackupTest, RoundTripBringsBackWhatWasOnlyInTheLog) {
 TEST_F(BackupTest, RestoreTakesAForeignRollbackJournalFileAndSetsItUp) {
     const fs::path foreign = folder() / "foreign.sqlite";
     make_foreign_database(foreign,
-                          "PRAGMA journal_mode=DELETE; CREATE TABLE notes (text TEXT);"
+                          "PRAGMA page_size=1024; PRAGMA journal_mode=DELETE; CREATE TABLE notes (text TEXT);"
                           " INSERT INTO notes VALUES ('kept');");
     ASSERT_EQ(restore(foreign.string()), ok("null"));
     EXPECT_EQ(scalar("SELECT text FROM notes"), "kept");
@@ -212,6 +233,7 @@ TEST_F(BackupTest, RestoreTakesAForeignRollbackJournalFileAndSetsItUp) {
               "auto_backup=true|currency=EUR|default_entry_fee=0|fullscreen=false|language=de|schema_version=3|"
               "theme=light");
     EXPECT_EQ(scalar("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(scalar("PRAGMA integrity_check"), "ok");
 }
 
 TEST_F(BackupTest, RestoreMigratesAnOldSchemaFile) {
@@ -243,57 +265,197 @@ TEST_F(BackupTest, RestoreMigratesAnOldSchemaFile) {
     EXPECT_EQ(scalar("SELECT gender || count_20s_r1 || count_18s_r2 FROM participants WHERE id = 'p1'"), "unknown00");
 }
 
-// Begins with the header but is no database: the copy fails to open beside
-// the live file, which with its connection stays exactly as it was.
+// Begins with the header but is no database.
 std::string fake_database() { return std::string("SQLite format 3\0", 16) + std::string(4080, '\xff'); }
 
-TEST_F(BackupTest, AFileThatCannotBeSetUpFailsAndKeepsTheLiveDatabase) {
+class RefusedRestoreTest : public BackupTest {
+protected:
+
+    // Every case is refused with its text; the live database, its folder and
+    // its connection stay exactly as they were.
+    void expect_refused(const std::vector<PathCase>& cases) {
+        const int tournaments = std::stoi(scalar("SELECT COUNT(*) FROM tournaments"));
+        for (const auto& c : cases) {
+            const std::string before = settled_bytes();
+            const auto names_before = data_folder();
+            EXPECT_EQ(restore(c.path), error(c.message)) << c.path;
+            EXPECT_TRUE(settled_bytes() == before) << c.path;
+            EXPECT_EQ(data_folder(), names_before) << c.path;
+            add_tournament("Written after " + fs::path(c.path).filename().string());
+        }
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM tournaments"), std::to_string(tournaments + cases.size()));
+    }
+
+    // A backup of the live database, changed by `sql` run on the copy.
+    fs::path altered_backup(const std::string& name, const std::string& sql) {
+        const fs::path file = folder() / name;
+        EXPECT_EQ(backup(file.string()), ok("null"));
+        auto connection = app_lib::db::connection::open_file(file);
+        EXPECT_TRUE(connection);
+        if (connection) EXPECT_TRUE(connection->execute_batch(sql.c_str()));
+        return file;
+    }
+};
+
+TEST_F(RefusedRestoreTest, AFileThatCannotBeSetUpIsRefused) {
     const fs::path fake = folder() / "fake.db";
     write_bytes(fake, fake_database());
     // A real database whose participants table lacks the indexed column.
     const fs::path foreign = folder() / "foreign.db";
     make_foreign_database(foreign, "CREATE TABLE participants (id TEXT PRIMARY KEY);");
     add_tournament("Only in the log");
-    const std::vector<PathCase> cases = {
+    expect_refused({
         {fake.string(), "Failed to configure database: file is not a database"},
         {foreign.string(), "Migration failed: no such column: tournament_id"},
-    };
-    for (const auto& c : cases) {
-        const std::string before = settled_bytes();
-        EXPECT_EQ(restore(c.path), error(c.message));
-        EXPECT_EQ(settled_bytes(), before);
-        EXPECT_TRUE(fs::exists(pre_restore()));
-        EXPECT_FALSE(fs::exists(fs::path(db_file()).replace_extension("db.restoring")));
-        add_tournament("Written after " + c.path);
-    }
-    EXPECT_EQ(tournament_names(), "Only in the log|Original|Written after " + fake.string() + "|Written after " +
-                                      foreign.string());
+    });
 }
 
-TEST_F(BackupTest, AWriteAfterAFailedRestoreSurvivesAKill) {
+TEST_F(RefusedRestoreTest, ADamagedOrUnusableBackupIsRefused) {
+    for (int i = 0; i < 300; ++i) add_tournament("Tournament " + std::to_string(i) + std::string(200, 'x'));
+    const fs::path damaged = folder() / "damaged.db";
+    ASSERT_EQ(backup(damaged.string()), ok("null"));
+    // Random bytes over pages in the middle; the header and the first page stay.
+    std::string bytes = read_bytes(damaged);
+    ASSERT_GT(bytes.size(), 12u * 4096);
+    std::mt19937 random(7);
+    for (size_t i = 8 * 4096; i < 12 * 4096; ++i) bytes[i] = static_cast<char>(random());
+    write_bytes(damaged, bytes);
+
+    const std::string country = add_country(tournament_, "Austria", "AUT");
+    const fs::path orphan = altered_backup(
+        "orphan.db", "PRAGMA foreign_keys=OFF; UPDATE countries SET tournament_id = 'gone' WHERE id = '" + country + "';");
+    const fs::path newer = altered_backup(
+        "newer.db",
+        "UPDATE settings SET value = '4' WHERE key = 'schema_version';"
+        " ALTER TABLE participants RENAME COLUMN first_name TO given_name;");
+    const fs::path trapped = altered_backup(
+        "trapped.db", "CREATE TRIGGER wipe AFTER INSERT ON participants BEGIN DELETE FROM missing_table; END;");
+
+    auto result = restore(damaged.string());
+    ASSERT_FALSE(result.ok);
+    EXPECT_EQ(result.text.rfind("Invalid backup file: ", 0), 0u) << result.text;
+    EXPECT_NE(result.text.find("Page "), std::string::npos) << result.text;
+    expect_refused({
+        {orphan.string(), "Invalid backup file: FOREIGN KEY constraint failed: row 1 of countries refers to a missing "
+                          "row of tournaments"},
+        {newer.string(), "Invalid backup file: no such column: first_name"},
+        {trapped.string(), "Invalid backup file: no such table: main.missing_table"},
+    });
+    EXPECT_EQ(scalar("PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(BackupTest, StartUpRemovesTheTemporariesOfInterruptedCopiesOnly) {
+    const fs::path data = db_file().parent_path();
+    const std::vector<std::string> stale = {"3vavived.db.tmp-1a2b3c4d", "3vavived.db.tmp-1a2b3c4d-journal",
+                                            "3vavived.db.tmp-5e6f7a8b-wal", "3vavived.db.pre-restore.tmp-9c0d1e2f",
+                                            "3vavived.db.restoring", "3vavived.db.restoring-shm"};
+    for (const auto& name : stale) write_bytes(data / name, "left over");
+    write_bytes(pre_restore(), "the only copy of older data");
+    write_bytes(data / "notes.tmp-1a2b3c4d", "not ours");
+
+    app_lib::db::backup_files::remove_stale_temporaries(db_file());
+    EXPECT_EQ(data_folder(), (std::vector<std::string>{"3vavived.db", "3vavived.db-shm", "3vavived.db-wal",
+                                              "3vavived.db.pre-restore", "notes.tmp-1a2b3c4d"}));
+    EXPECT_EQ(tournament_names(), "Original");
+}
+
+// The entries of /proc/locks that process `pid` holds on the inode of `file`.
+int locks_held(pid_t pid, const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return -1;
+    std::ifstream table("/proc/locks");
+    int held = 0;
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, owner, device_inode;
+        fields >> number >> kind;
+        if (kind == "->") continue;  // a waiter, not a holder
+        fields >> mode >> access >> owner >> device_inode;
+        const auto inode = device_inode.substr(device_inode.rfind(':') + 1);
+        if (owner == std::to_string(pid) && inode == std::to_string(info.st_ino)) ++held;
+    }
+    return held;
+}
+
+// One byte each way between the test and a child that runs the program.
+class Channel {
+public:
+    Channel() {
+        if (::pipe(to_parent_) != 0 || ::pipe(to_child_) != 0) std::abort();
+    }
+    void as_child() { ::close(to_parent_[0]), ::close(to_child_[1]); }
+    void as_parent() { ::close(to_parent_[1]), ::close(to_child_[0]); }
+    void tell_parent() { (void)!::write(to_parent_[1], "x", 1); }
+    void tell_child() { (void)!::write(to_child_[1], "x", 1); }
+    bool hear_from_child() { return read_one(to_parent_[0]); }
+    bool hear_from_parent() { return read_one(to_child_[0]); }
+
+private:
+    static bool read_one(int fd) {
+        char byte;
+        return ::read(fd, &byte, 1) == 1;
+    }
+    int to_parent_[2];
+    int to_child_[2];
+};
+
+struct KillCase {
+    std::string command;
+    std::string path;
+    bool succeeds;
+};
+
+// The program runs in a child. After each command that copies the live
+// database, another process opens, reads and closes the file; then the child
+// commits a write and is killed as kill -9 would kill it: nothing gets closed
+// or flushed on the way out. The write must be in the file at the next start.
+TEST_F(BackupTest, AWriteAfterABackupOrRestoreSurvivesAnotherReaderAndAKill) {
+    const fs::path good = folder() / "good.db";
+    ASSERT_EQ(backup(good.string()), ok("null"));
     const fs::path fake = folder() / "fake.db";
     write_bytes(fake, fake_database());
-    const fs::path program_file = folder() / "program" / "data" / "3vavived.db";
-
-    // The program runs in a child that is killed right after its write, as
-    // kill -9 would: nothing gets closed or flushed on the way out.
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto connection = app_lib::db::connection::open_connection(program_file);
-        if (!connection || !app_lib::db::schema::init_schema(*connection)) _exit(2);
-        app_lib::db::connection::Database program(std::move(connection).value());
-        auto failed = app_lib::commands::dispatch(program, "restore_backup", path_args(fake.string()));
-        if (!failed || failed->ok) _exit(3);
-        auto written = app_lib::commands::dispatch(program, "set_setting", R"({"key":"theme","value":"dark"})");
-        if (!written || !written->ok) _exit(4);
-        kill(getpid(), SIGKILL);
-        _exit(5);
+    const std::vector<KillCase> cases = {
+        {"create_backup", (folder() / "copy.db").string(), true},
+        {"restore_backup", fake.string(), false},
+        {"restore_backup", good.string(), true},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command + " " + c.path);
+        const fs::path program_file = folder() / ("program" + std::to_string(run++)) / "data" / "3vavived.db";
+        Channel channel;
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            channel.as_child();
+            auto connection = app_lib::db::connection::open_connection(program_file);
+            if (!connection || !app_lib::db::schema::init_schema(*connection)) _exit(2);
+            app_lib::db::connection::Database program(std::move(connection).value());
+            if (!app_lib::commands::dispatch(program, "get_all_settings", "{}")->ok) _exit(3);
+            channel.tell_parent();
+            if (!channel.hear_from_parent()) _exit(5);
+            if (app_lib::commands::dispatch(program, c.command, path_args(c.path))->ok != c.succeeds) _exit(4);
+            channel.tell_parent();
+            if (!channel.hear_from_parent()) _exit(5);
+            if (!app_lib::commands::dispatch(program, "set_setting", R"({"key":"theme","value":"dark"})")->ok) _exit(6);
+            kill(getpid(), SIGKILL);
+            _exit(7);
+        }
+        channel.as_parent();
+        ASSERT_TRUE(channel.hear_from_child());
+        const int held = locks_held(child, program_file);
+        EXPECT_GT(held, 0);
+        channel.tell_child();
+        if (channel.hear_from_child()) {
+            EXPECT_EQ(locks_held(child, program_file), held) << "the command must keep the connection's locks";
+            EXPECT_EQ(query_file(program_file, "SELECT COUNT(*) FROM settings"), "7\n");
+        }
+        channel.tell_child();
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended with " << status;
+        EXPECT_EQ(query_file(program_file, "SELECT value FROM settings WHERE key = 'theme'"), "dark\n");
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended with " << status;
-    EXPECT_EQ(query_file(program_file, "SELECT value FROM settings WHERE key = 'theme'"), "dark\n");
 }
 
 }  // namespace
