@@ -1,3 +1,4 @@
+import { execFileSync } from "node:child_process";
 import { inflateSync } from "node:zlib";
 
 // The inflated page content streams of a PDF made by the renderer, in page order.
@@ -44,4 +45,50 @@ export function pdfMediaBoxes(bytes: Uint8Array): string[] {
   return [...source.matchAll(/\/MediaBox \[([^\]]*)\]/g)].map(([, box]) =>
     box.trim().split(/\s+/).map(Number).map(Math.round).join(" "),
   );
+}
+
+export interface TextLine {
+  text: string;
+  xMin: number;
+  yMin: number;
+  xMax: number;
+  yMax: number;
+}
+
+/** The text lines of each page of a PDF file with their boxes, as poppler reads them. */
+export function pdfTextLines(file: string): TextLine[][] {
+  const layout = execFileSync("pdftotext", ["-bbox-layout", file, "-"], { encoding: "utf8", maxBuffer: 1 << 28 });
+  return layout.split("<page ").slice(1).map((page) =>
+    [...page.matchAll(/<line xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([\s\S]*?)<\/line>/g)].map(
+      ([, xMin, yMin, xMax, yMax, words]) => ({
+        text: [...words.matchAll(/<word[^>]*>([^<]*)<\/word>/g)].map(([, word]) => decodeEntities(word)).join(" "),
+        xMin: Number(xMin),
+        yMin: Number(yMin),
+        xMax: Number(xMax),
+        yMax: Number(yMax),
+      }),
+    ),
+  );
+}
+
+const decodeEntities = (text: string) =>
+  text.replaceAll("&lt;", "<").replaceAll("&gt;", ">").replaceAll("&quot;", '"').replaceAll("&amp;", "&");
+
+/** Pairs of lines on one page whose boxes share more than a hair of area. */
+export function overlappingLines(lines: TextLine[]): [string, string][] {
+  const overlaps: [string, string][] = [];
+  const hair = 0.5;
+  lines.forEach((a, index) => {
+    for (const b of lines.slice(index + 1)) {
+      const wide = Math.min(a.xMax, b.xMax) - Math.max(a.xMin, b.xMin);
+      const high = Math.min(a.yMax, b.yMax) - Math.max(a.yMin, b.yMin);
+      if (wide > hair && high > hair) overlaps.push([a.text, b.text]);
+    }
+  });
+  return overlaps;
+}
+
+/** Renders each page of a PDF file to a PNG beside it (name-1.png, name-2.png, ...). */
+export function renderPages(file: string) {
+  execFileSync("pdftoppm", ["-png", "-r", "60", file, file.replace(/\.pdf$/, "")]);
 }

@@ -1,17 +1,24 @@
 // @vitest-environment node
-import { readFileSync } from "node:fs";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { afterEach, describe, expect, test } from "vitest";
 import type { ReportData } from "@/api/types";
 import { certificateLabels, resultsLabels } from "@/pages/reports/pdf/labels";
 import { renderCertificatesPdf, renderResultsPdf } from "@/pages/reports/pdf/render";
 import { toStandardFontText } from "@/pages/reports/pdf/standard-font-text";
 import { i18n } from "@/shell/i18n";
-import { countOf, pdfImagesDrawn, pdfMediaBoxes, pdfPageTexts } from "./pdf-text";
+import { countOf, overlappingLines, pdfImagesDrawn, pdfMediaBoxes, pdfPageTexts, pdfTextLines, renderPages } from "./pdf-text";
 import { rankedGroup, reportData, reportEntry, reportGroup } from "./report-fixture";
 
 const flagDataUrl = `data:image/png;base64,${readFileSync(new URL("../../web/public/flags/at.png", import.meta.url)).toString("base64")}`;
 
 const t = (key: string) => i18n.t(key);
+
+// The documents are kept beside the end-to-end screenshots, to be looked at.
+const screenshots =
+  process.env.VELMORA_SCREENSHOTS ?? fileURLToPath(new URL("../../build/screenshots", import.meta.url));
+mkdirSync(screenshots, { recursive: true });
 
 function resultList(report: ReportData, { showFlags = false, flagImages = {} } = {}) {
   return renderResultsPdf({ reportData: report, showFlags, flagImages, labels: resultsLabels(t, t("report.overall")) });
@@ -73,27 +80,44 @@ describe("result list", () => {
     expect(pdfImagesDrawn(await resultList(report, { showFlags: false, flagImages: { at: flagDataUrl } }))).toBe(0);
   });
 
-  test("a group that does not fit below the previous one starts a new page; header and footer repeat", async () => {
-    const report = reportData({ groups: [rankedGroup(30), rankedGroup(10, { bow_class: "Compound" })] });
-    const pages = pdfPageTexts(await resultList(report));
-    expect(pages).toHaveLength(2);
-    expect(pages[0]).not.toContain("Compound");
-    expect(pages[1]).toContain("Compound / Erwachsene / Weiblich10 Einträge");
-    expect(pages[1]).toContain("10.Schütze10");
-    for (const page of pages) {
-      expect(page).toContain("Gesamtauswertung - 40 Einträge");
-      expect(page).toContain("Velmora2026-06-14 16:30:00");
-    }
-  });
+  test("groups of 1, 20, 35 and 120 long rows: every entry once, no text over other text, the head on every page", async () => {
+    const sizes = [1, 20, 35, 120];
+    const groups = sizes.map((size, group) =>
+      reportGroup({
+        bow_class: `Klasse${group}`,
+        entries: Array.from({ length: size }, (_, index) =>
+          reportEntry({
+            placement: index + 1,
+            last_name: `OBERHUBER-SCHÜTZENMEISTER G${group}N${index + 1}`,
+            first_name: "MAXIMILIANE-JOHANNA",
+            club: "BSV MÜNCHEN-WEST BOGENSPORTGEMEINSCHAFT",
+          }),
+        ),
+      }),
+    );
+    const file = path.join(screenshots, "result-list-long-groups.pdf");
+    writeFileSync(file, await resultList(reportData({ groups }), { showFlags: true, flagImages: { at: flagDataUrl } }));
+    renderPages(file);
 
-  test("a group longer than a page runs on and loses no row", async () => {
-    const report = reportData({ groups: [rankedGroup(90)] });
-    const pages = pdfPageTexts(await resultList(report));
-    expect(pages.length).toBeGreaterThan(1);
-    const all = pages.join("");
-    for (let placement = 1; placement <= 90; placement += 1) {
-      expect(countOf(all, `${placement}.Schütze${placement}Anna`)).toBe(1);
-    }
+    const pages = pdfTextLines(file);
+    expect(pages.length).toBeGreaterThan(4);
+    pages.forEach((lines, page) => {
+      expect(overlappingLines(lines), `page ${page + 1}`).toEqual([]);
+      const texts = lines.map((line) => line.text);
+      expect(texts, `page ${page + 1}`).toContain("Gesamtauswertung - 176 Einträge");
+      expect(texts, `page ${page + 1}`).toContain("Velmora");
+      // Every page that holds rows shows the column heads above them.
+      const heads = lines.filter((line) => line.text.split(" ").includes("Nachname"));
+      const rows = lines.filter((line) => line.text.startsWith("OBERHUBER-"));
+      expect(heads.length, `page ${page + 1}`).toBeGreaterThan(0);
+      expect(Math.min(...rows.map((row) => row.yMin))).toBeGreaterThan(Math.min(...heads.map((head) => head.yMax)));
+    });
+    const words = pages.flat().flatMap((line) => line.text.split(" "));
+    sizes.forEach((size, group) => {
+      for (let index = 1; index <= size; index += 1) {
+        expect(countOf(words.join("|") + "|", `|G${group}N${index}|`), `group ${group} entry ${index}`).toBe(1);
+      }
+    });
   });
 
   test("dates follow the interface language", async () => {

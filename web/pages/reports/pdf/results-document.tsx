@@ -6,7 +6,6 @@ import type { FlagImages } from "../flag-images";
 import { formatGroupTitle } from "../group-title";
 import { fontFamily } from "./fonts";
 import type { ResultsLabels } from "./labels";
-import { fitsOnOnePage } from "./section-height";
 
 const green = "#1a5c2e";
 
@@ -91,6 +90,8 @@ const textColumns: readonly { label: keyof ResultsLabels; field: "last_name" | "
 const rankWidth = 22;
 const nameWidth = 80;
 const countryWidth = (showFlags: boolean) => (showFlags ? 50 : 35);
+// Points below a group's start that must fit on its page: the head and about three rows.
+const headWithFirstRows = 90;
 
 interface SectionProps {
   group: ReportGroup;
@@ -109,10 +110,9 @@ function CountryCell({ entry, showFlags, flagImages }: { entry: ReportEntry } & 
   );
 }
 
-function ResultsGroupSection({ group, showFlags, flagImages, labels }: SectionProps) {
+function GroupHead({ group, showFlags, labels }: Omit<SectionProps, "flagImages">) {
   return (
-    // A group that cannot fit on one page may run on, so that none of its rows is lost.
-    <View style={styles.section} wrap={!fitsOnOnePage(group, showFlags)}>
+    <>
       <View style={styles.groupBar}>
         <Text style={styles.groupTitle}>{formatGroupTitle(group)}</Text>
         <Text style={styles.groupCount}>
@@ -133,26 +133,43 @@ function ResultsGroupSection({ group, showFlags, flagImages, labels }: SectionPr
           </Text>
         ))}
       </View>
-      {group.entries.map((entry, index) => (
-        <View key={entry.participant_id} style={index % 2 === 1 ? [styles.row, styles.shadedRow] : styles.row} wrap={false}>
-          <Text style={[styles.cell, styles.bold, { width: rankWidth }]}>{entry.placement}.</Text>
-          {textColumns.map((column) => (
-            <Text key={column.field} style={[styles.cell, { width: nameWidth }]}>
-              {entry[column.field]}
-            </Text>
-          ))}
-          <CountryCell entry={entry} showFlags={showFlags} flagImages={flagImages} />
-          {numberColumns.map((column) => (
-            <Text
-              key={column.field}
-              style={column.bold ? [styles.cell, styles.right, styles.bold, { width: column.width }] : [styles.cell, styles.right, { width: column.width }]}
-            >
-              {entry[column.field]}
-            </Text>
-          ))}
+    </>
+  );
+}
+
+function ResultsGroupSection({ group, showFlags, flagImages, labels }: SectionProps) {
+  return (
+    <>
+      {/* A group never starts at the foot of a page with its head alone: its head and
+          first rows share a page, or the group starts on the next one. */}
+      <View minPresenceAhead={headWithFirstRows} />
+      <View style={styles.section}>
+        {/* The renderer measures the rows; a group longer than the rest of the page runs
+            on, and its head is repeated at the top of each page it continues on. */}
+        <View fixed>
+          <GroupHead group={group} showFlags={showFlags} labels={labels} />
         </View>
-      ))}
-    </View>
+        {group.entries.map((entry, index) => (
+          <View key={entry.participant_id} style={index % 2 === 1 ? [styles.row, styles.shadedRow] : styles.row} wrap={false}>
+            <Text style={[styles.cell, styles.bold, { width: rankWidth }]}>{entry.placement}.</Text>
+            {textColumns.map((column) => (
+              <Text key={column.field} style={[styles.cell, { width: nameWidth }]}>
+                {entry[column.field]}
+              </Text>
+            ))}
+            <CountryCell entry={entry} showFlags={showFlags} flagImages={flagImages} />
+            {numberColumns.map((column) => (
+              <Text
+                key={column.field}
+                style={column.bold ? [styles.cell, styles.right, styles.bold, { width: column.width }] : [styles.cell, styles.right, { width: column.width }]}
+              >
+                {entry[column.field]}
+              </Text>
+            ))}
+          </View>
+        ))}
+      </View>
+    </>
   );
 }
 
@@ -166,7 +183,9 @@ export interface ResultsDocumentProps {
 export function ResultsDocument({ reportData, showFlags, flagImages, labels }: ResultsDocumentProps) {
   return (
     <Document>
-      <Page size="A4" orientation="portrait" style={styles.page}>
+      {/* The renderer's newer page breaking measures the content once and packs it into
+          pages; the default one lays all that follows out again for every page it ends. */}
+      <Page size="A4" orientation="portrait" style={styles.page} experimentalPagination>
         <View style={styles.header} fixed>
           <Text style={styles.tournamentName}>{reportData.tournament_name}</Text>
           <Text style={styles.tournamentLine}>
@@ -180,13 +199,15 @@ export function ResultsDocument({ reportData, showFlags, flagImages, labels }: R
             {labels.reportTypeLabel} - {reportData.total_participants} {labels.entries}
           </Text>
         </View>
-        {reportData.groups.map((group, index) => (
-          <ResultsGroupSection key={index} group={group} showFlags={showFlags} flagImages={flagImages} labels={labels} />
-        ))}
+        {/* Placed by its position; it comes before the groups because the renderer repeats
+            an element on the pages after the one where the flow meets it. */}
         <View style={styles.footer} fixed>
           <Text>Velmora</Text>
           <Text>{reportData.generated_at}</Text>
         </View>
+        {reportData.groups.map((group, index) => (
+          <ResultsGroupSection key={index} group={group} showFlags={showFlags} flagImages={flagImages} labels={labels} />
+        ))}
       </Page>
     </Document>
   );
