@@ -4,7 +4,7 @@ import { MemoryRouter } from "react-router";
 import { toast } from "sonner";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { ReportData } from "@/api/types";
-import { renderCertificatesPdf, renderResultsPdf } from "@/pages/reports/pdf/render";
+import { renderCertificatesPdf, renderResultsPdf } from "@/pages/reports/pdf/worker-render";
 import { ReportsPage } from "@/pages/reports/reports-page";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { rankedGroup, reportData, reportGroup } from "./report-fixture";
@@ -12,7 +12,7 @@ import { answerCommands, callsOf, commandNames, resetTournamentStore, tournament
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
-vi.mock("@/pages/reports/pdf/render", () => ({
+vi.mock("@/pages/reports/pdf/worker-render", () => ({
   renderResultsPdf: vi.fn(async () => new Uint8Array([0x25, 0x50, 0x44, 0x46])),
   renderCertificatesPdf: vi.fn(async () => new Uint8Array([0x25, 0x50, 0x44, 0x46])),
 }));

@@ -8,13 +8,12 @@ import { joinPath } from "@/shell/file-paths";
 import { certificatesFileName, resultListFileName } from "./file-names";
 import { createFlagImageCache } from "./flag-images";
 import { certificateLabels, resultsLabels } from "./pdf/labels";
+import { renderCertificatesPdf, renderResultsPdf } from "./pdf/worker-render";
 import { reportTypeLabelKeys } from "./report-types";
 
 /** -1 while the result list is made; a group's position while its certificates are. */
 export type Generating = number | null;
 export const resultListGenerating = -1;
-
-const loadRenderer = () => import("./pdf/render");
 
 // The chosen path, or null when the user cancels the dialog.
 async function choosePdfPath(fileName: string): Promise<string | null> {
@@ -46,7 +45,6 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
       const path = await choosePdfPath(resultListFileName(reportTypeLabel, report.tournament_name));
       if (path === null) return;
       const images = showFlags ? await flagImages.collectFlagImages(report) : {};
-      const { renderResultsPdf } = await loadRenderer();
       const bytes = await renderResultsPdf({
         reportData: report,
         showFlags,
@@ -69,7 +67,6 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
       }
       const path = await choosePdfPath(certificatesFileName(t("report.certificate"), group));
       if (path === null) return;
-      const { renderCertificatesPdf } = await loadRenderer();
       const bytes = await renderCertificatesPdf({
         entries,
         bowClass: group.bow_class,

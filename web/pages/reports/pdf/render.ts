@@ -1,4 +1,4 @@
-// Loaded on demand: the renderer and its layout engine are large.
+// The renderer and its layout engine are large; they load in the PDF worker alone.
 import "./fonts";
 import { pdf, type DocumentProps } from "@react-pdf/renderer";
 import { createElement, type ReactElement } from "react";
