@@ -18,8 +18,12 @@ describe("group titles and file names", () => {
     expect(certificatesFileName("Urkunden", group)).toBe(fileName);
   });
 
-  test("the result list name keeps the tournament name as it is", () => {
-    expect(resultListFileName("Gesamtauswertung", "3D Wald/Turnier 2026")).toBe("Gesamtauswertung_3D Wald/Turnier 2026.pdf");
+  test("characters a file name cannot hold become underscores; the rest stays as it is", () => {
+    expect(resultListFileName("Gesamtauswertung", "Herbst/Winter-Cup 2026")).toBe("Gesamtauswertung_Herbst_Winter-Cup 2026.pdf");
+    expect(resultListFileName("Overall Results", 'Cup: "Süd" <A|B>?*\\')).toBe("Overall Results_Cup_ _Süd_ _A_B____.pdf");
+    expect(certificatesFileName("Urkunden", reportGroup({ bow_class: "Blank/Instinktiv", age_class: "U18", gender: "" }))).toBe(
+      "Urkunden_Blank_Instinktiv_U18.pdf",
+    );
   });
 });
 
@@ -56,17 +60,20 @@ test("the certificate list names the first three of a group", () => {
 describe("flag images", () => {
   afterEach(() => vi.unstubAllGlobals());
 
-  test("each distinct code is fetched once; a code that fails is left out", async () => {
-    // The page's own Blob, which the page's FileReader reads.
+  test("each distinct code is fetched once; a code that fails or is answered with no picture is left out", async () => {
+    // The page's own Blob, which the page's FileReader reads; a code without a
+    // picture gets the host page, as the asset server answers unknown paths.
     const fetchMock = vi.fn(async (path: string) => ({
       ok: path !== "/flags/xx.png",
-      blob: async () => new Blob(["png"], { type: "image/png" }),
+      blob: async () =>
+        path === "/flags/zz.png" ? new Blob(["<html>"], { type: "text/html" }) : new Blob(["png"], { type: "image/png" }),
     }));
     vi.stubGlobal("fetch", fetchMock);
     const report = reportData({
       groups: [
         reportGroup({ entries: [reportEntry({ country_flag_code: "at" }), reportEntry({ country_flag_code: "xx" })] }),
         reportGroup({ entries: [reportEntry({ country_flag_code: "at" }), reportEntry({ country_flag_code: null })] }),
+        reportGroup({ entries: [reportEntry({ country_flag_code: "zz" })] }),
       ],
     });
     const cache = createFlagImageCache();
@@ -74,6 +81,12 @@ describe("flag images", () => {
     expect(Object.keys(images)).toEqual(["at"]);
     expect(images.at).toMatch(/^data:image\/png;base64,/);
     await cache.collectFlagImages(report);
-    expect(fetchMock.mock.calls.map(([path]) => path).sort()).toEqual(["/flags/at.png", "/flags/xx.png", "/flags/xx.png"]);
+    expect(fetchMock.mock.calls.map(([path]) => path).sort()).toEqual([
+      "/flags/at.png",
+      "/flags/xx.png",
+      "/flags/xx.png",
+      "/flags/zz.png",
+      "/flags/zz.png",
+    ]);
   });
 });

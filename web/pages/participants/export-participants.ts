@@ -1,5 +1,6 @@
 import type { TFunction } from "i18next";
 import type { Participant, Tournament } from "@/api/types";
+import { safeFileName } from "@/shell/file-paths";
 import { todayUtc } from "@/shell/format-date";
 import { loadSpreadsheetLibrary, saveWorkbook } from "./spreadsheet-file";
 
@@ -36,11 +37,8 @@ export function participantExportRows(participants: Participant[], t: TFunction)
   ];
 }
 
-// Characters that no file name on the desktop may hold.
-const unsafeFileNameCharacters = /[<>:"/\\|?*\u0000-\u001f]/g;
-
 export function exportFileName(tournamentName: string, title: string, date: string): string {
-  return `${tournamentName}_${title}_${date}.xlsx`.replace(unsafeFileNameCharacters, "_");
+  return safeFileName(`${tournamentName}_${title}_${date}.xlsx`);
 }
 
 /** Writes the whole list to a spreadsheet; false when there was nothing to write or the user cancelled. */
