@@ -3,6 +3,9 @@ import { flagImagePath } from "@/components/flags/flag-codes";
 
 export type FlagImages = Record<string, string>;
 
+// The picture formats the PDF renderer draws.
+const drawableImageTypes = new Set(["image/png", "image/jpeg"]);
+
 function readAsDataUrl(blob: Blob): Promise<string> {
   return new Promise((resolve, reject) => {
     const reader = new FileReader();
@@ -29,8 +32,10 @@ export function createFlagImageCache() {
     const cached = images[code];
     if (cached) return cached;
     const response = await fetch(flagImagePath(code));
-    if (!response.ok) throw new Error(`no flag image for ${code}`);
-    const dataUrl = await readAsDataUrl(await response.blob());
+    // A code without a picture is answered with the host page, which is no flag.
+    const blob = response.ok ? await response.blob() : null;
+    if (!blob || !drawableImageTypes.has(blob.type)) throw new Error(`no flag image for ${code}`);
+    const dataUrl = await readAsDataUrl(blob);
     images[code] = dataUrl;
     return dataUrl;
   }
