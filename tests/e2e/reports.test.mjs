@@ -109,6 +109,22 @@ describe("reports of the demo tournament", () => {
     await click(By.css("[data-testid=theme-toggle]"));
     await sleep(300);
     await screenshot(driver, "reports-5-charts-dark");
+    // The class comparison's tooltip writes its value in the popover's text colour.
+    await driver.executeScript("window.scrollTo(0, 0)");
+    const firstBar = await find(By.css(".recharts-bar-rectangle path"));
+    await driver.actions().move({ origin: firstBar }).perform();
+    const tooltipItem = await findVisible(By.css(".recharts-tooltip-item"));
+    const [itemColour, popoverText] = await driver.executeScript(
+      `const probe = document.createElement("span");
+       probe.style.color = "var(--color-popover-foreground)";
+       document.body.append(probe);
+       const colours = [getComputedStyle(arguments[0]).color, getComputedStyle(probe).color];
+       probe.remove();
+       return colours;`,
+      tooltipItem,
+    );
+    assert.equal(itemColour, popoverText);
+    await screenshot(driver, "reports-5-charts-dark-tooltip");
     await click(By.css("[data-testid=theme-toggle]"));
     await click(By.css("[data-testid=theme-toggle]"));
     await driver.executeScript("window.scrollTo(0, 0)");

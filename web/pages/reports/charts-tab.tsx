@@ -30,6 +30,7 @@ const tooltipStyle: CSSProperties = {
   backgroundColor: "var(--color-popover)",
   color: "var(--color-popover-foreground)",
 };
+const popoverText: CSSProperties = { color: "var(--color-popover-foreground)" };
 const hoverCursor = { fill: "var(--color-muted)" };
 const legendStyle: CSSProperties = { fontSize: "12px" };
 // Many groups would push the legend over the doughnut; it scrolls instead.
@@ -81,7 +82,8 @@ export function ChartsTab({ items }: { items: ChartItem[] }) {
             <CartesianGrid strokeDasharray="3 3" horizontal={false} />
             <XAxis type="number" tick={axisText} {...bareAxis} />
             <YAxis type="category" dataKey="name" width={180} tick={axisText} {...bareAxis} />
-            <Tooltip contentStyle={tooltipStyle} cursor={hoverCursor} />
+            {/* Its bars take their colours from their cells, so the value line has no series colour of its own. */}
+            <Tooltip contentStyle={tooltipStyle} itemStyle={popoverText} cursor={hoverCursor} />
             <Bar dataKey="avgScore" name={avgScoreName} barSize={20} radius={[0, 4, 4, 0]}>
               {items.map((item, index) => (
                 <Cell key={item.name} fill={paletteColor(index)} />
