@@ -15,21 +15,26 @@ export async function canAnswerDialogs(context) {
 }
 
 // Accepts the name and folder a save dialog proposes by pressing Enter in the
-// window titled `title`, again until `fileName` stands in `folder`; gives its path.
-export async function acceptProposedFile(title, folder, fileName) {
+// window titled `title`, again until a file named `fileName` (a text, or a
+// pattern) stands in `folder`; gives its path.
+export async function acceptProposedFile(title, folder, fileName, { capture } = {}) {
+  const matches = (name) => (fileName instanceof RegExp ? fileName.test(name) : name === fileName);
+  const written = async () => (await readdir(folder).catch(() => [])).find(matches);
   const deadline = Date.now() + WAIT_MS;
-  while (!(await readdir(folder)).includes(fileName)) {
-    assert.ok(Date.now() < deadline, `${fileName} was not written`);
+  let captured = !capture;
+  for (let name = await written(); !name; name = await written()) {
+    assert.ok(Date.now() < deadline, `${fileName} was not written in ${folder}`);
     try {
       const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", `^${title}$`]);
       const window = stdout.trim().split("\n").at(-1);
+      if (window && !captured) captured = Boolean(await screenCapture(capture));
       if (window) await run("xdotool", ["windowfocus", "--sync", window, "key", "--clearmodifiers", "Return"]);
     } catch {
       // the dialog is not up yet
     }
     await sleep(500);
   }
-  return path.join(folder, fileName);
+  return path.join(folder, await written());
 }
 
 // The window of a native dialog, found by its title once it has opened.

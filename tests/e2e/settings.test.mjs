@@ -10,7 +10,7 @@ import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { By } from "selenium-webdriver";
 import { WAIT_MS, byText, createActiveTournament, origin, pageSteps, screenshot, startApp, waitForBoot } from "./harness.mjs";
-import { answerYes, chooseFile, dialogWindow, screenCapture } from "./native-dialogs.mjs";
+import { acceptProposedFile, answerYes, chooseFile, dialogWindow, screenCapture } from "./native-dialogs.mjs";
 
 const tournament = (name) => ({
   name,
@@ -88,13 +88,15 @@ describe("settings page", () => {
     await screenshot(driver, "settings-4-about");
   });
 
-  test("a backup through the save dialog is restored through the open dialog after a later change", async () => {
-    const backupFile = path.join(app.folder, "sicherung.db");
+  test("a backup proposed in the backups folder is restored through the open dialog after a later change", async () => {
     await click(byText("Backup", "button"));
     await screenshot(driver, "settings-5-backup");
 
+    // The folder is made before the dialog opens, so the dialog starts in it.
     await click(byText("Create Backup", "button"));
-    await chooseFile("Create Backup", backupFile, { capture: "settings-6-save-dialog" });
+    const backupFile = await acceptProposedFile("Create Backup", path.join(app.folder, "backups"), /^3vavived-[\dT-]{19}\.db$/, {
+      capture: "settings-6-save-dialog",
+    });
     await toast(`Backup created: ${backupFile}`);
     const header = (await readFile(backupFile)).subarray(0, 16);
     assert.equal(header.toString("latin1"), "SQLite format 3\0");

@@ -12,6 +12,10 @@ import { callsOf, commandNames, type CommandHandler } from "./tournaments-fixtur
 import { feedAnswers, release } from "./update-fixture";
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
+vi.mock("@/api/platform", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("@/api/platform")>()),
+  links: (await import("./update-fixture")).makerLinks,
+}));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn(), info: vi.fn() } }));
 vi.mock("@/pages/settings/reload-interface", () => ({ reloadInterface: vi.fn() }));
 
@@ -22,6 +26,7 @@ function programAnswers(handlers: Record<string, CommandHandler> = {}) {
   return feedAnswers(404, "", {
     get_all_settings: () => storedSettings,
     get_exe_dir: () => "/opt/velmora",
+    "plugin:fs|mkdir": () => null,
     set_setting: () => null,
     ...handlers,
   });
@@ -193,7 +198,7 @@ describe("looking for updates", () => {
 });
 
 describe("backup", () => {
-  test("proposes the stamped name in the backups folder, then backs up to the chosen path", async () => {
+  test("makes the backups folder, proposes the stamped name in it, then backs up to the chosen path", async () => {
     vi.useFakeTimers({ toFake: ["Date"] });
     vi.setSystemTime(new Date("2026-06-14T09:05:07.123Z"));
     programAnswers({ "plugin:dialog|save": () => "/home/eva/sicherung.db", create_backup: () => null });
@@ -201,6 +206,9 @@ describe("backup", () => {
     await openTab(user, "Datensicherung");
     await user.click(screen.getByRole("button", { name: "Backup erstellen" }));
     await waitFor(() => expect(toast.success).toHaveBeenCalledWith("Backup erstellt: /home/eva/sicherung.db"));
+    // The dialog can open the proposed folder only once it exists.
+    expect(commandNames().slice(-4)).toEqual(["get_exe_dir", "plugin:fs|mkdir", "plugin:dialog|save", "create_backup"]);
+    expect(callsOf("plugin:fs|mkdir")).toEqual([{ path: "/opt/velmora/backups", options: { recursive: true } }]);
     expect(callsOf("plugin:dialog|save")).toEqual([
       {
         options: {
@@ -211,6 +219,20 @@ describe("backup", () => {
       },
     ]);
     expect(callsOf("create_backup")).toEqual([{ path: "/home/eva/sicherung.db" }]);
+  });
+
+  test("a backups folder that cannot be made still lets the user choose a place", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    programAnswers({
+      "plugin:fs|mkdir": () => Promise.reject("failed to create directory /opt/velmora/backups: Read-only file system"),
+      "plugin:dialog|save": () => "/home/eva/sicherung.db",
+      create_backup: () => null,
+    });
+    const user = renderPage();
+    await openTab(user, "Datensicherung");
+    await user.click(screen.getByRole("button", { name: "Backup erstellen" }));
+    await waitFor(() => expect(toast.success).toHaveBeenCalledWith("Backup erstellt: /home/eva/sicherung.db"));
+    expect(toast.error).not.toHaveBeenCalled();
   });
 
   test("cancelling the save dialog calls no command and shows nothing", async () => {

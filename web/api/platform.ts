@@ -97,6 +97,9 @@ export const writeFile = (path: string, data: Uint8Array) =>
   plugin<null>("fs", "write_file", { path, data: toBase64(data) });
 export const readFile = async (path: string) =>
   fromBase64(await plugin<string>("fs", "read_file", { path }));
+// Creates the folder and any missing parents; an existing folder is fine.
+export const makeDirectory = (path: string) =>
+  plugin<null>("fs", "mkdir", { path, options: { recursive: true } });
 
 export interface HttpResponse {
   status: number;

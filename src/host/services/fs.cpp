@@ -1,4 +1,5 @@
 #include <glib.h>
+#include <glib/gstdio.h>
 
 #include <cerrno>
 #include <cstring>
@@ -66,11 +67,26 @@ void read_file(ServiceCall& call) {
     call.respond(json_answer(nlohmann::json(std::string(encoded)).dump()));
 }
 
+// The grant of mkdir carries no scope of its own: a folder may be made
+// wherever the interface may write a file, so a proposed folder can exist
+// before a save dialog opens in it.
+void make_directory(ServiceCall& call) {
+    auto write_scope = acl::decide("plugin:fs|write_file", {call.window_label, true});
+    if (!write_scope) return call.respond(error_answer(write_scope.error()));
+    call.scope = std::move(write_scope).value();
+    auto path = admitted_path(call);
+    if (!path) return call.respond(error_answer(path.error()));
+    const bool recursive = optional_flag(call.args.value("options", nlohmann::json::object()), "recursive", false);
+    const int made = recursive ? g_mkdir_with_parents(path->c_str(), 0755) : g_mkdir(path->c_str(), 0755);
+    call.respond(made == 0 ? json_answer("null") : error_answer(os_error("create directory", *path)));
+}
+
 }  // namespace
 
 const std::vector<ServiceCommand> fs_commands = {
     {"plugin:fs|write_file", write_file},
     {"plugin:fs|read_file", read_file},
+    {"plugin:fs|mkdir", make_directory},
 };
 
 }  // namespace app_lib::host

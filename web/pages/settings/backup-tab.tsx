@@ -2,7 +2,7 @@ import { Download, Upload } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { createBackup, getExeDir, restoreBackup } from "@/api/commands";
-import { ask, openDialog, saveDialog } from "@/api/platform";
+import { ask, makeDirectory, openDialog, saveDialog } from "@/api/platform";
 import { Button } from "@/components/ui/button";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
 import { joinPath } from "@/shell/file-paths";
@@ -20,10 +20,13 @@ export function BackupTab() {
   const backUp = async () => {
     try {
       const name = backupFileName(new Date());
-      const folder = await getExeDir();
+      const folder = joinPath(await getExeDir(), "backups");
+      // The dialog opens only a folder that exists; without it the first
+      // backup would be proposed beside the program instead.
+      await makeDirectory(folder).catch((error) => console.warn("Failed to create the backups folder:", error));
       const path = await saveDialog({
         title: t("settings.createBackup"),
-        defaultPath: joinPath(joinPath(folder, "backups"), name),
+        defaultPath: joinPath(folder, name),
         filters: databaseFilters,
       });
       if (path === null) return;
