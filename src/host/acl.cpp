@@ -146,6 +146,13 @@ std::optional<std::string> canonical_https(std::string_view url) {
     return std::string(prefix) + authority + path;
 }
 
+// The host of a canonical https address, without a port.
+std::string_view host_of(std::string_view canonical) {
+    auto authority = canonical.substr(std::string_view("https://").size());
+    authority = authority.substr(0, authority.find('/'));
+    return authority.substr(0, authority.find(':'));
+}
+
 }  // namespace
 
 const std::vector<Grant>& grants() {
@@ -208,6 +215,21 @@ bool url_admitted(const Scope& scope, std::string_view url) {
         const auto canonical_pattern = canonical_https(pattern);
         return canonical_pattern && admits(*canonical_pattern, *canonical, true);
     });
+}
+
+bool download_admitted(std::string_view url) {
+    const auto canonical = canonical_https(url);
+    const auto author_page = canonical_https(manifest::author_page);
+    if (!canonical) return false;
+    const auto host = host_of(*canonical);
+    for (const std::string_view allowed : {manifest::maker_host, author_page ? host_of(*author_page) : ""}) {
+        if (allowed.empty()) continue;
+        if (host == allowed || (host.size() > allowed.size() && host.ends_with(allowed) &&
+                                host[host.size() - allowed.size() - 1] == '.')) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace app_lib::host::acl

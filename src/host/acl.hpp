@@ -51,4 +51,9 @@ bool path_admitted(const Scope& scope, std::string_view normalised_path, const B
 // https only; the address is compared with its scheme and host in lower case.
 bool url_admitted(const Scope& scope, std::string_view url);
 
+// An update's download, which the link opener admits besides its scope: https
+// on the maker's host or the code-hosting host of the author's page, or on a
+// sub-domain of either, as the update feed may name any of them.
+bool download_admitted(std::string_view url);
+
 }  // namespace app_lib::host::acl

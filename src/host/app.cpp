@@ -137,7 +137,9 @@ void App::quit(int exit_code) {
 Result<void> App::open_externally(std::string_view url, std::string_view window_label) {
     auto scope = acl::decide("plugin:shell|open", {window_label, true});
     if (!scope) return std::move(scope).take_error();
-    if (!acl::url_admitted(*scope, url)) return fail("url not allowed on the configured scope: " + std::string(url));
+    if (!acl::url_admitted(*scope, url) && !acl::download_admitted(url)) {
+        return fail("url not allowed on the configured scope: " + std::string(url));
+    }
     GErrorHolder error;
     if (!g_app_info_launch_default_for_uri(std::string(url).c_str(), nullptr, error.out())) {
         return fail(error.message());

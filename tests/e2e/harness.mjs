@@ -113,12 +113,16 @@ export async function waitForBoot(driver, timeout = 30_000) {
   );
 }
 
-// Starts a driver session on a fresh copy of the program and waits for boot.
-export async function startApp({ seed, boot = true } = {}) {
+// Starts a driver session on a fresh copy of the program and waits for boot;
+// `env(folder)` may give variables for the program (it inherits the driver's).
+export async function startApp({ seed, boot = true, env } = {}) {
   const { folder, exe } = await prepareFolder(seed);
   const port = await freePort();
   const url = `http://127.0.0.1:${port}`;
-  const service = spawn("WebKitWebDriver", [`--port=${port}`], { stdio: ["ignore", "ignore", "pipe"] });
+  const service = spawn("WebKitWebDriver", [`--port=${port}`], {
+    stdio: ["ignore", "ignore", "pipe"],
+    env: { ...process.env, ...(env ? await env(folder) : {}) },
+  });
   let driverLog = "";
   service.stderr.on("data", (chunk) => (driverLog += chunk));
   const cleanup = async () => {

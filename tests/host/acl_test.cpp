@@ -130,5 +130,25 @@ TEST(UrlScope, LinksOpenWithinTheMakersPagesOnly) {
     for (const auto& c : cases) EXPECT_EQ(url_admitted(*scope, c.url), c.admitted) << c.url;
 }
 
+TEST(UrlScope, UpdateDownloadsOpenOnTheAllowedHostsAndTheirSubDomainsOverHttpsOnly) {
+    const std::string page(manifest::author_page);
+    const std::string author_host = page.substr(8, page.find('/', 8) - 8);
+    const struct {
+        std::string url;
+        bool admitted;
+    } cases[] = {
+        {maker + "/downloads/velmora-1.0.8.zip", true},
+        {"https://downloads." + std::string(manifest::maker_host) + "/velmora-1.0.8.zip", true},
+        {"https://" + author_host + "/someone/velmora/releases/velmora-1.0.8.zip", true},
+        {"https://objects." + author_host + "/velmora-1.0.8.zip", true},
+        {"https://not" + std::string(manifest::maker_host) + "/velmora-1.0.8.zip", false},
+        {maker + ".elsewhere.example.org/velmora-1.0.8.zip", false},
+        {maker + "@elsewhere.example.org/velmora-1.0.8.zip", false},
+        {"http://" + std::string(manifest::maker_host) + "/velmora-1.0.8.zip", false},
+        {"https://elsewhere.example.org/velmora-1.0.8.zip", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(download_admitted(c.url), c.admitted) << c.url;
+}
+
 }  // namespace
 }  // namespace app_lib::host::acl

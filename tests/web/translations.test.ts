@@ -18,8 +18,8 @@ const flatEn = flatten(en);
 const placeholdersOf = (text: string) => [...text.matchAll(/\{\{(\w+)\}\}/g)].map((match) => match[1]).sort();
 
 describe("translation tables", () => {
-  test("both languages hold the same 215 keys", () => {
-    expect(Object.keys(flatDe)).toHaveLength(215);
+  test("both languages hold the same 216 keys", () => {
+    expect(Object.keys(flatDe)).toHaveLength(216);
     expect(Object.keys(flatEn).sort()).toEqual(Object.keys(flatDe).sort());
   });
 
@@ -34,7 +34,7 @@ describe("translation tables", () => {
       ["report", 26],
       ["settings", 27],
       ["wizard", 14],
-      ["sidebar", 5],
+      ["sidebar", 6],
       ["common", 19],
     ]);
   });
@@ -65,6 +65,7 @@ describe("translation tables", () => {
       "report.pdfError": "error",
       "settings.updateFound": "version",
       "sidebar.updateVersionAvailable": "version",
+      "sidebar.downloadFailed": "error",
     });
   });
 });

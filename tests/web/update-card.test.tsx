@@ -1,5 +1,6 @@
 import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
+import { toast } from "sonner";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { UpdateCard } from "@/components/update/update-card";
 import { useUpdateStore } from "@/components/update/update-store";
@@ -7,12 +8,16 @@ import { answerCommands, commandNames } from "./tournaments-fixture";
 import { feedAnswers, release } from "./update-fixture";
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
+vi.mock("sonner", () => ({ toast: { error: vi.fn() } }));
 vi.mock("@/api/platform", async (importOriginal) => ({
   ...(await importOriginal<typeof import("@/api/platform")>()),
   links: (await import("./update-fixture")).makerLinks,
 }));
 
-beforeEach(() => useUpdateStore.setState({ updateAvailable: null, checking: false }));
+beforeEach(() => {
+  vi.clearAllMocks();
+  useUpdateStore.setState({ updateAvailable: null, checking: false });
+});
 afterEach(() => vi.useRealTimers());
 
 describe("automatic check", () => {
@@ -40,7 +45,7 @@ describe("automatic check", () => {
 
 describe("the card", () => {
   test("without notes shows only the version, and the close button dismisses it", async () => {
-    useUpdateStore.setState({ updateAvailable: { version: "2.0.0", download_url: "x", notes: "" } });
+    useUpdateStore.setState({ updateAvailable: release({ version: "2.0.0", notes: "" }) });
     const user = userEvent.setup({ delay: null });
     render(<UpdateCard collapsed={false} />);
     expect(screen.getByText("v2.0.0")).toBeInTheDocument();
@@ -62,5 +67,25 @@ describe("the card", () => {
     expect(await screen.findByRole("tooltip")).toHaveTextContent("Update 1.0.8 verfügbar");
     await user.click(download);
     await vi.waitFor(() => expect(commandNames()).toEqual(["plugin:shell|open", "plugin:process|exit"]));
+  });
+
+  test("a download the browser cannot take keeps the card and says why, with the address", async () => {
+    useUpdateStore.setState({ updateAvailable: release() });
+    answerCommands({
+      "plugin:shell|open": () => {
+        throw "No application is registered as handling this file";
+      },
+    });
+    const user = userEvent.setup({ delay: null });
+    render(<UpdateCard collapsed={false} />);
+    await user.click(screen.getByRole("button", { name: "Herunterladen" }));
+    await vi.waitFor(() =>
+      expect(toast.error).toHaveBeenCalledWith(
+        "Der Download konnte nicht geöffnet werden: No application is registered as handling this file",
+        { description: "https://velmora.example.com/download/1.0.8" },
+      ),
+    );
+    expect(commandNames()).toEqual(["plugin:shell|open"]);
+    expect(screen.getByTestId("update-card")).toBeInTheDocument();
   });
 });

@@ -33,7 +33,11 @@ describe("checkForUpdate", () => {
     ["an empty version", 200, release({ version: "" })],
     ["the same version", 200, release({ version: "1.0.7" })],
     ["a JSON null", 200, "null"],
+    ["a download over plain http on the maker's host", 200, release({ download_url: "http://velmora.example.com/v.zip" })],
+    ["a download on a foreign host", 200, release({ download_url: "https://velmora.example.com.evil.org/v.zip" })],
+    ["no download address", 200, { version: "1.0.8" }],
   ])("%s gives none", async (_case, status, body) => {
+    vi.spyOn(console, "warn").mockImplementation(() => undefined);
     feedAnswers(status, body);
     expect(await checkForUpdate()).toBeNull();
   });
@@ -106,8 +110,6 @@ describe("allowed download hosts", () => {
 });
 
 describe("openDownloadAndClose", () => {
-  const endingCalls = () => commandNames().filter((name) => name !== "plugin:shell|open");
-
   function platformAnswers(overrides: Record<string, () => unknown> = {}) {
     return answerCommands({
       "plugin:shell|open": () => null,
@@ -119,38 +121,50 @@ describe("openDownloadAndClose", () => {
   test("opens a download on a sub-domain of an allowed host, then ends with code 0", async () => {
     platformAnswers();
     useUpdateStore.setState({ updateAvailable: release({ download_url: "https://cdn.velmora.example.com/v.zip" }) });
-    await openDownloadAndClose();
+    expect(await openDownloadAndClose()).toEqual({ handedOn: true });
     expect(callsOf("plugin:shell|open")).toEqual([{ path: "https://cdn.velmora.example.com/v.zip" }]);
     expect(callsOf("plugin:process|exit")).toEqual([{ code: 0 }]);
   });
 
   test.each([
-    ["a host that only ends with the allowed name", "https://notvelmora.example.com/v.zip", true],
-    ["a foreign host", "https://downloads.example.org/v.zip", true],
-    ["a relative address", "/download/v.zip", false],
-    ["no address at all", "not a url", false],
-  ])("%s opens nothing and keeps the program running", async (_case, address, warned) => {
+    ["a host that only ends with the allowed name", "https://notvelmora.example.com/v.zip"],
+    ["a foreign host", "https://downloads.example.org/v.zip"],
+    ["plain http on the maker's host", "http://velmora.example.com/v.zip"],
+    ["a relative address", "/download/v.zip"],
+    ["no address at all", "not a url"],
+  ])("%s opens nothing and keeps the program running", async (_case, address) => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
     platformAnswers();
     useUpdateStore.setState({ updateAvailable: release({ download_url: address }) });
-    await openDownloadAndClose();
+    expect(await openDownloadAndClose()).toEqual({ handedOn: false, error: `Blocked untrusted download URL: ${address}` });
     expect(commandNames()).toEqual([]);
-    expect(warn.mock.calls.length > 0).toBe(warned);
-    if (warned) expect(warn.mock.calls[0][0]).toBe("Blocked untrusted download URL:");
+    expect(warn).toHaveBeenCalledWith("Blocked untrusted download URL:", address);
   });
 
   test("without a release nothing happens", async () => {
     platformAnswers();
-    await openDownloadAndClose();
+    expect((await openDownloadAndClose()).handedOn).toBe(false);
     expect(commandNames()).toEqual([]);
   });
 
-  test("a failing link handler falls back to a new window; a failing exit closes the window", async () => {
+  test("a link opener that fails keeps the program running and gives its error", async () => {
     const open = vi.spyOn(window, "open").mockImplementation(() => null);
     platformAnswers({
       "plugin:shell|open": () => {
-        throw "no handler";
+        throw "url not allowed on the configured scope: https://velmora.example.com/download/1.0.8";
       },
+    });
+    useUpdateStore.setState({ updateAvailable: release() });
+    expect(await openDownloadAndClose()).toEqual({
+      handedOn: false,
+      error: "url not allowed on the configured scope: https://velmora.example.com/download/1.0.8",
+    });
+    expect(commandNames()).toEqual(["plugin:shell|open"]);
+    expect(open).not.toHaveBeenCalled();
+  });
+
+  test("an exit that fails closes the window instead, and a refused close is quiet", async () => {
+    platformAnswers({
       "plugin:process|exit": () => {
         throw "not allowed";
       },
@@ -159,8 +173,7 @@ describe("openDownloadAndClose", () => {
       },
     });
     useUpdateStore.setState({ updateAvailable: release() });
-    await expect(openDownloadAndClose()).resolves.toBeUndefined();
-    expect(open).toHaveBeenCalledWith(release().download_url, "_blank");
-    expect(endingCalls()).toEqual(["plugin:process|exit", "plugin:window|close"]);
+    expect(await openDownloadAndClose()).toEqual({ handedOn: true });
+    expect(commandNames()).toEqual(["plugin:shell|open", "plugin:process|exit", "plugin:window|close"]);
   });
 });

@@ -7,9 +7,6 @@ namespace {
 void open(ServiceCall& call) {
     auto url = text_arg(call, call.args, "path");
     if (!url) return call.respond(error_answer(url.error()));
-    if (!acl::url_admitted(call.scope, *url)) {
-        return call.respond(error_answer("url not allowed on the configured scope: " + *url));
-    }
     auto opened = call.app.open_externally(*url, call.window_label);
     call.respond(opened ? json_answer("null") : error_answer(opened.error()));
 }

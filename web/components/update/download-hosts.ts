@@ -1,7 +1,7 @@
 import { links } from "@/api/platform";
 
 /** The host name of an absolute address, or null when the text is not one. */
-export function hostOf(address: string): string | null {
+function hostOf(address: string): string | null {
   try {
     return new URL(address).hostname;
   } catch {
@@ -18,4 +18,19 @@ const allowedDownloadHosts = [links.makerHost.toLowerCase(), hostOf(links.author
 /** A download may come from an allowed host or any of its sub-domains. */
 export function isAllowedDownloadHost(host: string, allowed: readonly string[] = allowedDownloadHosts): boolean {
   return allowed.some((name) => host === name || host.endsWith(`.${name}`));
+}
+
+/**
+ * Only an https address on an allowed host is ever offered: the link opener
+ * refuses every other scheme, and an offer it refuses would leave the user
+ * with a button that cannot work.
+ */
+export function isTrustedDownload(address: unknown): address is string {
+  if (typeof address !== "string") return false;
+  try {
+    const url = new URL(address);
+    return url.protocol === "https:" && isAllowedDownloadHost(url.hostname);
+  } catch {
+    return false;
+  }
 }

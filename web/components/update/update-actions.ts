@@ -1,5 +1,5 @@
 import { closeCurrentWindow, exitApp, openUrl } from "@/api/platform";
-import { hostOf, isAllowedDownloadHost } from "./download-hosts";
+import { isTrustedDownload } from "./download-hosts";
 import { checkForUpdate, type UpdateInfo } from "./update-feed";
 import { useUpdateStore } from "./update-store";
 
@@ -35,20 +35,26 @@ async function endProgram(): Promise<void> {
   }
 }
 
-/** Hands the download to the system's browser and ends the program, but only for a trusted host. */
-export async function openDownloadAndClose(): Promise<void> {
+/** Whether the download reached the system's browser, and if not, why. */
+export type DownloadHandOver = { handedOn: true } | { handedOn: false; error: string };
+
+/**
+ * Hands the download to the system's browser and ends the program. The program
+ * ends only once the link opener has answered success: a new window for an
+ * outside address would go to that same opener, so there is no second way to try.
+ */
+export async function openDownloadAndClose(): Promise<DownloadHandOver> {
   const release = useUpdateStore.getState().updateAvailable;
-  if (!release) return;
-  const host = hostOf(release.download_url);
-  if (host === null) return;
-  if (!isAllowedDownloadHost(host)) {
-    console.warn("Blocked untrusted download URL:", host);
-    return;
+  if (!release) return { handedOn: false, error: "no release to download" };
+  if (!isTrustedDownload(release.download_url)) {
+    console.warn("Blocked untrusted download URL:", release.download_url);
+    return { handedOn: false, error: `Blocked untrusted download URL: ${release.download_url}` };
   }
   try {
     await openUrl(release.download_url);
-  } catch {
-    window.open(release.download_url, "_blank");
+  } catch (error) {
+    return { handedOn: false, error: String(error) };
   }
   await endProgram();
+  return { handedOn: true };
 }

@@ -1,5 +1,6 @@
 import { Download, X } from "lucide-react";
 import { useTranslation } from "react-i18next";
+import { toast } from "sonner";
 import { Button } from "@/components/ui/button";
 import { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "@/components/ui/tooltip";
 import { useUpdateCheck } from "./use-update-check";
@@ -10,7 +11,13 @@ export function UpdateCard({ collapsed }: { collapsed: boolean }) {
   const { updateAvailable, openDownloadAndClose, dismiss } = useUpdateCheck();
   if (!updateAvailable) return null;
   const { version, notes } = updateAvailable;
-  const download = () => void openDownloadAndClose();
+  // The program stays open when the browser could not be reached, so the user learns why and where to go.
+  const download = async () => {
+    const handOver = await openDownloadAndClose();
+    if (!handOver.handedOn) {
+      toast.error(t("sidebar.downloadFailed", { error: handOver.error }), { description: updateAvailable.download_url });
+    }
+  };
 
   if (collapsed) {
     return (
@@ -18,7 +25,7 @@ export function UpdateCard({ collapsed }: { collapsed: boolean }) {
         <TooltipProvider delayDuration={300}>
           <Tooltip>
             <TooltipTrigger asChild>
-              <Button size="icon" aria-label={t("sidebar.updateVersionAvailable", { version })} onClick={download}>
+              <Button size="icon" aria-label={t("sidebar.updateVersionAvailable", { version })} onClick={() => void download()}>
                 <Download />
               </Button>
             </TooltipTrigger>
@@ -49,7 +56,7 @@ export function UpdateCard({ collapsed }: { collapsed: boolean }) {
         v{version}
         {notes ? ` – ${notes}` : ""}
       </p>
-      <Button size="sm" className="w-full" onClick={download}>
+      <Button size="sm" className="w-full" onClick={() => void download()}>
         <Download />
         {t("sidebar.download")}
       </Button>

@@ -1,4 +1,5 @@
 import { getAppVersion, httpFetch, updateFeedUrl } from "@/api/platform";
+import { isTrustedDownload } from "./download-hosts";
 import { isNewerVersion } from "./version-compare";
 
 /** The release the maker's feed announces; members beyond these are ignored. */
@@ -10,8 +11,13 @@ export type UpdateInfo = {
 
 function announcedRelease(body: unknown): UpdateInfo | null {
   if (typeof body !== "object" || body === null) return null;
-  const { version } = body as Partial<UpdateInfo>;
-  return typeof version === "string" && version !== "" ? (body as UpdateInfo) : null;
+  const { version, download_url } = body as Partial<UpdateInfo>;
+  if (typeof version !== "string" || version === "") return null;
+  if (!isTrustedDownload(download_url)) {
+    console.warn("Blocked untrusted download URL:", download_url);
+    return null;
+  }
+  return body as UpdateInfo;
 }
 
 /** The newer release, or null: offline, a refused request and a bad feed all mean "nothing new". */

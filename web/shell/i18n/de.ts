@@ -225,6 +225,7 @@ export const de = {
     updateAvailable: "Update verfügbar",
     updateVersionAvailable: "Update {{version}} verfügbar",
     download: "Herunterladen",
+    downloadFailed: "Der Download konnte nicht geöffnet werden: {{error}}",
     supportApp: "Velmora unterstützen",
     donate: "Spenden",
   },

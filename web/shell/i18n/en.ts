@@ -226,6 +226,7 @@ export const en: TranslationTable = {
     updateAvailable: "Update available",
     updateVersionAvailable: "Update {{version}} available",
     download: "Download",
+    downloadFailed: "The download could not be opened: {{error}}",
     supportApp: "Support Velmora",
     donate: "Donate",
   },
