@@ -249,3 +249,31 @@ export async function runHeadless(exe, { timeout = 20_000 } = {}) {
     });
   });
 }
+
+// Long lists draw only the rows near the window: scrolls the page down until a
+// row holding a cell with exactly `text` is drawn (trying again while the list
+// still loads), centres it and gives the row.
+export async function scrollRowIntoView(driver, text) {
+  const scan = () =>
+    driver.executeAsyncScript(
+      `const [text, done] = arguments;
+       const cell = () => [...document.querySelectorAll("main tr > td")].find((td) => td.textContent.trim() === text);
+       const settle = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 50)));
+       (async () => {
+         for (let top = 0; top <= document.documentElement.scrollHeight; top += window.innerHeight / 2) {
+           window.scrollTo(0, top);
+           await settle();
+           const hit = cell();
+           if (hit) {
+             hit.scrollIntoView({ block: "center" });
+             await settle();
+             return done(true);
+           }
+         }
+         done(false);
+       })();`,
+      text,
+    );
+  await driver.wait(retrying(scan), WAIT_MS, `no row shows ${text}`);
+  return driver.findElement(By.xpath(`//main//tr[td[normalize-space(.)=${JSON.stringify(text)}]]`));
+}

@@ -1,5 +1,5 @@
-// The participants page on the real program with the demo tournament: the
-// list and its filters, adding a participant with a new country, checking in
+// The participants page on the real program with the demo tournament and a
+// club of members, more than the window shows: the list and its filters, adding a participant with a new country, checking in
 // from the dialog, importing a CSV file and exporting the list to a workbook
 // through the real save dialog and file service.
 import assert from "node:assert/strict";
@@ -16,6 +16,7 @@ import {
   origin,
   pageSteps,
   screenshot,
+  scrollRowIntoView,
   startApp,
   startsWith,
   waitForBoot,
@@ -28,7 +29,7 @@ describe("participants of the demo tournament", () => {
   let tournamentId;
 
   const { find, findVisible, click, dialogClosed, command } = pageSteps(() => driver);
-  const bodyRowCount = () => driver.executeScript("return document.querySelectorAll('main tbody tr.cursor-pointer').length");
+  const drawnRowCount = () => driver.executeScript("return document.querySelectorAll('main tbody tr.cursor-pointer').length");
   const dialog = () => findVisible(By.css("[role=dialog]"));
   // Typing while the dialog still loads its lists would be overwritten by the loaded form.
   const dialogLoaded = () => findVisible(By.css("[role=dialog] form[aria-busy=false]"));
@@ -42,6 +43,17 @@ describe("participants of the demo tournament", () => {
     // The demo countries come without flags; one with a flag shows it in the list.
     const austria = (await command("get_countries", { tournamentId })).find((country) => country.abbreviation === "AT");
     await command("update_country", { id: austria.id, data: { name: austria.name, abbreviation: "AT", flag_code: "at" } });
+    // Listed before the demo's names, so those are drawn only once scrolled to.
+    const members = Array.from({ length: 300 }, (_, index) => ({
+      first_name: "Kim",
+      last_name: `Mitglied ${String(index).padStart(3, "0")}`,
+      club: "SV Lang",
+      has_license: false,
+      is_guest: false,
+      is_active: true,
+      is_paid: index % 2 === 0,
+    }));
+    await command("import_participants", { tournamentId, participants: members });
     await driver.get(`${origin}/participants`);
     await waitForBoot(driver);
   });
@@ -49,17 +61,21 @@ describe("participants of the demo tournament", () => {
     await app?.quit();
   });
 
-  test("the list shows every participant, and a filter narrows it and names itself in the address", async () => {
+  test("the list draws the rows in view of every participant, and a filter narrows it and names itself in the address", async () => {
     const all = await participants();
-    await driver.wait(async () => (await bodyRowCount()) === all.length, WAIT_MS, "the list did not load");
     await findVisible(byText(`${all.length} von ${all.length} Einträge`));
-    const flag = await findVisible(By.css('main tbody img[alt="at"]'));
+    const drawn = await drawnRowCount();
+    assert.ok(drawn > 0 && drawn < 100, `${drawn} rows drawn of ${all.length}`);
+    const austrian = all.find((participant) => participant.country_abbreviation === "AT");
+    const row = await scrollRowIntoView(driver, `${austrian.last_name}, ${austrian.first_name}`);
+    const flag = await row.findElement(By.css('img[alt="at"]'));
     await driver.wait(() => driver.executeScript("return arguments[0].complete && arguments[0].naturalWidth > 0", flag), WAIT_MS);
     await screenshot(driver, "participants-1-list");
 
+    await driver.executeScript("window.scrollTo(0, 0)");
     await click(startsWith("Unbezahlt", "button"));
     const unpaid = all.filter((participant) => !participant.is_paid).length;
-    await driver.wait(async () => (await bodyRowCount()) === unpaid, WAIT_MS, "the filter did not apply");
+    await findVisible(byText(`${unpaid} von ${unpaid} Einträge`));
     assert.equal(await driver.executeScript("return location.search"), "?filter=unpaid");
     await sleep(300); // the buttons' colours fade over to the chosen filter
     await screenshot(driver, "participants-2-unpaid");
@@ -68,6 +84,7 @@ describe("participants of the demo tournament", () => {
   });
 
   test("a participant added with a new country is stored with its abbreviation", async () => {
+    await driver.executeScript("window.scrollTo(0, 0)");
     await click(byText("Teilnehmer hinzufügen", "button"));
     await dialogLoaded();
     await (await findVisible(By.id("first_name"))).sendKeys("Lena");
@@ -86,7 +103,7 @@ describe("participants of the demo tournament", () => {
     await (await find(By.id("last_name"))).sendKeys(Key.ENTER);
     await dialogClosed();
 
-    await findVisible(byText("Probst, Lena", "span"));
+    await scrollRowIntoView(driver, "Probst, Lena");
     const stored = (await participants()).find((participant) => participant.last_name === "Probst");
     assert.equal(stored.country_name, "Portugal");
     assert.equal(stored.country_abbreviation, "PO");
@@ -95,7 +112,8 @@ describe("participants of the demo tournament", () => {
   });
 
   test("checking in from the dialog shows the time and the status badge", async () => {
-    await click(byText("Probst, Lena", "span"));
+    const row = await scrollRowIntoView(driver, "Probst, Lena");
+    await (await row.findElement(By.xpath("td[1]"))).click();
     await dialogLoaded();
     await click(By.id("checked_in"));
     await driver.wait(
@@ -109,7 +127,18 @@ describe("participants of the demo tournament", () => {
     assert.equal(stored.checked_in, true);
     await click(byText("Abbrechen", "button"));
     await dialogClosed();
-    await findVisible(By.xpath(`//tr[.//span[normalize-space(.)="Probst, Lena"]]//*[normalize-space(.)="Eingecheckt"]`));
+    const checkedRow = await scrollRowIntoView(driver, "Probst, Lena");
+    await driver.wait(
+      async () => (await checkedRow.findElements(By.xpath(`.//*[normalize-space(.)="Eingecheckt"]`))).length > 0,
+      WAIT_MS,
+      "the row shows no check-in badge",
+    );
+    // The table's one row menu opens at the row's own button and offers the way back.
+    await (await checkedRow.findElement(By.css('button[aria-label="Aktionen"]'))).click();
+    await findVisible(By.xpath(`//*[@role="menuitem" and normalize-space(.)="Auschecken"]`));
+    await screenshot(driver, "participants-4-row-menu");
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    await driver.wait(async () => (await driver.findElements(By.css("[role=menu]"))).length === 0, WAIT_MS, "the menu stayed open");
   });
 
   test("a CSV file with English headers is previewed and imported, skipping a row without a first name", async () => {
@@ -122,6 +151,7 @@ describe("participants of the demo tournament", () => {
         "Mia;Sturm;SV Süd;W;italien;;\n" +
         ";Ohnevorname;;;;;\n",
     );
+    await driver.executeScript("window.scrollTo(0, 0)");
     await click(byText("Excel-Import", "button"));
     await dialog();
     const input = await find(By.css("input[type=file]"));
@@ -152,6 +182,7 @@ describe("participants of the demo tournament", () => {
   test("the export writes every participant to a workbook in the program's folder", async (context) => {
     if (!(await canAnswerDialogs(context))) return;
     const all = await participants();
+    await driver.executeScript("window.scrollTo(0, 0)");
     await click(byText("Excel-Export", "button"));
     const date = new Date().toISOString().slice(0, 10);
     const expected = `${demoTournament.name}_Teilnehmerverwaltung_${date}.xlsx`;

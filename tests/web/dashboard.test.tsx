@@ -1,9 +1,10 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { MemoryRouter, useLocation } from "react-router";
-import { beforeEach, describe, expect, test, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { Participant, ParticipantStats } from "@/api/types";
 import { DashboardPage } from "@/pages/dashboard/dashboard-page";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
+import { scrollTo, stubLayout } from "./layout-stub";
 import { answerCommands, commandNames, participant, resetTournamentStore, tournament } from "./participant-fixture";
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
@@ -41,7 +42,13 @@ const many = (count: number) =>
     participant({ id: `p-${index}`, last_name: `Name${String(index).padStart(3, "0")}` }),
   );
 
-beforeEach(() => resetTournamentStore());
+const ROW = 50;
+
+beforeEach(() => {
+  resetTournamentStore();
+  stubLayout({ boxHeight: 500, rowHeight: ROW });
+});
+afterEach(() => vi.restoreAllMocks());
 
 test("without an active tournament the welcome screen calls nothing and leads to the tournaments", () => {
   answerCommands({});
@@ -94,13 +101,18 @@ describe("with an active tournament", () => {
   });
 
   test.each([
-    [100, 100, false],
-    [101, 100, true],
-  ])("%i participants draw %i rows; the link to all of them shows: %s", async (count, rows, linked) => {
+    [100, "Name099", false],
+    [101, "Name099", true],
+  ])("%i participants: the list ends at %s, however far it scrolls; the link to all shows: %s", async (count, last, linked) => {
     answerCommands({ get_participant_stats: () => ({ ...zeroStats, total: count }), get_participants: () => many(count) });
     renderDashboard();
     const list = await screen.findByRole("list");
-    expect(within(list).getAllByRole("listitem")).toHaveLength(rows);
+    // Only the rows in the list's box (and a few beyond) are drawn.
+    expect(within(list).getAllByRole("listitem").length).toBeLessThan(30);
+    act(() => scrollTo(count * ROW, list.parentElement!));
+    const drawn = within(list).getAllByRole("listitem");
+    expect(drawn.at(-1)).toHaveTextContent(last);
+    expect(screen.getByText(`${count} Einträge`)).toBeInTheDocument();
     const link = screen.queryByRole("button", { name: `${count} Einträge →` });
     expect(link !== null).toBe(linked);
     if (link) {

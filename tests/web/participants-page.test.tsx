@@ -1,14 +1,15 @@
-import { render, screen, waitFor, within } from "@testing-library/react";
+import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { createMemoryRouter, RouterProvider } from "react-router";
 import { toast } from "sonner";
-import { beforeEach, describe, expect, test, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { Participant } from "@/api/types";
 import { exportFileName, participantExportRows } from "@/pages/participants/export-participants";
 import { filterCounts } from "@/pages/participants/participant-filters";
 import { ParticipantsPage } from "@/pages/participants/participants-page";
 import { i18n } from "@/shell/i18n";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
+import { scrollTo, stubLayout } from "./layout-stub";
 import { answerCommands, callsOf, participant, resetTournamentStore, tournament } from "./participant-fixture";
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
@@ -35,6 +36,7 @@ beforeEach(() => {
   vi.mocked(toast.success).mockClear();
   vi.mocked(toast.error).mockClear();
 });
+afterEach(() => vi.restoreAllMocks());
 
 describe("filters and the address", () => {
   test("filter=paid shows only the paid with that button chosen; counts cover everyone", async () => {
@@ -79,6 +81,26 @@ test("cells show '-' for an unknown gender, a zero score and a missing country; 
   expect(within(bodyRows()[2]).getAllByRole("cell")[0]).toHaveTextContent("Huber, Ben");
   await user.click(screen.getByRole("button", { name: "Punkte" }));
   expect(within(bodyRows()[0]).getAllByRole("cell")[0]).toHaveTextContent("Huber, Ben");
+});
+
+test("a long list draws only the rows in the window, and scrolling brings the others in", async () => {
+  stubLayout({ boxHeight: 800, rowHeight: 50 });
+  const crowd = Array.from({ length: 2500 }, (_, index) =>
+    participant({ id: `p-${index}`, last_name: `Name${String(index).padStart(4, "0")}` }),
+  );
+  answerCommands({ get_participants: () => crowd, check_in_participant: () => null });
+  const { user } = renderPage("/participants");
+  await screen.findByText("2500 von 2500 Einträge");
+  expect(bodyRows().length).toBeLessThan(40);
+  expect(screen.queryByText("Name1220, Anna")).not.toBeInTheDocument();
+
+  act(() => scrollTo(1200 * 50));
+  const row = screen.getByText("Name1220, Anna").closest("tr")!;
+  expect(bodyRows().length).toBeLessThan(40);
+  // The one shared menu acts on the row it was opened from.
+  await user.click(within(row).getByRole("button", { name: "Aktionen" }));
+  await user.click(await screen.findByRole("menuitem", { name: "Einchecken" }));
+  await waitFor(() => expect(callsOf("check_in_participant")).toEqual([{ id: "p-1220" }]));
 });
 
 test("checking in from the row menu raises the count at once, without a reload", async () => {

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useCallback, useState } from "react";
 import type { Participant, Tournament } from "@/api/types";
 import { ParticipantDialog } from "@/components/participant-dialog/participant-dialog";
 
@@ -6,18 +6,16 @@ import { ParticipantDialog } from "@/components/participant-dialog/participant-d
 export function useParticipantChoice() {
   const [open, setOpen] = useState(false);
   const [chosen, setChosen] = useState<Participant | null>(null);
-  return {
-    open,
-    chosen,
-    choose: (participant: Participant) => {
-      setChosen(participant);
-      setOpen(true);
-    },
-    onOpenChange: (isOpen: boolean) => {
-      setOpen(isOpen);
-      if (!isOpen) setChosen(null);
-    },
-  };
+  // Stable, so the rows of a list that open the dialog keep their drawing.
+  const choose = useCallback((participant: Participant) => {
+    setChosen(participant);
+    setOpen(true);
+  }, []);
+  const onOpenChange = useCallback((isOpen: boolean) => {
+    setOpen(isOpen);
+    if (!isOpen) setChosen(null);
+  }, []);
+  return { open, chosen, choose, onOpenChange };
 }
 
 type ChosenParticipantDialogProps = {

@@ -38,6 +38,11 @@ export function TableRow({ className, ...props }: ComponentProps<"tr">) {
   );
 }
 
+/** Holds the height of the rows of a long table that are not drawn, so the scroll bar still spans them all. */
+export function TableSpacerRow({ height }: { height: number }) {
+  return height > 0 ? <tr aria-hidden style={{ height }} /> : null;
+}
+
 export function TableHead({ className, ...props }: ComponentProps<"th">) {
   return (
     <th

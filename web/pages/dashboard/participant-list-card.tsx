@@ -1,4 +1,6 @@
+import { useVirtualizer } from "@tanstack/react-virtual";
 import { Users } from "lucide-react";
+import { memo, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { useNavigate } from "react-router";
 import type { Participant } from "@/api/types";
@@ -7,13 +9,82 @@ import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
 
-// However many participants there are, the list draws no more rows than this.
+// However many participants there are, the list holds no more rows than this.
 const MAX_ROWS = 100;
+// A row of two lines; the rows in view are measured as they are drawn.
+const ROW_HEIGHT = 53;
+// Rows drawn beyond each edge of the list's box, so a quick scroll meets drawn rows.
+const OVERSCAN = 6;
 
 type ParticipantListCardProps = {
   participants: Participant[];
   onOpen: (participant: Participant) => void;
 };
+
+interface ParticipantRowProps {
+  participant: Participant;
+  index: number;
+  guestText: string;
+  measure: (row: HTMLLIElement | null) => void;
+  onOpen: (participant: Participant) => void;
+}
+
+// A row keeps its drawing while its participant stays the same, whatever else the page redraws.
+const ParticipantRow = memo(function ParticipantRow({ participant, index, guestText, measure, onOpen }: ParticipantRowProps) {
+  return (
+    <li ref={measure} data-index={index}>
+      <button
+        type="button"
+        className="flex w-full items-center gap-3 px-2 py-2 text-left text-sm transition-colors hover:bg-muted/50"
+        onClick={() => onOpen(participant)}
+      >
+        <ParticipantLines participant={participant} />
+        <div className="flex shrink-0 items-center gap-2">
+          {participant.bow_class_name && <Badge variant="secondary">{participant.bow_class_name}</Badge>}
+          {participant.age_class_name && <Badge variant="outline">{participant.age_class_name}</Badge>}
+          {participant.is_guest && (
+            <Badge variant="outline" className="border-warning text-warning">
+              {guestText}
+            </Badge>
+          )}
+          <ParticipantScore participant={participant} />
+        </div>
+      </button>
+    </li>
+  );
+});
+
+/** The rows of the list that are in its box, with room kept for those that are not. */
+function ParticipantRows({ participants, onOpen }: ParticipantListCardProps) {
+  const { t } = useTranslation();
+  const box = useRef<HTMLDivElement>(null);
+  const virtualizer = useVirtualizer({
+    count: Math.min(participants.length, MAX_ROWS),
+    getScrollElement: () => box.current,
+    estimateSize: () => ROW_HEIGHT,
+    overscan: OVERSCAN,
+  });
+  const rows = virtualizer.getVirtualItems();
+  const before = rows.length > 0 ? rows[0].start : 0;
+  const after = rows.length > 0 ? virtualizer.getTotalSize() - rows[rows.length - 1].end : 0;
+  const guestText = t("participant.guest");
+  return (
+    <div ref={box} className="max-h-[calc(100vh-22rem)] overflow-y-auto">
+      <ul className="divide-y" style={{ paddingTop: before, paddingBottom: after }}>
+        {rows.map((row) => (
+          <ParticipantRow
+            key={participants[row.index].id}
+            participant={participants[row.index]}
+            index={row.index}
+            guestText={guestText}
+            measure={virtualizer.measureElement}
+            onOpen={onOpen}
+          />
+        ))}
+      </ul>
+    </div>
+  );
+}
 
 export function ParticipantListCard({ participants, onOpen }: ParticipantListCardProps) {
   const { t } = useTranslation();
@@ -32,29 +103,7 @@ export function ParticipantListCard({ participants, onOpen }: ParticipantListCar
         {participants.length === 0 ? (
           <p className="py-8 text-center text-muted-foreground">{t("participant.noParticipants")}</p>
         ) : (
-          <ul className="max-h-[calc(100vh-22rem)] divide-y overflow-y-auto">
-            {participants.slice(0, MAX_ROWS).map((participant) => (
-              <li key={participant.id}>
-                <button
-                  type="button"
-                  className="flex w-full items-center gap-3 px-2 py-2 text-left text-sm transition-colors hover:bg-muted/50"
-                  onClick={() => onOpen(participant)}
-                >
-                  <ParticipantLines participant={participant} />
-                  <div className="flex shrink-0 items-center gap-2">
-                    {participant.bow_class_name && <Badge variant="secondary">{participant.bow_class_name}</Badge>}
-                    {participant.age_class_name && <Badge variant="outline">{participant.age_class_name}</Badge>}
-                    {participant.is_guest && (
-                      <Badge variant="outline" className="border-warning text-warning">
-                        {t("participant.guest")}
-                      </Badge>
-                    )}
-                    <ParticipantScore participant={participant} />
-                  </div>
-                </button>
-              </li>
-            ))}
-          </ul>
+          <ParticipantRows participants={participants} onOpen={onOpen} />
         )}
         {participants.length > MAX_ROWS && (
           <div className="pt-3 text-center">

@@ -36,5 +36,8 @@ export function sortParticipants(participants: Participant[], sorting: Participa
   if (sorting === null) return participants;
   const value = sortValues[sorting.column];
   const direction = sorting.descending ? -1 : 1;
-  return [...participants].sort((a, b) => direction * compare(value(a), value(b)));
+  // Each sort value is made once, not once per comparison: a name is joined from two fields.
+  const keyed = participants.map((participant) => ({ participant, key: value(participant) }));
+  keyed.sort((a, b) => direction * compare(a.key, b.key));
+  return keyed.map((entry) => entry.participant);
 }

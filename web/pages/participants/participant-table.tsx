@@ -1,5 +1,5 @@
 import { ArrowUpDown, LogIn, LogOut, MoreHorizontal, Pencil, Trash2 } from "lucide-react";
-import type { MouseEvent, ReactNode } from "react";
+import { memo, useCallback, useMemo, useRef, useState, type KeyboardEvent, type MouseEvent, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import type { Participant } from "@/api/types";
 import { FlagImage } from "@/components/flags/flag-image";
@@ -13,7 +13,8 @@ import {
   DropdownMenuSeparator,
   DropdownMenuTrigger,
 } from "@/components/ui/dropdown-menu";
-import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
+import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow, TableSpacerRow } from "@/components/ui/table";
+import { useWindowRows } from "@/components/ui/use-window-rows";
 import type { SortableColumn } from "./participant-sorting";
 
 export interface ParticipantTableProps {
@@ -25,26 +26,41 @@ export interface ParticipantTableProps {
   onDelete: (participant: Participant) => void;
 }
 
-const Missing = () => <span className="text-muted-foreground">-</span>;
+// A row with one line of badges; taller rows are measured as they are drawn.
+const ROW_HEIGHT = 49;
 
-function ClassBadge({ name }: { name: string | null }) {
-  return name ? <Badge variant="secondary">{name}</Badge> : <Missing />;
+/** The texts every row shows, translated once per language instead of once per row. */
+interface RowTexts {
+  actions: string;
+  genders: Record<string, string>;
+  paid: string;
+  guest: string;
+  license: string;
+  checkedIn: string;
+  inactive: string;
 }
 
-function StatusBadges({ participant }: { participant: Participant }) {
-  const { t } = useTranslation();
+const missing = <span className="text-muted-foreground">-</span>;
+
+function classBadge(name: string | null) {
+  return name ? <Badge variant="secondary">{name}</Badge> : missing;
+}
+
+function statusBadges(participant: Participant, texts: RowTexts) {
+  const { is_paid, is_guest, has_license, checked_in, is_active } = participant;
+  if (!(is_paid || is_guest || has_license || checked_in || !is_active)) return null;
   return (
     <div className="flex flex-wrap gap-1">
-      {participant.is_paid && <Badge variant="success">{t("participant.paid")}</Badge>}
-      {participant.is_guest && <Badge variant="outline">{t("participant.guest")}</Badge>}
-      {participant.has_license && <Badge>{t("participant.license")}</Badge>}
-      {participant.checked_in && (
+      {is_paid && <Badge variant="success">{texts.paid}</Badge>}
+      {is_guest && <Badge variant="outline">{texts.guest}</Badge>}
+      {has_license && <Badge>{texts.license}</Badge>}
+      {checked_in && (
         <Badge variant="secondary" className="gap-1">
           <LogIn className="size-3" />
-          {t("participant.filters.checkedIn")}
+          {texts.checkedIn}
         </Badge>
       )}
-      {!participant.is_active && <Badge variant="destructive">{t("participant.filters.inactive")}</Badge>}
+      {!is_active && <Badge variant="destructive">{texts.inactive}</Badge>}
     </div>
   );
 }
@@ -52,7 +68,10 @@ function StatusBadges({ participant }: { participant: Participant }) {
 interface Column {
   headerKey: string;
   sortBy?: SortableColumn;
-  cell: (participant: Participant) => ReactNode;
+  // Fixed shares of the width: with only some rows drawn, columns sized by
+  // their content would change width while the table scrolls.
+  width: string;
+  cell: (participant: Participant, texts: RowTexts) => ReactNode;
   cellClassName?: string;
 }
 
@@ -60,18 +79,24 @@ const columns: Column[] = [
   {
     headerKey: "common.name",
     sortBy: "name",
-    cell: (participant) => <span className="whitespace-nowrap font-medium">{participantDisplayName(participant)}</span>,
+    width: "15%",
+    cell: participantDisplayName,
+    cellClassName: "font-medium",
   },
   {
     headerKey: "participant.gender",
     sortBy: "gender",
-    cell: (participant) => <GenderCell gender={participant.gender} />,
+    width: "12%",
+    cell: (participant, texts) => {
+      const label = participant.gender === null ? undefined : texts.genders[participant.gender];
+      return label ? <Badge variant="outline">{label}</Badge> : missing;
+    },
   },
-  // Club names run long; a little room keeps them to two lines.
-  { headerKey: "participant.club", sortBy: "club", cell: (participant) => participant.club, cellClassName: "min-w-28" },
+  { headerKey: "participant.club", sortBy: "club", width: "12%", cell: (participant) => participant.club },
   {
     headerKey: "participant.country",
     sortBy: "country",
+    width: "8.5%",
     cell: (participant) =>
       participant.country_abbreviation ? (
         <span className="flex items-center gap-2">
@@ -79,30 +104,93 @@ const columns: Column[] = [
           <Badge variant="outline">{participant.country_abbreviation}</Badge>
         </span>
       ) : (
-        <Missing />
+        missing
       ),
   },
-  { headerKey: "participant.bowClass", sortBy: "bowClass", cell: (participant) => <ClassBadge name={participant.bow_class_name} /> },
-  { headerKey: "participant.ageClass", sortBy: "ageClass", cell: (participant) => <ClassBadge name={participant.age_class_name} /> },
+  { headerKey: "participant.bowClass", sortBy: "bowClass", width: "12%", cell: (participant) => classBadge(participant.bow_class_name) },
+  { headerKey: "participant.ageClass", sortBy: "ageClass", width: "11.5%", cell: (participant) => classBadge(participant.age_class_name) },
   {
     headerKey: "participant.score",
     sortBy: "score",
-    cell: (participant) => <span className="font-mono">{participant.score_total > 0 ? participant.score_total : "-"}</span>,
+    width: "9%",
+    cell: (participant) => (participant.score_total > 0 ? participant.score_total : "-"),
+    cellClassName: "font-mono",
   },
-  { headerKey: "participant.status", cell: (participant) => <StatusBadges participant={participant} /> },
+  { headerKey: "participant.status", width: "12%", cell: statusBadges },
 ];
 
-function GenderCell({ gender }: { gender: string | null }) {
-  const { t } = useTranslation();
-  const labelKey = gender === null ? undefined : genderLabelKeys[gender];
-  return labelKey ? <Badge variant="outline">{t(labelKey)}</Badge> : <Missing />;
+const ACTIONS_WIDTH = "8%";
+
+// A click on a button acts on its own and does not open the row.
+const landsOnControl = (event: MouseEvent) => (event.target as HTMLElement).closest("button") !== null;
+
+interface ParticipantRowProps {
+  participant: Participant;
+  index: number;
+  texts: RowTexts;
+  measure: (row: HTMLTableRowElement | null) => void;
+  onEdit: (participant: Participant) => void;
+  onOpenMenu: (participant: Participant, button: HTMLButtonElement) => void;
 }
 
-// A click on a button or a menu entry acts on its own and does not open the row.
-const landsOnControl = (event: MouseEvent) =>
-  (event.target as HTMLElement).closest("button, [role=menuitem]") !== null;
+// Rows keep their drawing while their participant, the language and the
+// handlers stay the same: a dialog, a menu or a toast redraws no row.
+const ParticipantRow = memo(function ParticipantRow({
+  participant,
+  index,
+  texts,
+  measure,
+  onEdit,
+  onOpenMenu,
+}: ParticipantRowProps) {
+  const openMenu = (event: MouseEvent<HTMLButtonElement> | KeyboardEvent<HTMLButtonElement>) =>
+    onOpenMenu(participant, event.currentTarget);
+  return (
+    <TableRow
+      ref={measure}
+      data-index={index}
+      className="cursor-pointer"
+      onClick={(event) => {
+        if (!landsOnControl(event)) onEdit(participant);
+      }}
+    >
+      {columns.map((column) => (
+        <TableCell key={column.headerKey} className={column.cellClassName}>
+          {column.cell(participant, texts)}
+        </TableCell>
+      ))}
+      <TableCell>
+        <Button
+          variant="ghost"
+          size="icon"
+          className="size-8"
+          aria-label={texts.actions}
+          aria-haspopup="menu"
+          onClick={openMenu}
+          onKeyDown={(event) => {
+            if (event.key !== "ArrowDown") return;
+            event.preventDefault();
+            openMenu(event);
+          }}
+        >
+          <MoreHorizontal />
+        </Button>
+      </TableCell>
+    </TableRow>
+  );
+});
 
-export function ParticipantTable({
+interface OpenMenu {
+  participant: Participant;
+  button: HTMLButtonElement;
+  // Where the menu hangs, inside the box that holds the table.
+  top: number;
+  left: number;
+  width: number;
+  height: number;
+}
+
+export const ParticipantTable = memo(function ParticipantTable({
   participants,
   loading,
   onSort,
@@ -111,77 +199,135 @@ export function ParticipantTable({
   onDelete,
 }: ParticipantTableProps) {
   const { t } = useTranslation();
-  const columnCount = columns.length + 1;
+  const texts = useMemo<RowTexts>(
+    () => ({
+      actions: t("common.actions"),
+      genders: Object.fromEntries(Object.entries(genderLabelKeys).map(([gender, key]) => [gender, t(key)])),
+      paid: t("participant.paid"),
+      guest: t("participant.guest"),
+      license: t("participant.license"),
+      checkedIn: t("participant.filters.checkedIn"),
+      inactive: t("participant.filters.inactive"),
+    }),
+    [t],
+  );
   const notice = loading ? t("common.loading") : participants.length === 0 ? t("participant.noParticipants") : null;
+  const { listRef, rows, before, after, measureRow } = useWindowRows<HTMLTableSectionElement>(
+    notice === null ? participants.length : 0,
+    ROW_HEIGHT,
+  );
+
+  // One menu serves every row: it hangs at the button of the row it was opened for.
+  const box = useRef<HTMLDivElement>(null);
+  const [menu, setMenu] = useState<OpenMenu | null>(null);
+  const openMenu = useCallback((participant: Participant, button: HTMLButtonElement) => {
+    const outer = box.current!.getBoundingClientRect();
+    const inner = button.getBoundingClientRect();
+    setMenu({
+      participant,
+      button,
+      top: inner.top - outer.top,
+      left: inner.left - outer.left,
+      width: inner.width,
+      height: inner.height,
+    });
+  }, []);
 
   return (
-    <Table>
-      <TableHeader>
-        <TableRow>
+    <div ref={box} className="relative">
+      <Table className="table-fixed">
+        <colgroup>
           {columns.map((column) => (
-            <TableHead key={column.headerKey}>
-              {column.sortBy ? (
-                <Button variant="ghost" size="sm" className="-ml-3" onClick={() => onSort(column.sortBy!)}>
-                  {t(column.headerKey)}
-                  <ArrowUpDown />
-                </Button>
-              ) : (
-                t(column.headerKey)
-              )}
-            </TableHead>
+            <col key={column.headerKey} style={{ width: column.width }} />
           ))}
-          <TableHead>{t("common.actions")}</TableHead>
-        </TableRow>
-      </TableHeader>
-      <TableBody>
-        {notice !== null ? (
+          <col style={{ width: ACTIONS_WIDTH }} />
+        </colgroup>
+        <TableHeader>
           <TableRow>
-            <TableCell colSpan={columnCount} className="h-24 text-center text-muted-foreground">
-              {notice}
-            </TableCell>
+            {columns.map((column) => (
+              <TableHead key={column.headerKey}>
+                {column.sortBy ? (
+                  <Button variant="ghost" size="sm" className="-ml-3" onClick={() => onSort(column.sortBy!)}>
+                    {t(column.headerKey)}
+                    <ArrowUpDown />
+                  </Button>
+                ) : (
+                  t(column.headerKey)
+                )}
+              </TableHead>
+            ))}
+            <TableHead>{t("common.actions")}</TableHead>
           </TableRow>
-        ) : (
-          participants.map((participant) => (
-            <TableRow
-              key={participant.id}
-              className="cursor-pointer"
-              onClick={(event) => {
-                if (!landsOnControl(event)) onEdit(participant);
-              }}
-            >
-              {columns.map((column) => (
-                <TableCell key={column.headerKey} className={column.cellClassName}>
-                  {column.cell(participant)}
-                </TableCell>
-              ))}
-              <TableCell>
-                <DropdownMenu>
-                  <DropdownMenuTrigger asChild>
-                    <Button variant="ghost" size="icon" className="size-8" aria-label={t("common.actions")}>
-                      <MoreHorizontal />
-                    </Button>
-                  </DropdownMenuTrigger>
-                  <DropdownMenuContent align="end">
-                    <DropdownMenuItem onClick={() => onEdit(participant)}>
-                      <Pencil />
-                      {t("common.edit")}
-                    </DropdownMenuItem>
-                    <DropdownMenuItem onClick={() => onToggleCheckIn(participant)}>
-                      {participant.checked_in ? <LogOut /> : <LogIn />}
-                      {t(participant.checked_in ? "participant.checkOut" : "participant.checkIn")}
-                    </DropdownMenuItem>
-                    <DropdownMenuSeparator />
-                    <DropdownMenuItem className="text-destructive focus:text-destructive" onClick={() => onDelete(participant)}>
-                      <Trash2 />
-                      {t("common.delete")}
-                    </DropdownMenuItem>
-                  </DropdownMenuContent>
-                </DropdownMenu>
+        </TableHeader>
+        <TableBody ref={listRef}>
+          {notice !== null ? (
+            <TableRow>
+              <TableCell colSpan={columns.length + 1} className="h-24 text-center text-muted-foreground">
+                {notice}
               </TableCell>
             </TableRow>
-          ))
+          ) : (
+            <>
+              <TableSpacerRow height={before} />
+              {rows.map((row) => (
+                <ParticipantRow
+                  key={participants[row.index].id}
+                  participant={participants[row.index]}
+                  index={row.index}
+                  texts={texts}
+                  measure={measureRow}
+                  onEdit={onEdit}
+                  onOpenMenu={openMenu}
+                />
+              ))}
+              <TableSpacerRow height={after} />
+            </>
+          )}
+        </TableBody>
+      </Table>
+      <DropdownMenu
+        open={menu !== null}
+        onOpenChange={(open) => {
+          if (!open) setMenu(null);
+        }}
+      >
+        <DropdownMenuTrigger asChild>
+          <span
+            aria-hidden
+            tabIndex={-1}
+            className="pointer-events-none absolute"
+            style={menu ? { top: menu.top, left: menu.left, width: menu.width, height: menu.height } : { top: 0, left: 0 }}
+          />
+        </DropdownMenuTrigger>
+        {menu && (
+          <DropdownMenuContent
+            align="end"
+            aria-label={t("common.actions")}
+            // The focus goes back to the button that opened the menu, not to the shared anchor.
+            onCloseAutoFocus={(event) => {
+              event.preventDefault();
+              if (menu.button.isConnected) menu.button.focus();
+            }}
+          >
+            <DropdownMenuItem onClick={() => onEdit(menu.participant)}>
+              <Pencil />
+              {t("common.edit")}
+            </DropdownMenuItem>
+            <DropdownMenuItem onClick={() => onToggleCheckIn(menu.participant)}>
+              {menu.participant.checked_in ? <LogOut /> : <LogIn />}
+              {t(menu.participant.checked_in ? "participant.checkOut" : "participant.checkIn")}
+            </DropdownMenuItem>
+            <DropdownMenuSeparator />
+            <DropdownMenuItem
+              className="text-destructive focus:text-destructive"
+              onClick={() => onDelete(menu.participant)}
+            >
+              <Trash2 />
+              {t("common.delete")}
+            </DropdownMenuItem>
+          </DropdownMenuContent>
         )}
-      </TableBody>
-    </Table>
+      </DropdownMenu>
+    </div>
   );
-}
+});

@@ -68,6 +68,33 @@ export function ParticipantsPage() {
     [participants, filter, sorting],
   );
 
+  // Stable handlers, so the table and its rows are not drawn again for a dialog or a toast.
+  const sortBy = useCallback(
+    (column: SortableColumn) => setSorting((current) => nextSorting(current, column)),
+    [],
+  );
+  const edit = useCallback((participant: Participant) => setDialog({ open: true, participant }), []);
+  const toggleCheckIn = useCallback(
+    async (participant: Participant) => {
+      try {
+        if (participant.checked_in) {
+          await checkOutParticipant(participant.id);
+          toast.success(t("participant.checkedOutSuccess"));
+        } else {
+          await checkInParticipant(participant.id);
+          toast.success(t("participant.checkedInSuccess"));
+        }
+      } catch (error) {
+        toast.error(String(error));
+        return;
+      }
+      setParticipants((list) =>
+        list.map((entry) => (entry.id === participant.id ? { ...entry, checked_in: !participant.checked_in } : entry)),
+      );
+    },
+    [t],
+  );
+
   if (activeTournament === null) {
     return (
       <div className="flex min-h-screen flex-col">
@@ -85,26 +112,6 @@ export function ParticipantsPage() {
     if (key === "all") query.delete("filter");
     else query.set("filter", key);
     setSearchParams(query, { replace: true });
-  };
-
-  const sortBy = (column: SortableColumn) => setSorting((current) => nextSorting(current, column));
-
-  const toggleCheckIn = async (participant: Participant) => {
-    try {
-      if (participant.checked_in) {
-        await checkOutParticipant(participant.id);
-        toast.success(t("participant.checkedOutSuccess"));
-      } else {
-        await checkInParticipant(participant.id);
-        toast.success(t("participant.checkedInSuccess"));
-      }
-    } catch (error) {
-      toast.error(String(error));
-      return;
-    }
-    setParticipants((list) =>
-      list.map((entry) => (entry.id === participant.id ? { ...entry, checked_in: !participant.checked_in } : entry)),
-    );
   };
 
   const confirmDeletion = async () => {
@@ -183,8 +190,8 @@ export function ParticipantsPage() {
               participants={shown}
               loading={loading}
               onSort={sortBy}
-              onEdit={(participant) => setDialog({ open: true, participant })}
-              onToggleCheckIn={(participant) => void toggleCheckIn(participant)}
+              onEdit={edit}
+              onToggleCheckIn={toggleCheckIn}
               onDelete={setDeletion}
             />
             {!loading && shown.length > 0 && (

@@ -1,0 +1,44 @@
+import { useWindowVirtualizer } from "@tanstack/react-virtual";
+import { useLayoutEffect, useRef, useState } from "react";
+
+// Rows drawn beyond each edge of the window, so a quick scroll or a Tab to the
+// next row meets rows that are already there.
+const OVERSCAN = 8;
+
+// The element's distance from the top of the page, whatever the window is scrolled to.
+function pageTop(element: HTMLElement): number {
+  let top = 0;
+  for (let box: Element | null = element; box instanceof HTMLElement; box = box.offsetParent) top += box.offsetTop;
+  return top;
+}
+
+/**
+ * The rows of a long list that the page scrolls through, narrowed to those in
+ * the window: `listRef` marks where the list starts, `before` and `after` are
+ * the heights that stand in for the rows not drawn, and `measureRow` takes
+ * each drawn row (carrying `data-index`) so rows of any height line up.
+ */
+export function useWindowRows<T extends HTMLElement>(count: number, estimatedRowHeight: number) {
+  const listRef = useRef<T>(null);
+  const [listTop, setListTop] = useState(0);
+  // What stands above the list (filters, cards) may change height with any render.
+  useLayoutEffect(() => {
+    if (listRef.current) setListTop(pageTop(listRef.current));
+  });
+  const virtualizer = useWindowVirtualizer({
+    count,
+    estimateSize: () => estimatedRowHeight,
+    overscan: OVERSCAN,
+    scrollMargin: listTop,
+  });
+  const rows = virtualizer.getVirtualItems();
+  const drawnStart = rows.length > 0 ? rows[0].start - listTop : 0;
+  const drawnEnd = rows.length > 0 ? rows[rows.length - 1].end - listTop : 0;
+  return {
+    listRef,
+    rows,
+    before: drawnStart,
+    after: Math.max(virtualizer.getTotalSize() - drawnEnd, 0),
+    measureRow: virtualizer.measureElement,
+  };
+}
