@@ -92,18 +92,26 @@ describe("preview and import", () => {
     expect(screen.getByRole("button", { name: "Importieren (7)" })).toBeEnabled();
   });
 
-  test("an unreadable file shows the error and no rows, keeping the file name", async () => {
-    answerCommands({
-      ...importCommands,
-      get_participants: () => {
-        throw "database is locked";
-      },
-    });
+  const picture = new File([Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0])], "bild.xlsx");
+  const lockedDatabase: CommandHandler = () => {
+    throw "database is locked";
+  };
+  test.each([
+    ["the existing participants cannot be read", spreadsheetFile(sevenRows), lockedDatabase, "database is locked"],
+    ["the file is empty", new File([], "leer.csv"), importCommands.get_participants, "Die Datei enthält keine Datenzeilen"],
+    [
+      "the file is no spreadsheet",
+      picture,
+      importCommands.get_participants,
+      "Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): PNG Image File is not a spreadsheet",
+    ],
+  ])("when %s, the import error says why, and no rows are loaded while the file name stays", async (_, file, getParticipants, detail) => {
+    answerCommands({ ...importCommands, get_participants: getParticipants });
     renderDialog();
-    choose(spreadsheetFile(sevenRows));
-    await waitFor(() => expect(toast.error).toHaveBeenCalledWith("database is locked"));
+    choose(file);
+    await waitFor(() => expect(toast.error).toHaveBeenCalledExactlyOnceWith("Fehler beim Import", { description: detail }));
     expect(screen.getByRole("button", { name: "Importieren (0)" })).toBeDisabled();
-    expect(screen.getByText("liste.xlsx")).toBeInTheDocument();
+    expect(screen.getByText(file.name)).toBeInTheDocument();
   });
 });
 

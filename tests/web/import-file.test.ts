@@ -1,5 +1,8 @@
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { utils, write } from "@e965/xlsx";
 import { beforeEach, describe, expect, test, vi } from "vitest";
+import { spellOutAstralReferences } from "@/pages/participants/character-references";
 import { normalizeImportHeaders } from "@/pages/participants/import-rows";
 import { readImportFile } from "@/pages/participants/read-import-file";
 import { runImport } from "@/pages/participants/run-import";
@@ -14,12 +17,18 @@ function xlsxOf(table: unknown[][]): Uint8Array {
   return new Uint8Array(write(workbook, { type: "array", bookType: "xlsx" }) as ArrayBuffer);
 }
 
+const fixture = (name: string) => new Uint8Array(readFileSync(join(__dirname, "..", "fixtures", "import", name)));
 const encoded = (text: string) => new TextEncoder().encode(text);
-const windows1252 = (text: string) => Uint8Array.from(Array.from(text, (char) => char.charCodeAt(0)));
+
+async function sheetOf(fileName: string, bytes: Uint8Array) {
+  const reading = await readImportFile(fileName, bytes);
+  if (reading.kind !== "sheet") throw new Error(`no sheet: ${JSON.stringify(reading)}`);
+  return reading.sheet;
+}
 
 describe("reading a file", () => {
   test("headers come from the header row, so a first row without a group keeps the column", async () => {
-    const sheet = await readImportFile(
+    const sheet = await sheetOf(
       "liste.xlsx",
       xlsxOf([
         ["FirstName", "LastName", "Group"],
@@ -35,7 +44,7 @@ describe("reading a file", () => {
   });
 
   test("only the first sheet counts; columns without a header and repeated headers are left out", async () => {
-    const sheet = await readImportFile(
+    const sheet = await sheetOf(
       "liste.xlsx",
       xlsxOf([
         ["Vorname", null, "Vorname", "Lizenz"],
@@ -47,13 +56,50 @@ describe("reading a file", () => {
     expect(sheet.rows).toEqual([{ Vorname: "Anna", Lizenz: true }]);
   });
 
-  test.each([
-    ["UTF-8", encoded("Vorname;Nachname;Land\nJürgen;Öller;Österreich\n")],
-    ["Windows-1252", windows1252("Vorname;Nachname;Land\nJürgen;Öller;Österreich\n")],
-  ])("a semicolon CSV in %s keeps its umlauts", async (_, bytes) => {
-    const sheet = await readImportFile("liste.CSV", bytes);
-    expect(sheet.rows).toEqual([{ Vorname: "Jürgen", Nachname: "Öller", Land: "Österreich" }]);
+  // openpyxl writes every character outside ASCII as a numeric reference, those above U+FFFF included.
+  test("a workbook written by openpyxl keeps every character, in the header row and in the cells", async () => {
+    const sheet = await sheetOf("anmeldung.xlsx", fixture("participants-openpyxl.xlsx"));
+    expect(sheet.headers).toEqual(["Vorname", "Nachname", "Verein", "Land", "Kürzel", "Bogenklasse", "Gruppe", "Bezahlt", "Notiz 🎯 ß"]);
+    expect(sheet.rows).toEqual([
+      { Vorname: "Łukasz 🎯", Nachname: "Wójcik", Verein: "Łucznicy Łódź 🏹", Land: "Polska", Kürzel: "PL", Bogenklasse: "Langbogen 🏹", Gruppe: "Grüppchen ß", Bezahlt: true, "Notiz 🎯 ß": "é" },
+      { Vorname: "Zoé", Nachname: "Straße", Verein: "BSV Café", Land: "Österreich", Kürzel: "AT", Bogenklasse: "Recurve", Gruppe: "05", Bezahlt: "ja" },
+      { Vorname: "小龍", Nachname: "李", Verein: "武館 🏹", Land: "中国", Kürzel: "CN", Bogenklasse: "Compound", Gruppe: 7, "Notiz 🎯 ß": "𠮷" },
+      { Vorname: "𠮷乃", Nachname: "𠮷野", Verein: "𠮷野家 🎯", Land: "日本", Kürzel: "JP", Bogenklasse: "Langbogen 🏹", Bezahlt: "nein" },
+    ]);
   });
+
+  test("a CSV cell is its text as written, whatever it looks like, also from a Windows-1252 file", async () => {
+    const sheet = await sheetOf("liste.csv", fixture("participants-windows-1252.csv"));
+    expect(sheet.rows).toEqual([
+      { Vorname: "Renée", Nachname: "FALSE", Verein: "12:30", Gruppe: "05", Bogenklasse: "Blankbogen", Bezahlt: "ja" },
+      { Vorname: "Šárka", Nachname: "Weiß", Verein: "SV € Süd", Gruppe: "1,5", Bogenklasse: "TRUE" },
+      { Vorname: "Jürgen", Nachname: "Œlmann", Verein: "„Die Pfeile“", Gruppe: "00", Bogenklasse: "Blankbogen", Bezahlt: "1" },
+      { Vorname: "Françoise", Nachname: "0", Verein: "1.2", Gruppe: "2026-03-01", Bogenklasse: "=1+1", Bezahlt: "x" },
+    ]);
+  });
+
+  test("a UTF-8 CSV keeps characters above U+FFFF", async () => {
+    const sheet = await sheetOf("liste.CSV", encoded("\uFEFFVorname;Nachname\n𠮷乃;Łukasz 🎯\n"));
+    expect(sheet.rows).toEqual([{ Vorname: "𠮷乃", Nachname: "Łukasz 🎯" }]);
+  });
+
+  test.each([
+    ["an empty file", "leer.xlsx", new Uint8Array(0), { kind: "empty" }],
+    ["a header row alone", "kopf.csv", encoded("Vorname;Nachname\n;\n"), { kind: "empty" }],
+    ["a picture", "bild.xlsx", Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0]), { kind: "unreadable", detail: "PNG Image File is not a spreadsheet" }],
+  ])("%s gives no rows and says why", async (_, fileName, bytes, expected) => {
+    expect(await readImportFile(fileName, bytes)).toEqual(expected);
+  });
+});
+
+test.each([
+  ["a decimal reference above U+FFFF", "<t>&#127919;</t>", "<t>🎯</t>"],
+  ["a hexadecimal one", "<t>&#x1F3F9;&#X20BB7;</t>", "<t>🏹𠮷</t>"],
+  ["references the reader decodes well", "<t>&#321;&#x41;&amp;#127919;</t>", "<t>&#321;&#x41;&amp;#127919;</t>"],
+  ["a reference inside CDATA, which is text", "<t><![CDATA[&#127919;]]>&#127919;</t>", "<t><![CDATA[&#127919;]]>🎯</t>"],
+  ["a number beyond Unicode", "<t>&#1114112;</t>", "<t>&#1114112;</t>"],
+])("spelling out references: %s", (_, xml, expected) => {
+  expect(spellOutAstralReferences(xml)).toBe(expected);
 });
 
 describe("running the import", () => {

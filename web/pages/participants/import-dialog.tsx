@@ -40,19 +40,22 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
     onOpenChange(next);
   };
 
+  const showReadingFailure = (detail: string) => toast.error(t("participant.importError"), { description: detail });
+
   const readFile = async (event: ChangeEvent<HTMLInputElement>) => {
     const file = event.target.files?.[0];
     if (!file) return;
     setReading(true);
     setFileName(file.name);
+    setRows([]);
     try {
       const existing = await getParticipants(tournamentId);
       setExistingNames(new Set(existing.map((participant) => nameKey(participant.first_name, participant.last_name))));
-      const sheet = await readImportFile(file.name, new Uint8Array(await file.arrayBuffer()));
-      setRows(normalizeImportHeaders(sheet.rows, sheet.headers));
+      const reading = await readImportFile(file.name, new Uint8Array(await file.arrayBuffer()));
+      if (reading.kind === "sheet") setRows(normalizeImportHeaders(reading.sheet.rows, reading.sheet.headers));
+      else showReadingFailure(reading.kind === "empty" ? t("participant.importEmpty") : t("participant.importUnreadable", { detail: reading.detail }));
     } catch (error) {
-      toast.error(String(error));
-      setRows([]);
+      showReadingFailure(String(error));
     } finally {
       setReading(false);
     }

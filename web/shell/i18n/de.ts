@@ -92,6 +92,8 @@ export const de = {
     importSkipped: "{{count}} Zeilen übersprungen (Name fehlt)",
     importError: "Fehler beim Import",
     importNoFile: "Bitte wählen Sie eine Datei aus",
+    importEmpty: "Die Datei enthält keine Datenzeilen",
+    importUnreadable: "Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): {{detail}}",
     importReading: "Datei wird gelesen...",
     importProcessing: "Daten werden verarbeitet...",
     importColumns: "Spalten: Vorname, Nachname, Verein, Geschlecht (M/W/D), Land, Abkürzung, Bogenklasse, Altersklasse, Gruppe, Lizenz, Gast (englische Spalten wie FirstName, LastName, Club, Gender etc. werden auch erkannt)",

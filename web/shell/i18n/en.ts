@@ -93,6 +93,8 @@ export const en: TranslationTable = {
     importSkipped: "{{count}} rows skipped (name missing)",
     importError: "Import failed",
     importNoFile: "Please select a file",
+    importEmpty: "The file contains no data rows",
+    importUnreadable: "The file cannot be read as a spreadsheet (.xlsx, .xls or .csv): {{detail}}",
     importReading: "Reading file...",
     importProcessing: "Processing data...",
     importColumns: "Columns: FirstName, LastName, Club, Gender (M/F/D), Country, Abbreviation, BowClass, AgeClass, Group, License, Guest (German column names like Vorname, Nachname, Verein, Geschlecht etc. are also supported)",

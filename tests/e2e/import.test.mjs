@@ -1,0 +1,126 @@
+// The import dialog on the real program with files written by other programs:
+// a workbook from openpyxl and a Windows-1252 CSV are stored letter for letter
+// (read back from the database), and files that hold nothing to import say so.
+import assert from "node:assert/strict";
+import { copyFile, writeFile } from "node:fs/promises";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import { By } from "selenium-webdriver";
+import { byText, createActiveTournament, demoTournament, origin, pageSteps, screenshot, startApp, waitForBoot } from "./harness.mjs";
+
+const fixtures = path.resolve(import.meta.dirname, "../fixtures/import");
+
+describe("importing files written by other programs", () => {
+  let app;
+  let driver;
+  let tournamentId;
+
+  const { find, findVisible, click, dialogClosed, command } = pageSteps(() => driver);
+  const participants = () => command("get_participants", { tournamentId });
+  const byName = (list, lastName) => list.find((participant) => participant.last_name === lastName);
+
+  // The file input is hidden behind its button; WebDriver hands it the path directly.
+  async function chooseFile(file) {
+    await click(byText("Excel-Import", "button"));
+    await findVisible(By.css("[role=dialog]"));
+    const input = await find(By.css("[role=dialog] input[type=file]"));
+    await driver.executeScript("arguments[0].classList.remove('hidden')", input);
+    await input.sendKeys(file);
+  }
+
+  async function importFixture(name) {
+    const file = path.join(app.folder, name);
+    await copyFile(path.join(fixtures, name), file);
+    await chooseFile(file);
+  }
+
+  before(async () => {
+    app = await startApp();
+    driver = app.driver;
+    tournamentId = await createActiveTournament(driver, { ...demoTournament, name: "Turnier 🏹 Łódź" });
+    // Stored with its emoji intact: the workbook's row of the same name is a duplicate only if both keep it.
+    await command("import_participants", {
+      tournamentId,
+      participants: [
+        { first_name: "Łukasz 🎯", last_name: "Wójcik", club: "", gender: "male", has_license: false, is_guest: false, is_active: true, is_paid: false },
+      ],
+    });
+    await driver.get(`${origin}/participants`);
+    await waitForBoot(driver);
+  });
+  after(async () => {
+    await app?.quit();
+  });
+
+  test("an openpyxl workbook is stored with every character, and its known name is marked as a duplicate", async () => {
+    await importFixture("participants-openpyxl.xlsx");
+    await findVisible(byText("Importieren (4)", "button"));
+    await findVisible(byText("1 Duplikate"));
+    await findVisible(byText("Łucznicy Łódź 🏹", "td"));
+    await screenshot(driver, "import-1-openpyxl-preview");
+    await click(byText("Importieren (4)", "button"));
+    await dialogClosed();
+    await findVisible(byText("4 Teilnehmer erfolgreich importiert"));
+
+    const stored = await participants();
+    const texts = (lastName) => {
+      // The name stored before the import has no country; the imported one has.
+      const participant = stored.find((entry) => entry.last_name === lastName && entry.country_name !== null);
+      return [participant.first_name, participant.club, participant.country_name, participant.country_abbreviation, participant.bow_class_name, participant.group_name, participant.is_paid];
+    };
+    assert.deepEqual(texts("Wójcik"), ["Łukasz 🎯", "Łucznicy Łódź 🏹", "Polska", "PL", "Langbogen 🏹", "Grüppchen ß", true]);
+    assert.deepEqual(texts("Straße"), ["Zoé", "BSV Café", "Österreich", "AT", "Recurve", "05", true]);
+    assert.deepEqual(texts("李"), ["小龍", "武館 🏹", "中国", "CN", "Compound", "7", false]);
+    assert.deepEqual(texts("𠮷野"), ["𠮷乃", "𠮷野家 🎯", "日本", "JP", "Langbogen 🏹", null, false]);
+    const bowClasses = await command("get_bow_classes", { tournamentId });
+    assert.deepEqual(bowClasses.map((entry) => entry.name), ["Langbogen 🏹", "Recurve", "Compound"]);
+    await findVisible(byText("Wójcik, Łukasz 🎯", "span"));
+    await screenshot(driver, "import-2-openpyxl-stored");
+  });
+
+  test("a Windows-1252 CSV keeps each cell's text, however much it looks like a number, time or truth value", async () => {
+    await importFixture("participants-windows-1252.csv");
+    await findVisible(byText("Importieren (4)", "button"));
+    await findVisible(byText("„Die Pfeile“", "td"));
+    await screenshot(driver, "import-3-csv-preview");
+    await click(byText("Importieren (4)", "button"));
+    await dialogClosed();
+    await findVisible(byText("4 Teilnehmer erfolgreich importiert"));
+
+    const stored = await participants();
+    const texts = (lastName) => {
+      const participant = byName(stored, lastName);
+      return [participant.first_name, participant.club, participant.group_name, participant.bow_class_name, participant.is_paid];
+    };
+    assert.deepEqual(texts("FALSE"), ["Renée", "12:30", "05", "Blankbogen", true]);
+    assert.deepEqual(texts("Weiß"), ["Šárka", "SV € Süd", "1,5", "TRUE", false]);
+    assert.deepEqual(texts("Œlmann"), ["Jürgen", "„Die Pfeile“", "00", "Blankbogen", true]);
+    assert.deepEqual(texts("0"), ["Françoise", "1.2", "2026-03-01", "=1+1", true]);
+  });
+
+  test("an empty file and a picture import nothing and say why in the interface language", async () => {
+    const before = (await participants()).length;
+    const cases = [
+      ["leer.csv", Buffer.alloc(0), "Die Datei enthält keine Datenzeilen"],
+      [
+        "foto.xlsx",
+        Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0]),
+        "Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): PNG Image File is not a spreadsheet",
+      ],
+    ];
+    for (const [name, bytes, detail] of cases) {
+      const file = path.join(app.folder, name);
+      await writeFile(file, bytes);
+      await chooseFile(file);
+      await findVisible(byText(detail));
+      await findVisible(byText("Fehler beim Import"));
+      await findVisible(By.xpath(`//*[@role="dialog"]//*[@data-slot="badge" and normalize-space(.)=${JSON.stringify(name)}]`));
+      assert.equal(await (await find(byText("Importieren (0)", "button"))).isEnabled(), false);
+      await screenshot(driver, `import-4-${path.parse(name).name}`);
+      await click(byText("Abbrechen", "button"));
+      await dialogClosed();
+    }
+    assert.equal((await participants()).length, before);
+    assert.equal(await driver.executeScript("return document.body.textContent.includes('Error:')"), false);
+  });
+});
