@@ -38,6 +38,7 @@ export function useWindowRows<T extends HTMLElement>(count: number, estimatedRow
     listRef,
     rows,
     before: drawnStart,
+    // With no row drawn yet, the rest stands for the whole list.
     after: Math.max(virtualizer.getTotalSize() - drawnEnd, 0),
     measureRow: virtualizer.measureElement,
   };

@@ -65,8 +65,10 @@ function ParticipantRows({ participants, onOpen }: ParticipantListCardProps) {
     overscan: OVERSCAN,
   });
   const rows = virtualizer.getVirtualItems();
-  const before = rows.length > 0 ? rows[0].start : 0;
-  const after = rows.length > 0 ? virtualizer.getTotalSize() - rows[rows.length - 1].end : 0;
+  // Before any row is drawn the list still takes the height of all of them,
+  // or its box would stay empty and show no row to draw.
+  const before = rows[0]?.start ?? 0;
+  const after = virtualizer.getTotalSize() - (rows.at(-1)?.end ?? 0);
   const guestText = t("participant.guest");
   return (
     <div ref={box} className="max-h-[calc(100vh-22rem)] overflow-y-auto">
