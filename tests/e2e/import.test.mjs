@@ -74,7 +74,7 @@ describe("importing files written by other programs", () => {
     assert.deepEqual(texts("𠮷野"), ["𠮷乃", "𠮷野家 🎯", "日本", "JP", "Langbogen 🏹", null, false]);
     const bowClasses = await command("get_bow_classes", { tournamentId });
     assert.deepEqual(bowClasses.map((entry) => entry.name), ["Langbogen 🏹", "Recurve", "Compound"]);
-    await findVisible(byText("Wójcik, Łukasz 🎯", "span"));
+    await findVisible(By.xpath(`//main//*[normalize-space(.)="Łucznicy Łódź 🏹"]`));
     await screenshot(driver, "import-2-openpyxl-stored");
   });
 
