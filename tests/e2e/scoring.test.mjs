@@ -1,7 +1,8 @@
 // Score entry, the dashboard and the header search on the real program: a
 // tournament with two paid participants and one unpaid, scores typed into the
-// grid and read back from the database, the dashboard's figures and links,
-// and the quick search opening the participant dialog.
+// grid and read back from the database (stray keys and leaving the page at
+// once included), the dashboard's figures and links, and the quick search
+// opening the participant dialog, whose saved change the grid then keeps.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { By, Key } from "selenium-webdriver";
@@ -40,6 +41,9 @@ describe("scoring, dashboard and search", () => {
   const inputReads = (label, text) =>
     driver.wait(async () => (await (await find(cellInput(label))).getAttribute("value")) === text, WAIT_MS, `${label} never read ${text}`);
   const path = () => driver.executeScript("return location.pathname + location.search");
+  // The grid's box scrolls sideways in a narrow window; its far end holds the total and the save status.
+  const scrollGridToEnd = () =>
+    driver.executeScript("const box = document.querySelector('main table').parentElement; box.scrollLeft = box.scrollWidth;");
 
   const stored = async (lastName) =>
     (await command("get_participants", { tournamentId })).find((participant) => participant.last_name === lastName);
@@ -88,6 +92,7 @@ describe("scoring, dashboard and search", () => {
     await screenshot(driver, "scoring-typing");
     await driver.actions().sendKeys(Key.ENTER).perform();
     await findVisible(byText("Gespeichert"));
+    await scrollGridToEnd();
     await screenshot(driver, "scoring-saved");
     await driver.wait(async () => (await stored("Adler")).score_total === 545, WAIT_MS, "the scores did not arrive");
     const adler = await stored("Adler");
@@ -116,7 +121,34 @@ describe("scoring, dashboard and search", () => {
     await click(By.css('[data-testid="theme-toggle"]'));
   });
 
-  test("the header search finds a participant by e-mail and opens the dialog", async () => {
+  test("stray keys leave the stored number, and a number typed just before leaving the page is stored", async () => {
+    await click(cell("Gesamt R1 – Adler, Bernd"));
+    await find(cellInput("Gesamt R1 – Adler, Bernd"));
+    await driver.actions().sendKeys("a", "-", "+", ".").perform();
+    // Past the save delay: had a key emptied the cell, 0 would be stored by now.
+    await driver.sleep(1000);
+    await inputReads("Gesamt R1 – Adler, Bernd", "280");
+    assert.equal((await stored("Adler")).score_round1, 280);
+
+    // The refused keys left the number selected, so digits replace it; the page
+    // is left as soon as the cell reads them, well inside the save delay.
+    await driver.actions().sendKeys("281").perform();
+    await driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       const input = document.querySelector('input[aria-label="Gesamt R1 – Adler, Bernd"]');
+       const leave = () => {
+         if (input.value !== "281") return requestAnimationFrame(leave);
+         [...document.querySelectorAll("aside button")].find((button) => button.textContent.trim() === "Dashboard").click();
+         done();
+       };
+       leave();`,
+    );
+    await driver.wait(async () => (await stored("Adler")).score_round1 === 281, WAIT_MS, "the number typed before leaving was lost");
+    await click(byText("Zorvik - Punkte", "button"));
+    await findVisible(byText("2 Teilnehmer angezeigt"));
+  });
+
+  test("the header search opens the dialog; a change saved there shows in the grid and the grid's next save keeps it", async () => {
     await driver.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
     const box = await find(By.css('input[name="zorvik-search"]'));
     await driver.wait(
@@ -140,7 +172,30 @@ describe("scoring, dashboard and search", () => {
     const firstName = await find(labelled("Vorname *"));
     await driver.wait(async () => (await firstName.getAttribute("value")) === "Bernd", WAIT_MS, "the dialog did not fill");
     await screenshot(driver, "search-dialog");
-    await driver.actions().sendKeys(Key.ESCAPE).perform();
+
+    const count = await find(labelled("20er R1"));
+    assert.equal(await count.getAttribute("value"), "7");
+    await count.click();
+    await driver.actions().keyDown(Key.CONTROL).sendKeys("a").keyUp(Key.CONTROL).sendKeys("42").perform();
+    await click(byText("Speichern", "button"));
     await dialogClosed();
+    await driver.wait(async () => (await stored("Adler")).count_20s_r1 === 42, WAIT_MS, "the dialog's change was not stored");
+    await driver.wait(
+      async () => (await (await find(cell("20er R1 – Adler, Bernd"))).getText()) === "42",
+      WAIT_MS,
+      "the grid kept the number from before the dialog",
+    );
+
+    await click(cell("18er R2 – Adler, Bernd"));
+    await find(cellInput("18er R2 – Adler, Bernd"));
+    await driver.actions().sendKeys("3", Key.ENTER).perform();
+    await driver.wait(async () => (await stored("Adler")).count_18s_r2 === 3, WAIT_MS, "the grid's save did not arrive");
+    const adler = await stored("Adler");
+    assert.deepEqual(
+      [adler.count_20s_r1, adler.count_18s_r1, adler.score_round1, adler.count_20s_r2, adler.count_18s_r2, adler.score_round2],
+      [42, 5, 281, 0, 3, 265],
+    );
+    await scrollGridToEnd();
+    await screenshot(driver, "scoring-after-dialog");
   });
 });

@@ -6,6 +6,7 @@ import type { Participant } from "@/api/types";
 import { noScoreFilters, parseScore, scoreRows } from "@/pages/scoring/score-fields";
 import { ScoreGrid } from "@/pages/scoring/score-grid";
 import { ScoringPage } from "@/pages/scoring/scoring-page";
+import { noteParticipantSaved } from "@/shell/stores/participant-edits";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { answerCommands, callsOf, classRecord, participant, resetTournamentStore, tournament } from "./participant-fixture";
 
@@ -16,6 +17,13 @@ vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
 Element.prototype.scrollIntoView ??= () => undefined;
 Element.prototype.hasPointerCapture ??= () => false;
 Element.prototype.releasePointerCapture ??= () => undefined;
+
+// jsdom lays nothing out; the grid's box and its rows get the heights of a real window.
+beforeEach(() => {
+  vi.spyOn(Element.prototype, "clientHeight", "get").mockReturnValue(600);
+  vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockReturnValue(49);
+});
+afterEach(() => vi.restoreAllMocks());
 
 const anna = participant({ id: "p-anna", first_name: "Anna", last_name: "Berger", is_paid: true, score_round1: 300 });
 const bernd = participant({ id: "p-bernd", first_name: "Bernd", last_name: "Adler", gender: "male", is_paid: true });
@@ -107,12 +115,35 @@ describe("score grid", () => {
     expect(screen.queryByText("Gespeichert")).not.toBeInTheDocument();
   });
 
-  test("letters, signs and points never reach the cell; the total follows the round cells as typed", async () => {
+  // Each case starts on "Gesamt R1" of a row holding 192, whose text the click selects.
+  test.each([
+    ["types", "a", "192", null],
+    ["types", "-", "192", null],
+    ["types", "+", "192", null],
+    ["types", ".", "192", null],
+    ["types", ",", "192", null],
+    ["types", "a5", "5", 5],
+    ["types", "-4.2", "42", 42],
+    ["types", "7", "7", 7],
+    ["pastes", "x-y", "192", null],
+    ["pastes", "1.5", "15", 15],
+  ])("%s %j on a selected 192: the cell reads %j and the save sends %j", async (how, text, shows, sends) => {
+    const { user } = renderGrid([{ ...anna, score_round1: 192 }]);
+    const input = await openCell(user, "Gesamt R1", "Berger, Anna");
+    await (how === "types" ? user.keyboard(text) : user.paste(text));
+    expect(input).toHaveValue(shows);
+    await passTime(1000);
+    expect(callsOf("update_score")).toEqual(sends === null ? [] : [saveOf("p-anna", [0, 0, 0, 0, sends, 0])]);
+  });
+
+  test("the total follows the round cells as typed, as the save will limit them", async () => {
     const { user } = renderGrid();
-    const input = await openCell(user, "Gesamt R2", "Berger, Anna");
-    await user.keyboard("-1.5x");
-    expect(input).toHaveValue("15");
-    expect(screen.getByRole("row", { name: /Berger, Anna/ })).toHaveTextContent("315");
+    const row = () => screen.getByRole("row", { name: /Berger, Anna/ });
+    await openCell(user, "Gesamt R2", "Berger, Anna");
+    await user.keyboard("265");
+    expect(row()).toHaveTextContent(/565\s*$/);
+    await user.keyboard("9".repeat(25));
+    expect(row()).toHaveTextContent(/100299\s*$/);
   });
 
   test("values over a limit are marked, sent at the limit and corrected on leaving", async () => {
@@ -173,15 +204,17 @@ describe("score grid", () => {
     logged.mockRestore();
   });
 
-  test("a reload while a row waits for its save keeps that row's typed texts", async () => {
+  test("a reload keeps only the fields typed and not yet stored; the save sends them with the newest stored numbers", async () => {
     const { user, rerender } = renderGrid();
     await openCell(user, "20er R1", "Berger, Anna");
     await user.keyboard("8");
-    const reloaded = [{ ...anna, score_round1: 1 }, { ...bernd, score_round1: 42 }];
+    const reloaded = [{ ...anna, count_18s_r1: 6, score_round1: 1 }, { ...bernd, score_round1: 42 }];
     rerender(<ScoreGrid participants={reloaded} onScoreUpdate={vi.fn()} bowClassFilter="" ageClassFilter="" genderFilter="" />);
     expect(screen.getByRole("textbox", { name: cellName("20er R1", "Berger, Anna") })).toHaveValue("8");
-    expect(screen.getByRole("button", { name: cellName("Gesamt R1", "Berger, Anna") })).toHaveTextContent("300");
+    expect(screen.getByRole("button", { name: cellName("Gesamt R1", "Berger, Anna") })).toHaveTextContent("1");
     expect(screen.getByRole("button", { name: cellName("Gesamt R1", "Adler, Bernd") })).toHaveTextContent("42");
+    await passTime(500);
+    expect(callsOf("update_score")).toEqual([saveOf("p-anna", [8, 6, 0, 0, 1, 0])]);
   });
 
   test("Tab walks the fields row by row and ends editing past the last cell; Shift+Tab the same backwards", async () => {
@@ -200,13 +233,16 @@ describe("score grid", () => {
     expect(screen.queryByRole("textbox")).not.toBeInTheDocument();
   });
 
-  test("leaving the grid within 500 ms of a change sends nothing", async () => {
+  test("leaving the grid saves a row still waiting, at once and once, with its newest texts", async () => {
     const { user, unmount } = renderGrid();
     await openCell(user, "20er R1", "Berger, Anna");
     await user.keyboard("3");
+    await passTime(200);
+    await user.keyboard("4");
     unmount();
+    expect(callsOf("update_score")).toEqual([saveOf("p-anna", [34, 0, 0, 0, 300, 0])]);
     await passTime(1000);
-    expect(callsOf("update_score")).toEqual([]);
+    expect(callsOf("update_score")).toHaveLength(1);
   });
 });
 
@@ -259,5 +295,40 @@ describe("scoring page", () => {
     expect(await screen.findByText("Keine Teilnehmer für die gewählten Filter gefunden")).toBeInTheDocument();
     expect(logged).toHaveBeenCalledWith("Failed to load scoring data:", "database is locked");
     logged.mockRestore();
+  });
+});
+
+describe("scoring page beside the participant dialog", () => {
+  beforeEach(() => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    resetTournamentStore();
+    useTournamentStore.setState({ activeTournament: tournament() });
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  test("a save in the dialog reloads the grid, and a due save waits for the stored numbers", async () => {
+    let answerReload: (list: Participant[]) => void = () => undefined;
+    let reloads = 0;
+    answerCommands({
+      get_participants: () =>
+        reloads++ === 0 ? [{ ...anna, count_20s_r1: 5 }] : new Promise((resolve) => (answerReload = resolve)),
+      get_bow_classes: () => [],
+      get_age_classes: () => [],
+      update_score: () => null,
+    });
+    const user = userEvent.setup({ delay: null, advanceTimers: vi.advanceTimersByTime });
+    render(<ScoringPage />);
+    await user.click(await screen.findByRole("button", { name: "Gesamt R2 – Berger, Anna" }));
+    await user.keyboard("7");
+    act(() => noteParticipantSaved());
+    await act(async () => void (await vi.advanceTimersByTimeAsync(1000)));
+    expect(callsOf("update_score")).toEqual([]);
+
+    await act(async () => answerReload([{ ...anna, count_20s_r1: 42 }]));
+    expect(screen.getByRole("button", { name: "20er R1 – Berger, Anna" })).toHaveTextContent("42");
+    await act(async () => void (await vi.advanceTimersByTimeAsync(200)));
+    expect(callsOf("update_score")).toEqual([saveOf("p-anna", [42, 0, 0, 0, 300, 7])]);
   });
 });

@@ -1,6 +1,7 @@
 import { useCallback, useState } from "react";
 import type { Participant, Tournament } from "@/api/types";
 import { ParticipantDialog } from "@/components/participant-dialog/participant-dialog";
+import { noteParticipantSaved } from "@/shell/stores/participant-edits";
 
 /** Which participant the dialog shows, and whether it is open; closing forgets the participant. */
 export function useParticipantChoice() {
@@ -33,7 +34,10 @@ export function ChosenParticipantDialog({ choice, tournament, onSuccess }: Chose
       participant={choice.chosen}
       tournamentId={tournament.id}
       currency={tournament.currency || "EUR"}
-      onSuccess={onSuccess}
+      onSuccess={() => {
+        noteParticipantSaved();
+        onSuccess();
+      }}
     />
   );
 }

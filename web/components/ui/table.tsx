@@ -1,9 +1,12 @@
-import type { ComponentProps } from "react";
+import type { ComponentProps, Ref } from "react";
 import { mergeClassNames } from "./merge-class-names";
 
-export function Table({ className, ...props }: ComponentProps<"table">) {
+// The box around the table scrolls it; a long table gives it a height and reads its scrolling through `scrollRef`.
+export type TableProps = ComponentProps<"table"> & { scrollRef?: Ref<HTMLDivElement>; scrollClassName?: string };
+
+export function Table({ className, scrollRef, scrollClassName, ...props }: TableProps) {
   return (
-    <div className="relative w-full overflow-auto">
+    <div ref={scrollRef} className={mergeClassNames("relative w-full overflow-auto", scrollClassName)}>
       <table className={mergeClassNames("w-full caption-bottom text-sm", className)} {...props} />
     </div>
   );

@@ -42,6 +42,16 @@ export function parseScore(text: string): number {
 
 export const onlyDigits = (text: string) => text.replace(/[^0-9]/g, "");
 
+/**
+ * Whether an edit of a cell may go ahead, judged before it changes the text:
+ * deleting always may; typing, pasting or dropping only when what comes in has a
+ * digit, so a stray letter or sign never replaces the selected number.
+ */
+export function admitsEdit(inputType: string, incoming: string | null): boolean {
+  if (inputType.startsWith("delete")) return true;
+  return /[0-9]/.test(incoming ?? "");
+}
+
 export const limitScore = (field: ScoreField, value: number) => Math.min(value, limitOf[field]);
 
 export const isOverLimit = (field: ScoreField, text: string) => parseScore(text) > limitOf[field];
@@ -63,7 +73,11 @@ export function scoresToSave(draft: ScoreDraft): [number, number, number, number
   ];
 }
 
-export const draftTotal = (draft: ScoreDraft) => parseScore(draft.score_round1) + parseScore(draft.score_round2);
+/** The total as it will be stored: both round scores read and limited. */
+export const draftTotal = (draft: ScoreDraft) => {
+  const [, , , , round1, round2] = scoresToSave(draft);
+  return round1 + round2;
+};
 
 export type ScoreFilters = { bowClassId: string; ageClassId: string; gender: string };
 
@@ -71,17 +85,18 @@ export const noScoreFilters: ScoreFilters = { bowClassId: "", ageClassId: "", ge
 
 const passes = (wanted: string, value: string | null) => wanted === "" || wanted === value;
 
+export const passesScoreFilters = (participant: Participant, filters: ScoreFilters) =>
+  passes(filters.bowClassId, participant.bow_class_id) &&
+  passes(filters.ageClassId, participant.age_class_id) &&
+  passes(filters.gender, participant.gender);
+
+// The locale's order, as localeCompare gives it, from one collator built once:
+// building the comparison for every pair made sorting thousands of names slow.
+const byLocale = new Intl.Collator().compare;
+
 /** The rows of the grid: those passing every set filter, by last name, then first name. */
 export function scoreRows(participants: readonly Participant[], filters: ScoreFilters): Participant[] {
   return participants
-    .filter(
-      (participant) =>
-        passes(filters.bowClassId, participant.bow_class_id) &&
-        passes(filters.ageClassId, participant.age_class_id) &&
-        passes(filters.gender, participant.gender),
-    )
-    .sort(
-      (left, right) =>
-        left.last_name.localeCompare(right.last_name) || left.first_name.localeCompare(right.first_name),
-    );
+    .filter((participant) => passesScoreFilters(participant, filters))
+    .sort((left, right) => byLocale(left.last_name, right.last_name) || byLocale(left.first_name, right.first_name));
 }

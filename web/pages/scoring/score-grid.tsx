@@ -1,39 +1,33 @@
-import { Check, Loader2 } from "lucide-react";
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import { useVirtualizer } from "@tanstack/react-virtual";
+import { useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { toast } from "sonner";
-import { updateScore } from "@/api/commands";
 import type { Participant } from "@/api/types";
-import { genderLabelKeys, participantDisplayName } from "@/components/participant-labels";
-import { Badge } from "@/components/ui/badge";
-import { mergeClassNames } from "@/components/ui/merge-class-names";
-import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
-import {
-  draftOf,
-  draftTotal,
-  emptyScoreDraft,
-  isOverLimit,
-  limitScore,
-  onlyDigits,
-  parseScore,
-  scoreFields,
-  scoreRows,
-  scoresToSave,
-  type ScoreDraft,
-  type ScoreField,
-  type ScoreFieldSpec,
-} from "./score-fields";
+import { genderLabelKeys } from "@/components/participant-labels";
+import { Table, TableBody, TableHead, TableHeader, TableRow } from "@/components/ui/table";
+import { draftOf, scoreFields, scoreRows, type ScoreField } from "./score-fields";
+import { ScoreRow, type CellActions, type GridTexts } from "./score-row";
+import { useRowSaves } from "./use-row-saves";
+import { usePrinting } from "./use-printing";
 
-const SAVE_DELAY_MS = 500;
-const STATUS_SHOWN_MS = 2000;
-const HIGHLIGHT_MS = 3000;
+// A row as drawn: one line of text beside the cells' 2rem buttons.
+const ESTIMATED_ROW_HEIGHT = 49;
+// Rows drawn beyond each edge of the box: a Tab to the next row always meets it drawn.
+const OVERSCAN = 10;
 
-type SaveStatus = "saving" | "saved" | "idle";
 type CellAddress = { id: string; field: ScoreField };
-type Timer = ReturnType<typeof setTimeout>;
 
-const sameCell = (left: CellAddress | null, right: CellAddress | null) =>
-  left !== null && right !== null && left.id === right.id && left.field === right.field;
+const sameCell = (left: CellAddress | null, right: CellAddress) =>
+  left !== null && left.id === right.id && left.field === right.field;
+
+// Fixed widths, so no column moves while rows scroll by or a cell turns into its
+// input; name and club share what is left, and below 1280 px the box scrolls sideways.
+const infoColumns = [
+  { key: "common.name", width: undefined },
+  { key: "participant.gender", width: "w-[88px]" },
+  { key: "participant.club", width: undefined },
+  { key: "participant.bowClass", width: "w-[120px]" },
+  { key: "participant.ageClass", width: "w-[120px]" },
+] as const;
 
 export type ScoreGridProps = {
   participants: Participant[];
@@ -41,139 +35,60 @@ export type ScoreGridProps = {
   bowClassFilter: string;
   ageClassFilter: string;
   genderFilter: string;
+  /** Set while the page reads participants changed elsewhere; due saves wait for them. */
+  holdSaves?: boolean;
 };
 
-export function ScoreGrid({ participants, onScoreUpdate, bowClassFilter, ageClassFilter, genderFilter }: ScoreGridProps) {
+export function ScoreGrid({
+  participants,
+  onScoreUpdate,
+  bowClassFilter,
+  ageClassFilter,
+  genderFilter,
+  holdSaves = false,
+}: ScoreGridProps) {
   const { t } = useTranslation();
-  const [drafts, setDrafts] = useState<Record<string, ScoreDraft>>({});
-  // The timers read this copy, so a save always sends the newest texts of its row.
-  const latestDrafts = useRef<Record<string, ScoreDraft>>({});
-  const [statuses, setStatuses] = useState<Record<string, SaveStatus>>({});
-  const rowTimers = useRef(new Map<string, Timer>());
-  const statusTimers = useRef(new Map<string, Timer>());
-  const savesUnderWay = useRef(new Map<string, number>());
+  const saves = useRowSaves({ participants, holdSaves, onSaved: onScoreUpdate });
   const [editing, setEditingState] = useState<CellAddress | null>(null);
   const editingRef = useRef<CellAddress | null>(null);
-  const [highlighted, setHighlighted] = useState<string | null>(null);
-  const highlightTimer = useRef<Timer | null>(null);
-  const removed = useRef(false);
-  const onScoreUpdateRef = useRef(onScoreUpdate);
-  onScoreUpdateRef.current = onScoreUpdate;
+  const printing = usePrinting();
+  const scroller = useRef<HTMLDivElement>(null);
+  const header = useRef<HTMLTableSectionElement>(null);
+  const [headerHeight, setHeaderHeight] = useState(0);
 
   const rows = useMemo(
     () => scoreRows(participants, { bowClassId: bowClassFilter, ageClassId: ageClassFilter, gender: genderFilter }),
     [participants, bowClassFilter, ageClassFilter, genderFilter],
   );
 
-  const setEditing = (cell: CellAddress | null) => {
-    editingRef.current = cell;
-    setEditingState(cell);
-  };
-
-  const writeDraft = (id: string, draft: ScoreDraft) => {
-    latestDrafts.current = { ...latestDrafts.current, [id]: draft };
-    setDrafts(latestDrafts.current);
-  };
-
-  const setStatus = (id: string, status: SaveStatus) => setStatuses((shown) => ({ ...shown, [id]: status }));
-
-  // A reload after a save brings the stored numbers; a row still being typed into,
-  // waiting for its save or saving keeps its own texts, so nothing typed flickers back.
-  useLayoutEffect(() => {
-    const next = { ...latestDrafts.current };
-    for (const participant of participants) {
-      const busy =
-        rowTimers.current.has(participant.id) ||
-        (savesUnderWay.current.get(participant.id) ?? 0) > 0 ||
-        editingRef.current?.id === participant.id;
-      if (!busy || !next[participant.id]) next[participant.id] = draftOf(participant);
-    }
-    latestDrafts.current = next;
-    setDrafts(next);
-  }, [participants]);
-
-  useEffect(() => {
-    removed.current = false;
-    const rowTimerMap = rowTimers.current;
-    const statusTimerMap = statusTimers.current;
-    return () => {
-      removed.current = true;
-      for (const timer of rowTimerMap.values()) clearTimeout(timer);
-      for (const timer of statusTimerMap.values()) clearTimeout(timer);
-      rowTimerMap.clear();
-      statusTimerMap.clear();
-      if (highlightTimer.current !== null) clearTimeout(highlightTimer.current);
-    };
-  }, []);
-
-  const countSave = (id: string, step: 1 | -1) =>
-    savesUnderWay.current.set(id, (savesUnderWay.current.get(id) ?? 0) + step);
-
-  const save = useCallback(
-    async (id: string, values: ReturnType<typeof scoresToSave>) => {
-      if (removed.current) return;
-      const statusTimer = statusTimers.current.get(id);
-      if (statusTimer !== undefined) clearTimeout(statusTimer);
-      statusTimers.current.delete(id);
-      setStatus(id, "saving");
-      countSave(id, 1);
-      try {
-        await updateScore(id, ...values);
-      } catch (error) {
-        countSave(id, -1);
-        if (removed.current) return;
-        console.error("Failed to save score:", error);
-        setStatus(id, "idle");
-        toast.error(t("scoring.saveFailed"));
-        return;
-      }
-      countSave(id, -1);
-      if (removed.current) return;
-      setStatus(id, "saved");
-      setHighlighted(id);
-      if (highlightTimer.current !== null) clearTimeout(highlightTimer.current);
-      highlightTimer.current = setTimeout(() => setHighlighted(null), HIGHLIGHT_MS);
-      statusTimers.current.set(
-        id,
-        setTimeout(() => {
-          statusTimers.current.delete(id);
-          setStatus(id, "idle");
-        }, STATUS_SHOWN_MS),
-      );
-      onScoreUpdateRef.current();
-    },
+  const texts = useMemo<GridTexts>(
+    () => ({
+      headers: Object.fromEntries(scoreFields.map(({ field, headerKey }) => [field, t(headerKey)])) as GridTexts["headers"],
+      genders: Object.fromEntries(Object.entries(genderLabelKeys).map(([gender, key]) => [gender, t(key)])),
+      saving: t("scoring.saving"),
+      saved: t("scoring.saved"),
+    }),
     [t],
   );
 
-  const scheduleSave = (id: string) => {
-    const pending = rowTimers.current.get(id);
-    if (pending !== undefined) clearTimeout(pending);
-    rowTimers.current.set(
-      id,
-      setTimeout(() => {
-        rowTimers.current.delete(id);
-        void save(id, scoresToSave(latestDrafts.current[id] ?? emptyScoreDraft));
-      }, SAVE_DELAY_MS),
-    );
-  };
+  // The header stays at the top of the box; rows start below it and scroll under it.
+  useLayoutEffect(() => {
+    const height = header.current?.offsetHeight ?? 0;
+    if (height !== headerHeight) setHeaderHeight(height);
+  });
 
-  const change = (cell: CellAddress, typed: string) => {
-    const draft = latestDrafts.current[cell.id] ?? emptyScoreDraft;
-    writeDraft(cell.id, { ...draft, [cell.field]: onlyDigits(typed) });
-    scheduleSave(cell.id);
-  };
+  const virtualizer = useVirtualizer({
+    count: rows.length,
+    getScrollElement: () => scroller.current,
+    estimateSize: () => ESTIMATED_ROW_HEIGHT,
+    overscan: OVERSCAN,
+    scrollMargin: headerHeight,
+    getItemKey: (index) => rows[index].id,
+  });
 
-  // Leaving a cell shows what will be stored: "" becomes "0", "007" "7", a count of "12345" "9999".
-  const correct = (cell: CellAddress) => {
-    const draft = latestDrafts.current[cell.id];
-    if (!draft) return;
-    const corrected = String(limitScore(cell.field, parseScore(draft[cell.field])));
-    if (corrected !== draft[cell.field]) writeDraft(cell.id, { ...draft, [cell.field]: corrected });
-  };
-
-  const leave = (cell: CellAddress) => {
-    correct(cell);
-    if (sameCell(editingRef.current, cell)) setEditing(null);
+  const setEditing = (cell: CellAddress | null) => {
+    editingRef.current = cell;
+    setEditingState(cell);
   };
 
   // Tab walks the six fields row by row in the order shown and never leaves the grid.
@@ -186,156 +101,103 @@ export function ScoreGrid({ participants, onScoreUpdate, bowClassFilter, ageClas
       input.blur();
       return;
     }
-    correct(cell);
+    saves.correct(cell.id, cell.field);
     setEditing({ id: rows[Math.floor(next / fieldCount)].id, field: scoreFields[next % fieldCount].field });
   };
 
-  const keyDown = (cell: CellAddress) => (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === "Enter" || event.key === "Escape") {
-      event.preventDefault();
-      event.currentTarget.blur();
-    } else if (event.key === "Tab") {
-      event.preventDefault();
-      move(cell, event.shiftKey ? -1 : 1, event.currentTarget);
-    }
+  // The rows get one set of functions for the grid's whole life; it calls the newest handlers.
+  const handlers = useRef<CellActions>(null!);
+  handlers.current = {
+    edit: (id, field) => setEditing({ id, field }),
+    change: saves.change,
+    leave: (id, field) => {
+      saves.correct(id, field);
+      if (sameCell(editingRef.current, { id, field })) setEditing(null);
+    },
+    keyDown: (id, field, event: KeyboardEvent<HTMLInputElement>) => {
+      if (event.key === "Enter" || event.key === "Escape") {
+        event.preventDefault();
+        event.currentTarget.blur();
+      } else if (event.key === "Tab") {
+        event.preventDefault();
+        move({ id, field }, event.shiftKey ? -1 : 1, event.currentTarget);
+      }
+    },
   };
+  const actions = useMemo<CellActions>(
+    () => ({
+      edit: (id, field) => handlers.current.edit(id, field),
+      change: (id, field, typed) => handlers.current.change(id, field, typed),
+      leave: (id, field) => handlers.current.leave(id, field),
+      keyDown: (id, field, event) => handlers.current.keyDown(id, field, event),
+    }),
+    [],
+  );
 
   if (rows.length === 0) {
     return <p className="py-8 text-center text-muted-foreground">{t("scoring.noParticipantsFiltered")}</p>;
   }
 
+  // A printout shows every row, not only those in the box.
+  const drawn = printing
+    ? rows.map((_, index) => ({ index, start: 0, end: 0 }))
+    : virtualizer.getVirtualItems();
+  const before = printing || drawn.length === 0 ? 0 : drawn[0].start - headerHeight;
+  const after = printing || drawn.length === 0 ? 0 : virtualizer.getTotalSize() - (drawn[drawn.length - 1].end - headerHeight);
+
+  const row = (index: number) => {
+    const participant = rows[index];
+    return (
+      <ScoreRow
+        key={participant.id}
+        index={index}
+        participant={participant}
+        draft={saves.drafts.get(participant.id) ?? draftOf(participant)}
+        status={saves.statuses[participant.id] ?? "idle"}
+        highlighted={saves.highlighted === participant.id}
+        editingField={editing?.id === participant.id ? editing.field : null}
+        texts={texts}
+        actions={actions}
+        measure={printing ? undefined : virtualizer.measureElement}
+      />
+    );
+  };
+
   return (
-    <Table>
-      <TableHeader>
-        <TableRow>
-          <TableHead>{t("common.name")}</TableHead>
-          <TableHead>{t("participant.gender")}</TableHead>
-          <TableHead>{t("participant.club")}</TableHead>
-          <TableHead>{t("participant.bowClass")}</TableHead>
-          <TableHead>{t("participant.ageClass")}</TableHead>
-          {scoreFields.map(({ field, headerKey, isRoundScore }) => (
-            <TableHead key={field} className={mergeClassNames("text-center", isRoundScore ? "w-[100px]" : "w-[80px]")}>
-              {t(headerKey)}
+    <Table
+      scrollRef={scroller}
+      scrollClassName="min-h-0 print:overflow-visible"
+      className="min-w-[1280px] table-fixed"
+    >
+      <colgroup>
+        {infoColumns.map(({ key, width }) => (
+          <col key={key} className={width} />
+        ))}
+        {scoreFields.map(({ field, isRoundScore }) => (
+          <col key={field} className={isRoundScore ? "w-[100px]" : "w-[80px]"} />
+        ))}
+        <col className="w-[100px]" />
+        <col className="w-[100px]" />
+      </colgroup>
+      <TableHeader ref={header} className="sticky top-0 z-10 bg-card shadow-[inset_0_-1px_0_var(--color-border)]">
+        <TableRow className="hover:bg-transparent">
+          {infoColumns.map(({ key }) => (
+            <TableHead key={key}>{t(key)}</TableHead>
+          ))}
+          {scoreFields.map(({ field }) => (
+            <TableHead key={field} className="px-1 text-center">
+              {texts.headers[field]}
             </TableHead>
           ))}
-          <TableHead className="w-[100px] text-center">{t("scoring.total")}</TableHead>
-          <TableHead className="w-[100px]" />
+          <TableHead className="px-1 text-center">{t("scoring.total")}</TableHead>
+          <TableHead />
         </TableRow>
       </TableHeader>
       <TableBody>
-        {rows.map((participant) => {
-          const draft = drafts[participant.id] ?? draftOf(participant);
-          const name = participantDisplayName(participant);
-          const genderKey = participant.gender ? genderLabelKeys[participant.gender] : undefined;
-          return (
-            <TableRow
-              key={participant.id}
-              data-highlighted={highlighted === participant.id || undefined}
-              className={mergeClassNames(
-                "transition-colors duration-500",
-                highlighted === participant.id && "bg-green-100 hover:bg-green-100 dark:bg-green-900/30 dark:hover:bg-green-900/30",
-              )}
-            >
-              <TableCell className="font-medium">{name}</TableCell>
-              <TableCell>{genderKey ? t(genderKey) : "-"}</TableCell>
-              <TableCell>{participant.club}</TableCell>
-              <TableCell>{participant.bow_class_name ? <Badge>{participant.bow_class_name}</Badge> : "-"}</TableCell>
-              <TableCell>
-                {participant.age_class_name ? <Badge variant="outline">{participant.age_class_name}</Badge> : "-"}
-              </TableCell>
-              {scoreFields.map((spec) => {
-                const cell = { id: participant.id, field: spec.field };
-                return (
-                  <ScoreCell
-                    key={spec.field}
-                    spec={spec}
-                    text={draft[spec.field]}
-                    label={`${t(spec.headerKey)} – ${name}`}
-                    editing={sameCell(editing, cell)}
-                    onEdit={() => setEditing(cell)}
-                    onChange={(typed) => change(cell, typed)}
-                    onLeave={() => leave(cell)}
-                    onKeyDown={keyDown(cell)}
-                  />
-                );
-              })}
-              <TableCell className="bg-green-50 text-center text-lg font-bold dark:bg-green-950/40">
-                {draftTotal(draft)}
-              </TableCell>
-              <TableCell className="text-right">
-                <SaveStatusText status={statuses[participant.id] ?? "idle"} />
-              </TableCell>
-            </TableRow>
-          );
-        })}
+        {before > 0 && <tr aria-hidden style={{ height: before }} />}
+        {drawn.map(({ index }) => row(index))}
+        {after > 0 && <tr aria-hidden style={{ height: after }} />}
       </TableBody>
     </Table>
-  );
-}
-
-type ScoreCellProps = {
-  spec: ScoreFieldSpec;
-  text: string;
-  label: string;
-  editing: boolean;
-  onEdit: () => void;
-  onChange: (typed: string) => void;
-  onLeave: () => void;
-  onKeyDown: (event: KeyboardEvent<HTMLInputElement>) => void;
-};
-
-function ScoreCell({ spec, text, label, editing, onEdit, onChange, onLeave, onKeyDown }: ScoreCellProps) {
-  const tint = spec.isRoundScore
-    ? "bg-amber-50 font-bold dark:bg-amber-950/40"
-    : "bg-blue-50 dark:bg-blue-950/40";
-  return (
-    <TableCell
-      className={mergeClassNames(
-        "cursor-pointer text-center",
-        !editing && tint,
-        isOverLimit(spec.field, text) && "outline-2 -outline-offset-2 outline-red-500",
-      )}
-      onClick={onEdit}
-    >
-      {editing ? (
-        <input
-          autoFocus
-          type="text"
-          inputMode="numeric"
-          aria-label={label}
-          aria-invalid={isOverLimit(spec.field, text) || undefined}
-          value={text}
-          onChange={(event) => onChange(event.target.value)}
-          onBlur={onLeave}
-          onKeyDown={onKeyDown}
-          onFocus={(event) => event.currentTarget.select()}
-          className={mergeClassNames(
-            "h-8 rounded-md border border-input bg-background px-1 text-center text-sm shadow-sm focus-visible:outline-none focus-visible:ring-1 focus-visible:ring-ring",
-            spec.isRoundScore ? "w-[80px] font-bold" : "w-[64px]",
-          )}
-        />
-      ) : (
-        <button type="button" aria-label={label} className="w-full cursor-pointer text-center">
-          {text === "" ? "0" : text}
-        </button>
-      )}
-    </TableCell>
-  );
-}
-
-const statusLooks = {
-  saving: { icon: Loader2, textKey: "scoring.saving", className: "animate-pulse text-muted-foreground [&>svg]:animate-spin" },
-  saved: { icon: Check, textKey: "scoring.saved", className: "text-green-600 dark:text-green-400" },
-} as const;
-
-function SaveStatusText({ status }: { status: SaveStatus }) {
-  const { t } = useTranslation();
-  if (status === "idle") return null;
-  const { icon: Icon, textKey, className } = statusLooks[status];
-  return (
-    <span className={mergeClassNames("inline-flex items-center gap-1 text-xs", className)}>
-      <Icon className="size-3" />
-      {t(textKey)}
-    </span>
   );
 }

@@ -1,13 +1,14 @@
 import { Target, Users } from "lucide-react";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { getAgeClasses, getBowClasses, getParticipants } from "@/api/commands";
 import type { AgeClass, BowClass, Participant } from "@/api/types";
 import { Badge } from "@/components/ui/badge";
 import { Card, CardContent } from "@/components/ui/card";
 import { PageHeader } from "@/shell/page-header";
+import { useParticipantEdits } from "@/shell/stores/participant-edits";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
-import { noScoreFilters, scoreRows, type ScoreFilters } from "./score-fields";
+import { noScoreFilters, passesScoreFilters, type ScoreFilters } from "./score-fields";
 import { ScoreFilterCard } from "./score-filter-card";
 import { ScoreGrid } from "./score-grid";
 
@@ -21,6 +22,8 @@ export function ScoringPage() {
   const [ageClasses, setAgeClasses] = useState<AgeClass[]>([]);
   const [filters, setFilters] = useState<ScoreFilters>(noScoreFilters);
   const [loading, setLoading] = useState(true);
+  // Reads of participants changed in the participant dialog that have not answered yet.
+  const [editReloads, setEditReloads] = useState(0);
   // The tournament the page shows; a reload that answers after the page was left
   // or another tournament became active is dropped.
   const shownTournamentId = useRef<string | null>(null);
@@ -53,15 +56,34 @@ export function ScoringPage() {
   }, [activeTournament]);
 
   const tournamentId = activeTournament?.id;
-  const reloadParticipants = useCallback(() => {
-    if (!tournamentId) return;
-    getParticipants(tournamentId).then(
-      (loaded) => {
-        if (shownTournamentId.current === tournamentId) setParticipants(paidOnly(loaded));
-      },
-      (error: unknown) => console.error("Failed to reload participants:", error),
-    );
-  }, [tournamentId]);
+  const reloadParticipants = useCallback(
+    () =>
+      tournamentId
+        ? getParticipants(tournamentId).then(
+            (loaded) => {
+              if (shownTournamentId.current === tournamentId) setParticipants(paidOnly(loaded));
+            },
+            (error: unknown) => console.error("Failed to reload participants:", error),
+          )
+        : Promise.resolve(),
+    [tournamentId],
+  );
+
+  // A save in the participant dialog (opened from the header search) changes what
+  // the grid shows; until the new list is in, the grid's due saves wait for it.
+  useEffect(
+    () =>
+      useParticipantEdits.subscribe(() => {
+        setEditReloads((count) => count + 1);
+        void reloadParticipants().finally(() => setEditReloads((count) => count - 1));
+      }),
+    [reloadParticipants],
+  );
+
+  const shownCount = useMemo(
+    () => participants.filter((participant) => passesScoreFilters(participant, filters)).length,
+    [participants, filters],
+  );
 
   if (!activeTournament) {
     return (
@@ -77,20 +99,21 @@ export function ScoringPage() {
     );
   }
 
-  const shownCount = scoreRows(participants, filters).length;
-
+  // The page fits the window, so the grid's box scrolls with its header and its side scroll bar in view.
   return (
-    <div>
+    <div className="flex h-screen flex-col print:block print:h-auto">
       <PageHeader title={t("scoring.title")} />
-      <div className="space-y-4 p-6">
+      <div className="flex min-h-0 flex-1 flex-col gap-4 p-6 print:block">
         <ScoreFilterCard bowClasses={bowClasses} ageClasses={ageClasses} filters={filters} onChange={setFilters} />
-        <Card>
-          <CardContent className="p-0">
+        <Card className="flex min-h-0 flex-col overflow-hidden print:block">
+          <CardContent className="flex min-h-0 flex-col p-0 print:block">
             {loading ? (
               <p className="p-6 text-muted-foreground">{t("common.loading")}</p>
             ) : (
               <ScoreGrid
+                key={activeTournament.id}
                 participants={participants}
+                holdSaves={editReloads > 0}
                 onScoreUpdate={reloadParticipants}
                 bowClassFilter={filters.bowClassId}
                 ageClassFilter={filters.ageClassId}

@@ -1,0 +1,186 @@
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useTranslation } from "react-i18next";
+import { toast } from "sonner";
+import { updateScore } from "@/api/commands";
+import type { Participant } from "@/api/types";
+import {
+  draftOf,
+  emptyScoreDraft,
+  limitScore,
+  onlyDigits,
+  parseScore,
+  scoreFields,
+  scoresToSave,
+  type ScoreDraft,
+  type ScoreField,
+} from "./score-fields";
+
+const SAVE_DELAY_MS = 500;
+const STATUS_SHOWN_MS = 2000;
+const HIGHLIGHT_MS = 3000;
+// How soon a row whose save waits for newer stored numbers looks again.
+const HOLD_RETRY_MS = 100;
+
+export type SaveStatus = "saving" | "saved" | "idle";
+type Timer = ReturnType<typeof setTimeout>;
+
+const sameDraft = (left: ScoreDraft, right: ScoreDraft) => scoreFields.every(({ field }) => left[field] === right[field]);
+
+export type RowSavesOptions = {
+  participants: Participant[];
+  /** While true, the stored numbers are being read anew: a due save waits for them. */
+  holdSaves: boolean;
+  onSaved: () => void;
+};
+
+/**
+ * The texts of every row and their saves: each row is saved on its own, half a
+ * second after its last change, with all six numbers. Only the fields typed into
+ * and not yet stored are the row's own; every other field follows the stored
+ * numbers of each reload, so a save never sends back numbers older than those.
+ * When the grid goes away, each row still waiting is saved at once.
+ */
+export function useRowSaves({ participants, holdSaves, onSaved }: RowSavesOptions) {
+  const { t } = useTranslation();
+  // Rows read their texts from here; `revision` makes the grid draw again after a change.
+  const drafts = useRef(new Map<string, ScoreDraft>());
+  const [revision, setRevision] = useState(0);
+  const unsaved = useRef(new Map<string, Set<ScoreField>>());
+  const savesUnderWay = useRef(new Map<string, number>());
+  const rowTimers = useRef(new Map<string, Timer>());
+  const statusTimers = useRef(new Map<string, Timer>());
+  const [statuses, setStatuses] = useState<Record<string, SaveStatus>>({});
+  const [highlighted, setHighlighted] = useState<string | null>(null);
+  const highlightTimer = useRef<Timer | null>(null);
+  const removed = useRef(false);
+  const hold = useRef(holdSaves);
+  hold.current = holdSaves;
+  const onSavedRef = useRef(onSaved);
+  onSavedRef.current = onSaved;
+
+  const redraw = () => setRevision((count) => count + 1);
+
+  // A row with a save under way keeps its texts: this list may have been read before that save.
+  useLayoutEffect(() => {
+    for (const participant of participants) {
+      const shown = drafts.current.get(participant.id);
+      if (shown && (savesUnderWay.current.get(participant.id) ?? 0) > 0) continue;
+      const stored = draftOf(participant);
+      const own = unsaved.current.get(participant.id);
+      if (shown && own) for (const field of own) stored[field] = shown[field];
+      if (!shown || !sameDraft(shown, stored)) drafts.current.set(participant.id, stored);
+    }
+    redraw();
+  }, [participants]);
+
+  const setStatus = (id: string, status: SaveStatus) => setStatuses((shown) => ({ ...shown, [id]: status }));
+
+  const showSaved = (id: string) => {
+    setStatus(id, "saved");
+    setHighlighted(id);
+    if (highlightTimer.current !== null) clearTimeout(highlightTimer.current);
+    highlightTimer.current = setTimeout(() => setHighlighted(null), HIGHLIGHT_MS);
+    statusTimers.current.set(
+      id,
+      setTimeout(() => {
+        statusTimers.current.delete(id);
+        setStatus(id, "idle");
+      }, STATUS_SHOWN_MS),
+    );
+  };
+
+  const countSave = (id: string, step: 1 | -1) =>
+    savesUnderWay.current.set(id, (savesUnderWay.current.get(id) ?? 0) + step);
+
+  const send = (id: string) => {
+    const values = scoresToSave(drafts.current.get(id) ?? emptyScoreDraft);
+    const sentFields = unsaved.current.get(id);
+    unsaved.current.delete(id);
+    countSave(id, 1);
+    if (!removed.current) {
+      const statusTimer = statusTimers.current.get(id);
+      if (statusTimer !== undefined) clearTimeout(statusTimer);
+      statusTimers.current.delete(id);
+      setStatus(id, "saving");
+    }
+    updateScore(id, ...values).then(
+      () => {
+        countSave(id, -1);
+        if (removed.current) return;
+        showSaved(id);
+        onSavedRef.current();
+      },
+      (error: unknown) => {
+        countSave(id, -1);
+        console.error("Failed to save score:", error);
+        // The typed texts stay the row's own, so no reload replaces them.
+        if (sentFields) unsaved.current.set(id, new Set([...sentFields, ...(unsaved.current.get(id) ?? [])]));
+        if (removed.current) return;
+        setStatus(id, "idle");
+        toast.error(t("scoring.saveFailed"));
+      },
+    );
+  };
+
+  const due = (id: string) => {
+    if (hold.current) {
+      rowTimers.current.set(
+        id,
+        setTimeout(() => due(id), HOLD_RETRY_MS),
+      );
+      return;
+    }
+    rowTimers.current.delete(id);
+    send(id);
+  };
+
+  const schedule = (id: string, delay: number) => {
+    const pending = rowTimers.current.get(id);
+    if (pending !== undefined) clearTimeout(pending);
+    rowTimers.current.set(
+      id,
+      setTimeout(() => due(id), delay),
+    );
+  };
+
+  useEffect(() => {
+    removed.current = false;
+    const rowTimerMap = rowTimers.current;
+    const statusTimerMap = statusTimers.current;
+    return () => {
+      removed.current = true;
+      for (const [id, timer] of rowTimerMap) {
+        clearTimeout(timer);
+        send(id);
+      }
+      for (const timer of statusTimerMap.values()) clearTimeout(timer);
+      rowTimerMap.clear();
+      statusTimerMap.clear();
+      if (highlightTimer.current !== null) clearTimeout(highlightTimer.current);
+    };
+    // The flush on leaving reads only refs, which live as long as the grid.
+  }, []);
+
+  /** Takes what reached the cell's input; text without a digit where there was one is refused. */
+  const change = (id: string, field: ScoreField, typed: string) => {
+    const draft = drafts.current.get(id) ?? emptyScoreDraft;
+    const text = onlyDigits(typed);
+    if (text === draft[field] || (text === "" && typed !== "")) return;
+    drafts.current.set(id, { ...draft, [field]: text });
+    unsaved.current.set(id, new Set(unsaved.current.get(id)).add(field));
+    schedule(id, SAVE_DELAY_MS);
+    redraw();
+  };
+
+  // Leaving a cell shows what will be stored: "" becomes "0", "007" "7", a count of "12345" "9999".
+  const correct = (id: string, field: ScoreField) => {
+    const draft = drafts.current.get(id);
+    if (!draft) return;
+    const corrected = String(limitScore(field, parseScore(draft[field])));
+    if (corrected === draft[field]) return;
+    drafts.current.set(id, { ...draft, [field]: corrected });
+    redraw();
+  };
+
+  return { drafts: drafts.current, revision, statuses, highlighted, change, correct };
+}
