@@ -8,6 +8,7 @@ import { ScoreGrid } from "@/pages/scoring/score-grid";
 import { ScoringPage } from "@/pages/scoring/scoring-page";
 import { noteParticipantSaved } from "@/shell/stores/participant-edits";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
+import { stubLayout } from "./layout-stub";
 import { answerCommands, callsOf, classRecord, participant, resetTournamentStore, tournament } from "./participant-fixture";
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
@@ -18,11 +19,7 @@ Element.prototype.scrollIntoView ??= () => undefined;
 Element.prototype.hasPointerCapture ??= () => false;
 Element.prototype.releasePointerCapture ??= () => undefined;
 
-// jsdom lays nothing out; the grid's box and its rows get the heights of a real window.
-beforeEach(() => {
-  vi.spyOn(Element.prototype, "clientHeight", "get").mockReturnValue(600);
-  vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockReturnValue(49);
-});
+beforeEach(() => stubLayout({ boxHeight: 600, rowHeight: 49 }));
 afterEach(() => vi.restoreAllMocks());
 
 const anna = participant({ id: "p-anna", first_name: "Anna", last_name: "Berger", is_paid: true, score_round1: 300 });
@@ -231,6 +228,20 @@ describe("score grid", () => {
     await openCell(user, "20er R1", "Adler, Bernd");
     await user.keyboard("{Shift>}{Tab}{/Shift}");
     expect(screen.queryByRole("textbox")).not.toBeInTheDocument();
+  });
+
+  test("a long grid draws only the rows in its box, and every row while printing", async () => {
+    const many = Array.from({ length: 2500 }, (_, index) =>
+      participant({ id: `p-${index}`, last_name: `Name${String(index).padStart(4, "0")}`, is_paid: true }),
+    );
+    renderGrid(many);
+    // The header row and the rows of a 600 px box with their margin.
+    const drawn = () => screen.getAllByRole("row").length;
+    expect(drawn()).toBeLessThan(40);
+    act(() => void window.dispatchEvent(new Event("beforeprint")));
+    expect(drawn()).toBe(2501);
+    act(() => void window.dispatchEvent(new Event("afterprint")));
+    expect(drawn()).toBeLessThan(40);
   });
 
   test("leaving the grid saves a row still waiting, at once and once, with its newest texts", async () => {

@@ -3,7 +3,7 @@ import { useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from "
 import { useTranslation } from "react-i18next";
 import type { Participant } from "@/api/types";
 import { genderLabelKeys } from "@/components/participant-labels";
-import { Table, TableBody, TableHead, TableHeader, TableRow } from "@/components/ui/table";
+import { Table, TableBody, TableHead, TableHeader, TableRow, TableSpacerRow } from "@/components/ui/table";
 import { draftOf, scoreFields, scoreRows, type ScoreField } from "./score-fields";
 import { ScoreRow, type CellActions, type GridTexts } from "./score-row";
 import { useRowSaves } from "./use-row-saves";
@@ -194,9 +194,9 @@ export function ScoreGrid({
         </TableRow>
       </TableHeader>
       <TableBody>
-        {before > 0 && <tr aria-hidden style={{ height: before }} />}
+        <TableSpacerRow height={before} />
         {drawn.map(({ index }) => row(index))}
-        {after > 0 && <tr aria-hidden style={{ height: after }} />}
+        <TableSpacerRow height={after} />
       </TableBody>
     </Table>
   );
