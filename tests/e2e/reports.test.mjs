@@ -32,11 +32,12 @@ describe("reports of the demo tournament", () => {
   const { find, findVisible, click, command } = pageSteps(() => driver);
   const count = async (css) => (await driver.findElements(By.css(css))).length;
 
-  // The rows of each group table, in page order.
+  // The entry rows each group table has drawn, in page order.
   const rowsPerGroup = () =>
     driver.executeScript(
-      "return [...document.querySelectorAll('[data-testid=report-group]')].map((g) => g.querySelectorAll('tbody tr').length)",
+      "return [...document.querySelectorAll('[data-testid=report-group]')].map((g) => g.querySelectorAll('tbody tr:not([aria-hidden])').length)",
     );
+  const entriesPerGroup = (report) => report.groups.map((group) => group.entries.length);
 
   before(async () => {
     app = await startApp();
@@ -59,12 +60,43 @@ describe("reports of the demo tournament", () => {
     const report = await command("generate_report", { tournamentId, reportType: "overall" });
     assert.ok(report.groups.length > 1, "the demo data should give several groups");
     await driver.wait(async () => (await count("[data-testid=report-group]")) === report.groups.length, WAIT_MS);
-    assert.deepEqual(
-      await rowsPerGroup(),
-      report.groups.map((group) => group.entries.length),
-    );
     await findVisible(byText(`${report.total_participants} Einträge`));
     await screenshot(driver, "reports-1-overall");
+  });
+
+  test("a group of 600 draws the rows in view; scrolling down draws its last rows", async () => {
+    const participants = Array.from({ length: 600 }, (_, index) => ({
+      first_name: "Lena",
+      last_name: `Weitblick${index + 1}`,
+      club: "BSV MÜNCHEN-WEST",
+      has_license: true,
+      is_guest: false,
+      is_active: true,
+      is_paid: true,
+      score_total: 600 - index,
+    }));
+    await command("import_participants", { tournamentId, participants });
+    await click(byText("Gesamtauswertung", "button"));
+    await findVisible(byText("600 Einträge"));
+    const report = await command("generate_report", { tournamentId, reportType: "overall" });
+    const big = report.groups.findIndex((group) => group.entries.length === 600);
+    const drawn = await rowsPerGroup();
+    assert.ok(drawn[big] < 100, `rows drawn of 600: ${drawn[big]}`);
+
+    // As a user would: to the end of the page, and again while the rows drawn there
+    // turn out taller or shorter than the page had reckoned.
+    const lastRow = report.groups.at(-1).entries.at(-1);
+    await driver.wait(
+      async () => {
+        await driver.executeScript("window.scrollTo(0, document.body.scrollHeight)");
+        return (await driver.findElements(byText(lastRow.last_name, "td"))).length === 1;
+      },
+      WAIT_MS,
+      "the last row is not drawn at the end of the page",
+    );
+    if (big === report.groups.length - 1) assert.equal(lastRow.last_name, "Weitblick600");
+    await screenshot(driver, "reports-1-scrolled-to-end");
+    await driver.executeScript("window.scrollTo(0, 0)");
   });
 
   test("the winners report keeps three per group at most; guests show their own list", async () => {
@@ -185,6 +217,10 @@ describe("reports of the demo tournament", () => {
       for (const sheet of document.styleSheets) {
         for (const rule of printRules(sheet.cssRules)) sheet.insertRule(rule.cssText, sheet.cssRules.length);
       }`);
+    // A printout holds every row, not only those in view.
+    await driver.executeScript("window.dispatchEvent(new Event('beforeprint'))");
+    const report = await command("generate_report", { tournamentId, reportType: "overall" });
+    assert.deepEqual(await rowsPerGroup(), entriesPerGroup(report));
     // The main area's margin and the badges' colours change with a transition.
     await sleep(1_000);
     const state = await driver.executeScript(`
@@ -199,6 +235,9 @@ describe("reports of the demo tournament", () => {
         headings: [...document.querySelectorAll("main h2, .print-group .font-semibold")].map((el) => getComputedStyle(el).color),
         badge: [badge.color, badge.backgroundColor],
         mainMargin: getComputedStyle(document.querySelector("main")).marginLeft,
+        textColours: [...new Set([...document.querySelectorAll("main td, main th, main p, main span")].map((el) => getComputedStyle(el).color))],
+        layoutBackground: getComputedStyle(document.querySelector("main").parentElement).backgroundColor,
+        clipped: [...document.querySelectorAll(".print-group div:has(> table)")].filter((el) => getComputedStyle(el).overflowX !== "visible").length,
       };`);
     assert.deepEqual(state, {
       sidebar: false,
@@ -209,6 +248,9 @@ describe("reports of the demo tournament", () => {
       headings: state.headings.map(() => "rgb(0, 0, 0)"),
       badge: ["rgb(0, 0, 0)", "rgb(255, 255, 255)"],
       mainMargin: "0px",
+      textColours: state.textColours.filter((colour) => colour === "rgb(0, 0, 0)" || colour === "rgb(51, 51, 51)"),
+      layoutBackground: "rgba(0, 0, 0, 0)",
+      clipped: 0,
     });
     await screenshot(driver, "reports-8-print-rules");
   });

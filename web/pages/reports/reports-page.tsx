@@ -1,7 +1,6 @@
 import { Award, BarChart3, FileDown, FileText, Flag, Loader2, Printer } from "lucide-react";
 import { lazy, Suspense, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { printWindow } from "@/api/platform";
 import { Button } from "@/components/ui/button";
 import { Label } from "@/components/ui/label";
 import { LoadingSpinner } from "@/components/ui/loading-spinner";
@@ -14,6 +13,7 @@ import { buildChartData } from "./chart-data";
 import { reportTypeButtons, reportTypeLabelKeys } from "./report-types";
 import { ResultsTab } from "./results-tab";
 import { resultListGenerating, usePdfExports } from "./use-pdf-exports";
+import { usePrinting } from "./use-printing";
 import { useReport } from "./use-report";
 
 // The chart library is large; it loads when the charts tab is first opened.
@@ -26,6 +26,7 @@ export function ReportsPage() {
   const [showFlags, setShowFlags] = useState(false);
   const { generating, exportResultList, exportCertificates } = usePdfExports(report, reportType, showFlags);
   const chartItems = useMemo(() => buildChartData(report), [report]);
+  const { printing, print } = usePrinting();
 
   if (!activeTournament) {
     return (
@@ -77,7 +78,7 @@ export function ReportsPage() {
               {exportingResultList ? <Loader2 className="animate-spin" /> : <FileDown />}
               {t("report.pdfExport")}
             </Button>
-            <Button variant="outline" size="sm" onClick={printWindow}>
+            <Button variant="outline" size="sm" onClick={print}>
               <Printer />
               {t("report.print")}
             </Button>
@@ -100,7 +101,7 @@ export function ReportsPage() {
             </TabsTrigger>
           </TabsList>
           <TabsContent value="results">
-            <ResultsTab report={report} reportTypeLabel={reportTypeLabel} showFlags={showFlags} />
+            <ResultsTab report={report} reportTypeLabel={reportTypeLabel} showFlags={showFlags} printing={printing} />
           </TabsContent>
           <TabsContent value="charts">
             <Suspense fallback={<LoadingSpinner />}>

@@ -1,19 +1,11 @@
 import { useTranslation } from "react-i18next";
 import type { ReportData, ReportGroup } from "@/api/types";
-import { FlagImage } from "@/components/flags/flag-image";
 import { Badge } from "@/components/ui/badge";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
-import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
+import { Table, TableHead, TableHeader, TableRow } from "@/components/ui/table";
 import { formatDisplayDate } from "@/shell/format-date";
-import { countryText } from "./country-text";
 import { formatGroupTitle } from "./group-title";
-
-const numberColumns = [
-  { key: "scoring.score20sR1", field: "count_20s_r1" },
-  { key: "scoring.score18sR1", field: "count_18s_r1" },
-  { key: "scoring.score20sR2", field: "count_20s_r2" },
-  { key: "scoring.score18sR2", field: "count_18s_r2" },
-] as const;
+import { numberColumns, ResultRows } from "./result-rows";
 
 function ReportHeaderCard({ report, reportTypeLabel }: { report: ReportData; reportTypeLabel: string }) {
   const { t } = useTranslation();
@@ -42,7 +34,7 @@ function ReportHeaderCard({ report, reportTypeLabel }: { report: ReportData; rep
   );
 }
 
-function GroupTable({ group, showFlags }: { group: ReportGroup; showFlags: boolean }) {
+function GroupTable({ group, showFlags, printing }: { group: ReportGroup; showFlags: boolean; printing: boolean }) {
   const { t } = useTranslation();
   return (
     <div className="print-group" data-testid="report-group">
@@ -70,28 +62,7 @@ function GroupTable({ group, showFlags }: { group: ReportGroup; showFlags: boole
                 <TableHead className="text-right font-bold">{t("scoring.total")}</TableHead>
               </TableRow>
             </TableHeader>
-            <TableBody>
-              {group.entries.map((entry) => (
-                <TableRow key={entry.participant_id}>
-                  <TableCell className="font-bold">{entry.placement}.</TableCell>
-                  <TableCell className="font-medium">{entry.last_name}</TableCell>
-                  <TableCell>{entry.first_name}</TableCell>
-                  <TableCell>{entry.club}</TableCell>
-                  <TableCell>
-                    <span className="inline-flex items-center gap-2">
-                      {showFlags && <FlagImage code={entry.country_flag_code} />}
-                      {countryText(entry)}
-                    </span>
-                  </TableCell>
-                  {numberColumns.map((column) => (
-                    <TableCell key={column.field} className="text-right">
-                      {entry[column.field]}
-                    </TableCell>
-                  ))}
-                  <TableCell className="text-right font-bold">{entry.score_total}</TableCell>
-                </TableRow>
-              ))}
-            </TableBody>
+            <ResultRows entries={group.entries} showFlags={showFlags} printing={printing} />
           </Table>
         </CardContent>
       </Card>
@@ -103,10 +74,12 @@ export function ResultsTab({
   report,
   reportTypeLabel,
   showFlags,
+  printing,
 }: {
   report: ReportData | null;
   reportTypeLabel: string;
   showFlags: boolean;
+  printing: boolean;
 }) {
   const { t } = useTranslation();
   if (!report) return null;
@@ -118,7 +91,7 @@ export function ResultsTab({
           <CardContent className="pt-6 text-center text-muted-foreground">{t("report.noData")}</CardContent>
         </Card>
       ) : (
-        report.groups.map((group, index) => <GroupTable key={index} group={group} showFlags={showFlags} />)
+        report.groups.map((group, index) => <GroupTable key={index} group={group} showFlags={showFlags} printing={printing} />)
       )}
     </div>
   );
