@@ -25,7 +25,8 @@ target_link_libraries(core_tests PRIVATE velmora_core GTest::gtest_main)
 gtest_discover_tests(core_tests DISCOVERY_TIMEOUT 60)
 
 
-# Fuzz target over the argument decoding and the record readers. libFuzzer
+# Fuzz target over the argument decoding, the record readers and the argument
+# readers of the platform services. libFuzzer
 # comes with clang, while the rest of the build uses the default compiler, so
 # the target is compiled by a command of its own.
 find_program(VELMORA_CLANGXX NAMES clang++ clang++-14)
@@ -33,10 +34,12 @@ if(VELMORA_FUZZ AND VELMORA_CLANGXX)
   file(GLOB velmora_fuzz_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/models/*.cpp)
   list(APPEND velmora_fuzz_sources
     ${CMAKE_SOURCE_DIR}/src/commands/arguments.cpp
+    ${CMAKE_SOURCE_DIR}/src/host/services/arguments.cpp
     ${CMAKE_SOURCE_DIR}/tests/fuzz/decode_fuzz.cpp)
   file(GLOB velmora_fuzz_headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/models/*.hpp)
   list(APPEND velmora_fuzz_headers
     ${CMAKE_SOURCE_DIR}/src/commands/arguments.hpp
+    ${CMAKE_SOURCE_DIR}/src/host/services/services.hpp
     ${CMAKE_SOURCE_DIR}/src/result.hpp)
   set(velmora_fuzz_binary ${CMAKE_BINARY_DIR}/tests/fuzz/decode_fuzz)
   add_custom_command(

@@ -26,7 +26,7 @@ file(GLOB velmora_host_sources CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/host/services/*.cpp)
 add_library(velmora_host STATIC ${velmora_host_sources})
 target_include_directories(velmora_host PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(velmora_host PUBLIC PkgConfig::VELMORA_GTK PkgConfig::VELMORA_ZSTD nlohmann_json::nlohmann_json)
+target_link_libraries(velmora_host PUBLIC velmora_core PkgConfig::VELMORA_GTK PkgConfig::VELMORA_ZSTD nlohmann_json::nlohmann_json)
 target_compile_definitions(velmora_host PUBLIC
   VELMORA_MAKER_HOST="${VELMORA_MAKER_HOST}"
   VELMORA_MAKER_SITE="${VELMORA_MAKER_SITE}"

@@ -7,8 +7,47 @@ namespace app_lib::commands {
 using nlohmann::json;
 using models::ParticipantFormData;
 
-json parse_arguments(std::string_view args_json) {
-    return json::parse(args_json.begin(), args_json.end(), nullptr, false);
+namespace {
+
+Error invalid_arguments(std::string_view command, const std::string& problem) {
+    return fail("invalid args for command `" + std::string(command) + "`: " + problem);
+}
+
+}  // namespace
+
+Result<void> check_nesting(std::string_view command, std::string_view args_json) {
+    size_t depth = 0;
+    bool in_string = false;
+    bool escaped = false;
+    for (char c : args_json) {
+        if (in_string) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) {
+                return invalid_arguments(command, "the arguments are nested deeper than " +
+                                                      std::to_string(kMaxNesting) + " levels");
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return {};
+}
+
+Result<json> parse_arguments(std::string_view command, std::string_view args_json) {
+    if (args_json.empty()) return json::object();
+    if (auto nesting = check_nesting(command, args_json); !nesting) return std::move(nesting).take_error();
+    json args = json::parse(args_json.begin(), args_json.end(), nullptr, false);
+    if (args.is_discarded()) return invalid_arguments(command, "the arguments are not valid JSON");
+    return args;
 }
 
 template <class T>

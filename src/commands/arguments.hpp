@@ -12,9 +12,19 @@
 
 namespace app_lib::commands {
 
-// Parses a command's argument text. Text that is not JSON gives a discarded
-// value, which, like any value that is not an object, has no keys.
-nlohmann::json parse_arguments(std::string_view args_json);
+// Arrays and objects of a call nested deeper than this are refused unread:
+// reading, copying and freeing such a value recurse once per level.
+inline constexpr size_t kMaxNesting = 256;
+
+// Refuses, with "invalid args for command `{command}`: ...", an argument
+// text whose arrays and objects nest deeper than kMaxNesting. Looks at the
+// bytes only, so it can run before anything parses them.
+Result<void> check_nesting(std::string_view command, std::string_view args_json);
+
+// Parses a command's argument text, an empty one as no arguments; text nested
+// too deep or not valid JSON (broken syntax, invalid UTF-8, a number beyond
+// the double range) is refused.
+Result<nlohmann::json> parse_arguments(std::string_view command, std::string_view args_json);
 
 // Decodes one argument kind from a JSON value: std::string, int32_t, the five
 // form records, or std::vector<models::ParticipantFormData>.

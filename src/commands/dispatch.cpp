@@ -186,7 +186,9 @@ std::optional<CommandAnswer> dispatch(Database& db, std::string_view name, std::
     // Nothing may escape to the host's event loop; a body that threw has
     // already set the lock's failed mark if it held the lock.
     try {
-        return entry->handler(db, parse_arguments(args_json));
+        auto args = parse_arguments(name, args_json);
+        if (!args) return CommandAnswer{false, args.error()};
+        return entry->handler(db, *args);
     } catch (const std::exception& error) {
         return CommandAnswer{false, "Command " + std::string(name) + " failed: " + error.what()};
     } catch (...) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/app.hpp"
+#include "host/command_name.hpp"
 #include "host/scheme_response.hpp"
 #include "host/services/services.hpp"
 
@@ -41,11 +42,6 @@ constexpr std::string_view script = R"JS((() => {
   }, true);
 })();
 )JS";
-
-std::string percent_decode(std::string_view text) {
-    g_autofree char* decoded = g_uri_unescape_string(std::string(text).c_str(), nullptr);
-    return decoded ? decoded : "";
-}
 
 std::string read_body(WebKitURISchemeRequest* request) {
     auto stream = GRef<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
@@ -104,7 +100,7 @@ void answer_call(App& app, WebKitURISchemeRequest* request, const std::string& n
         run_service(app, name, body, window->label, std::move(respond));
         return;
     }
-    auto answer = app.command_handler()(name, body.empty() ? std::string_view("{}") : std::string_view(body));
+    auto answer = app.command_handler()(name, body);
     respond(answer ? std::move(*answer) : not_found(name));
 }
 
@@ -115,7 +111,7 @@ std::string_view bridge_script() { return script; }
 void handle_call(App& app, WebKitURISchemeRequest* request) {
     auto respond = responder(request);
     const std::string path = webkit_uri_scheme_request_get_path(request);
-    const std::string name = percent_decode(std::string_view(path).substr(ipc_path.size()));
+    const std::string name = decode_command_name(std::string_view(path).substr(ipc_path.size()));
     // This runs inside a WebKit callback, which an exception must not cross.
     // The copy of `respond` shares the request, so the first answer still wins.
     try {

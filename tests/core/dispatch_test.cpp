@@ -42,13 +42,47 @@ TEST_F(DispatchTest, ArgumentDecodingFailuresNameKeyCommandAndProblem) {
         {R"(["theme","dark"])",
          "invalid args `key` for command `set_setting`: command set_setting missing required key key"},
         {R"("theme")", "invalid args `key` for command `set_setting`: command set_setting missing required key key"},
-        {R"(not json)",
-         "invalid args `key` for command `set_setting`: command set_setting missing required key key"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(call("set_setting", c.args), error(c.detail)) << c.args;
     }
     EXPECT_EQ(scalar("SELECT value FROM settings WHERE key = 'theme'"), "light");
+}
+
+// A body the commands cannot read is refused as a whole, before any key is
+// looked at; nesting is counted before anything parses the text.
+TEST_F(DispatchTest, ArgumentTextThatIsNotJsonOrNestedTooDeepIsRefused) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string limit = std::string(256, '[') + std::string(256, ']');
+    const std::string beyond = "[" + limit + "]";
+    const std::string brackets_in_text = R"({"key":"theme","value":")" + std::string(1000, '[') + R"("})";
+    struct Case {
+        std::string args;
+        std::string problem;  // empty: the text is read
+    };
+    const std::vector<Case> cases = {
+        {"{", "the arguments are not valid JSON"},
+        {"not json", "the arguments are not valid JSON"},
+        {"{\"key\":\"\xff\"}", "the arguments are not valid JSON"},
+        {"1e400", "the arguments are not valid JSON"},
+        {R"({"key":"theme"} {})", "the arguments are not valid JSON"},
+        {deep, "the arguments are nested deeper than 256 levels"},
+        {beyond, "the arguments are nested deeper than 256 levels"},
+        {limit, ""},
+        {brackets_in_text, ""},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"get_tournaments", "create_participant"}) {
+            const auto answer = call(command, c.args);
+            if (c.problem.empty()) {
+                EXPECT_NE(answer.text.rfind("invalid args for command", 0), 0u) << command << " " << c.args.substr(0, 40);
+            } else {
+                EXPECT_EQ(answer, error("invalid args for command `" + std::string(command) + "`: " + c.problem))
+                    << c.args.substr(0, 40);
+            }
+        }
+    }
+    EXPECT_EQ(call("set_setting", brackets_in_text), ok("null"));
 }
 
 // Every command decodes its keys in its own order before its body runs.

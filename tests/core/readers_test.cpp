@@ -31,7 +31,9 @@ std::string outcome(Result<T> result, Summary summary) {
 }
 
 std::string read(Reader reader, const std::string& input) {
-    const nlohmann::json value = parse_arguments(input);
+    auto parsed = parse_arguments("read", input);
+    if (!parsed) return "error: " + parsed.error();
+    const nlohmann::json& value = *parsed;
     auto class_summary = [](const ClassFormData& c) { return c.name + "|" + optional_number(c.sort_order); };
     switch (reader) {
         case Reader::AgeClass: return outcome(read_form<AgeClassFormData>(value), class_summary);

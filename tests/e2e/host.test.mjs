@@ -72,6 +72,40 @@ describe("the program's window and bridge", () => {
     assert.deepEqual(texts, { ok: false, error: "Unknown setting key: nickname" });
   });
 
+  test("a call body that is no valid JSON or nests too deep is refused, and calls go on", async () => {
+    // Raw bodies, built in the page: the bridge's own invoke always sends valid JSON.
+    const post = (name, prefix, depth, suffix) =>
+      driver.executeAsyncScript(
+        `const [name, prefix, depth, suffix, done] = arguments;
+         const body = prefix + "[".repeat(depth) + "]".repeat(depth) + suffix;
+         fetch("/__velmora_ipc__/" + encodeURIComponent(name), { method: "POST", body })
+           .then(async (response) => done({ status: response.status, text: await response.text() }),
+                 (error) => done({ status: 0, text: String(error) }));`,
+        name,
+        prefix,
+        depth,
+        suffix,
+      );
+    const deep = "the arguments are nested deeper than 256 levels";
+    const cases = [
+      ["plugin:http|fetch", '{"url":"https://elsewhere.example.org/","headers":', 100000, "}", deep],
+      ["get_tournaments", "", 100000, "", deep],
+      ["get_tournaments", "{", 0, "", "the arguments are not valid JSON"],
+      ["create_participant", '{"n":1e400}', 0, "", "the arguments are not valid JSON"],
+    ];
+    for (const [name, prefix, depth, suffix, problem] of cases) {
+      assert.deepEqual(await post(name, prefix, depth, suffix), {
+        status: 400,
+        text: `invalid args for command \`${name}\`: ${problem}`,
+      });
+    }
+    assert.deepEqual(await invoke(driver, "get_tournaments\u0000"), {
+      ok: false,
+      error: "Command get_tournaments\u0000 not found",
+    });
+    assert.deepEqual(await invoke(driver, "get_tournaments"), { ok: true, value: [] });
+  });
+
   test("the content security policy refuses inline scripts and foreign connections", async () => {
     const outcome = await driver.executeAsyncScript(
       `const done = arguments[arguments.length - 1];

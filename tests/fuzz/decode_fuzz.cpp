@@ -1,5 +1,6 @@
 // Feeds arbitrary argument texts to the argument decoding and the record
-// readers. Every input must end in a value or an error text; a crash, a
+// readers of the commands and to the argument readers of the platform
+// services. Every input must end in a value or an error text; a crash, a
 // sanitizer report or an empty error text is a finding. Decoded records are
 // written back through the record writers, whose output must be valid JSON.
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/arguments.hpp"
+#include "host/services/services.hpp"
 #include "models/json_text.hpp"
 #include "models/records.hpp"
 
@@ -50,6 +52,20 @@ void write_back(const ParticipantFormData& form) {
     require_json(out);
 }
 
+// What the services take from their arguments, the request headers of an
+// HTTP call (copied and walked member by member) among them.
+void read_service_arguments(const nlohmann::json& args) {
+    require_answer(app_lib::host::text_arg("plugin:fuzz|run", args, "path"));
+    (void)app_lib::host::optional_text(args, "title");
+    (void)app_lib::host::optional_flag(args, "directory", false);
+    const nlohmann::json headers = args.is_object() ? args.value("headers", nlohmann::json::object()) : nlohmann::json();
+    if (!headers.is_object()) return;
+    for (const auto& [name, value] : headers.items()) {
+        const std::string line = name + ": " + (value.is_string() ? value.get<std::string>() : value.dump());
+        if (line.size() < name.size()) std::abort();
+    }
+}
+
 template <class Form>
 void decode_form(const nlohmann::json& args) {
     auto form = decode_argument<Form>(args, "fuzz", "data");
@@ -64,9 +80,12 @@ void decode_form(const nlohmann::json& args) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const nlohmann::json args = parse_arguments(text);
-    // The first byte picks the argument kind, so one corpus reaches every reader.
-    switch (data[0] % 8) {
+    const auto parsed = parse_arguments("fuzz", text);
+    require_answer(parsed);
+    if (!parsed) return 0;
+    const nlohmann::json& args = *parsed;
+    // The first byte picks the reader, so one corpus reaches every one.
+    switch (data[0] % 9) {
         case 0: require_answer(decode_argument<std::string>(args, "fuzz", "id")); break;
         case 1: require_answer(decode_argument<int32_t>(args, "fuzz", "count20sR1")); break;
         case 2: decode_form<TournamentFormData>(args); break;
@@ -74,18 +93,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 4: decode_form<CountryFormData>(args); break;
         case 5: decode_form<AgeClassFormData>(args); break;
         case 6: decode_form<BowClassFormData>(args); break;
-        default: {
+        case 7: {
             auto list = decode_argument<std::vector<ParticipantFormData>>(args, "fuzz", "participants");
             require_answer(list);
             if (list) {
                 for (const auto& form : *list) write_back(form);
             }
+            break;
         }
+        default: read_service_arguments(args);
     }
-    if (!args.is_discarded()) {
-        std::string out;
-        write_string(out, describe(args));
-        require_json(out);
-    }
+    std::string out;
+    write_string(out, describe(args));
+    require_json(out);
     return 0;
 }

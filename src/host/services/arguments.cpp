@@ -2,10 +2,10 @@
 
 namespace app_lib::host {
 
-Result<std::string> text_arg(const ServiceCall& call, const nlohmann::json& object, std::string_view key) {
+Result<std::string> text_arg(std::string_view command, const nlohmann::json& object, std::string_view key) {
     const auto member = object.is_object() ? object.find(key) : object.end();
     if (member == object.end() || !member->is_string()) {
-        return fail("invalid args `" + std::string(key) + "` for command `" + call.command + "`: expected a string");
+        return fail("invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: expected a string");
     }
     return member->get<std::string>();
 }

@@ -112,7 +112,7 @@ GtkMessageType message_type(const std::string& kind) {
 
 void message_dialog(ServiceCall& call, GtkButtonsType buttons) {
     const auto& options = options_of(call);
-    auto text = text_arg(call, call.args, "message");
+    auto text = text_arg(call.command, call.args, "message");
     if (!text) return call.respond(error_answer(text.error()));
     GtkWidget* dialog = gtk_message_dialog_new(parent_of(call), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                                message_type(optional_text(options, "kind")), buttons, "%s",

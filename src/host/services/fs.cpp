@@ -15,7 +15,7 @@ namespace {
 
 // The path as the scope sees it; a file picked in a dialog is admitted too.
 Result<std::string> admitted_path(ServiceCall& call) {
-    auto path = text_arg(call, call.args, "path");
+    auto path = text_arg(call.command, call.args, "path");
     if (!path) return path;
     auto normalised = acl::normalise_path(*path);
     if (!normalised) return normalised;
@@ -45,7 +45,7 @@ std::string os_error(const std::string& what, const std::string& path) {
 void write_file(ServiceCall& call) {
     auto path = admitted_path(call);
     if (!path) return call.respond(error_answer(path.error()));
-    auto data = text_arg(call, call.args, "data");
+    auto data = text_arg(call.command, call.args, "data");
     if (!data) return call.respond(error_answer(data.error()));
     if (!is_base64(*data)) return call.respond(error_answer("invalid base64 data for " + *path));
     gsize size = 0;

@@ -97,7 +97,7 @@ void send(std::unique_ptr<PendingRequest> pending, const std::string& url) {
 }
 
 void fetch(ServiceCall& call) {
-    auto url = text_arg(call, call.args, "url");
+    auto url = text_arg(call.command, call.args, "url");
     if (!url) return call.respond(error_answer(url.error()));
     auto method = optional_text(call.args, "method");
     auto pending = std::make_unique<PendingRequest>();

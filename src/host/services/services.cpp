@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "commands/arguments.hpp"
 #include "host/app.hpp"
 
 namespace app_lib::host {
@@ -33,12 +34,12 @@ void run_service(App& app, const std::string& name, std::string_view body, const
         respond(not_found(name));
         return;
     }
-    auto args = nlohmann::json::parse(body.empty() ? std::string_view("{}") : body, nullptr, false);
-    if (args.is_discarded()) {
-        respond(error_answer("invalid args for command " + name + ": the arguments are not JSON"));
+    auto args = commands::parse_arguments(name, body);
+    if (!args) {
+        respond(error_answer(args.error()));
         return;
     }
-    ServiceCall call{app, name, std::move(args), window_label, std::move(scope.value()), std::move(respond)};
+    ServiceCall call{app, name, std::move(*args), window_label, std::move(scope.value()), std::move(respond)};
     command->second(call);
 }
 

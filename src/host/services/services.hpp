@@ -45,7 +45,7 @@ void run_service(App& app, const std::string& name, std::string_view body, const
 
 // Helpers for the services' arguments: a missing or mistyped member gives
 // an error text naming the command and the key.
-Result<std::string> text_arg(const ServiceCall& call, const nlohmann::json& object, std::string_view key);
+Result<std::string> text_arg(std::string_view command, const nlohmann::json& object, std::string_view key);
 std::string optional_text(const nlohmann::json& object, std::string_view key);
 // The member's value when it is a boolean, otherwise `fallback`.
 bool optional_flag(const nlohmann::json& object, std::string_view key, bool fallback);

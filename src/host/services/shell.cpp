@@ -5,7 +5,7 @@ namespace app_lib::host {
 namespace {
 
 void open(ServiceCall& call) {
-    auto url = text_arg(call, call.args, "path");
+    auto url = text_arg(call.command, call.args, "path");
     if (!url) return call.respond(error_answer(url.error()));
     auto opened = call.app.open_externally(*url, call.window_label);
     call.respond(opened ? json_answer("null") : error_answer(opened.error()));

@@ -37,9 +37,9 @@ void is_maximized(ServiceCall& call) {
 // A web-view window on a local page of our origin; a label already in use is refused.
 void create_webview_window(ServiceCall& call) {
     const auto& options = call.args.is_object() && call.args.contains("options") ? call.args["options"] : call.args;
-    auto label = text_arg(call, options, "label");
+    auto label = text_arg(call.command, options, "label");
     if (!label) return call.respond(error_answer(label.error()));
-    auto url = text_arg(call, options, "url");
+    auto url = text_arg(call.command, options, "url");
     if (!url) return call.respond(error_answer(url.error()));
     std::string path = *url;
     if (path.rfind(std::string(manifest::origin) + "/", 0) == 0) path.erase(0, manifest::origin.size());
