@@ -8,12 +8,12 @@ import { Switch } from "@/components/ui/switch";
 import { Tabs, TabsContent, TabsList, TabsTrigger } from "@/components/ui/tabs";
 import { PageHeader } from "@/shell/page-header";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
+import { printPage, usePrinting } from "@/shell/use-printing";
 import { CertificatesTab } from "./certificates-tab";
 import { buildChartData } from "./chart-data";
 import { reportTypeButtons, reportTypeLabelKeys } from "./report-types";
 import { ResultsTab } from "./results-tab";
 import { resultListGenerating, usePdfExports } from "./use-pdf-exports";
-import { usePrinting } from "./use-printing";
 import { useReport } from "./use-report";
 
 // The chart library is large; it loads when the charts tab is first opened.
@@ -26,7 +26,7 @@ export function ReportsPage() {
   const [showFlags, setShowFlags] = useState(false);
   const { generating, exportResultList, exportCertificates } = usePdfExports(report, reportType, showFlags);
   const chartItems = useMemo(() => buildChartData(report), [report]);
-  const { printing, print } = usePrinting();
+  const printing = usePrinting();
 
   if (!activeTournament) {
     return (
@@ -78,7 +78,7 @@ export function ReportsPage() {
               {exportingResultList ? <Loader2 className="animate-spin" /> : <FileDown />}
               {t("report.pdfExport")}
             </Button>
-            <Button variant="outline" size="sm" onClick={print}>
+            <Button variant="outline" size="sm" onClick={printPage}>
               <Printer />
               {t("report.print")}
             </Button>

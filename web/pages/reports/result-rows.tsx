@@ -1,8 +1,8 @@
-import { useWindowVirtualizer } from "@tanstack/react-virtual";
-import { memo, useLayoutEffect, useRef, useState, type Ref, type RefObject } from "react";
+import { memo, type Ref } from "react";
 import type { ReportEntry } from "@/api/types";
 import { FlagImage } from "@/components/flags/flag-image";
-import { TableBody, TableCell, TableRow } from "@/components/ui/table";
+import { TableBody, TableCell, TableRow, TableSpacerRow } from "@/components/ui/table";
+import { useWindowRows } from "@/components/ui/use-window-rows";
 import { countryText } from "./country-text";
 
 export const numberColumns = [
@@ -12,10 +12,8 @@ export const numberColumns = [
   { key: "scoring.score18sR2", field: "count_18s_r2" },
 ] as const;
 
-const columnCount = 10;
 // A row of one line; taller rows are measured as they are drawn.
 const rowHeight = 37;
-const rowsAroundView = 10;
 
 interface EntryRowProps {
   entry: ReportEntry;
@@ -47,48 +45,15 @@ const EntryRow = memo(function EntryRow({ entry, showFlags, index, ref }: EntryR
   );
 });
 
-// Where the table body starts in the document, kept up to date as the groups above it
-// change height, so that the window's scroll position maps onto its rows.
-function useDocumentTop(ref: RefObject<HTMLElement | null>) {
-  const [top, setTop] = useState(0);
-  useLayoutEffect(() => {
-    const element = ref.current;
-    if (!element) return;
-    const measure = () => setTop(element.getBoundingClientRect().top + window.scrollY);
-    measure();
-    const observer = new ResizeObserver(measure);
-    observer.observe(document.body);
-    return () => observer.disconnect();
-  }, [ref]);
-  return top;
-}
-
 function RowsInView({ entries, showFlags }: { entries: ReportEntry[]; showFlags: boolean }) {
-  const bodyRef = useRef<HTMLTableSectionElement>(null);
-  const scrollMargin = useDocumentTop(bodyRef);
-  const virtualizer = useWindowVirtualizer({
-    count: entries.length,
-    estimateSize: () => rowHeight,
-    overscan: rowsAroundView,
-    scrollMargin,
-    getItemKey: (index) => entries[index].participant_id,
-  });
-  const rows = virtualizer.getVirtualItems();
-  const above = rows.length > 0 ? rows[0].start - scrollMargin : 0;
-  const below = rows.length > 0 ? virtualizer.getTotalSize() - rows[rows.length - 1].end : 0;
+  const { listRef, rows, before, after, measureRow } = useWindowRows<HTMLTableSectionElement>(entries.length, rowHeight);
   return (
-    <TableBody ref={bodyRef}>
-      {above > 0 && <tr aria-hidden style={{ height: above }}><td colSpan={columnCount} /></tr>}
+    <TableBody ref={listRef}>
+      <TableSpacerRow height={before} />
       {rows.map((row) => (
-        <EntryRow
-          key={row.key}
-          ref={virtualizer.measureElement}
-          index={row.index}
-          entry={entries[row.index]}
-          showFlags={showFlags}
-        />
+        <EntryRow key={row.index} ref={measureRow} index={row.index} entry={entries[row.index]} showFlags={showFlags} />
       ))}
-      {below > 0 && <tr aria-hidden style={{ height: below }}><td colSpan={columnCount} /></tr>}
+      <TableSpacerRow height={after} />
     </TableBody>
   );
 }

@@ -7,7 +7,7 @@ import { Table, TableBody, TableHead, TableHeader, TableRow, TableSpacerRow } fr
 import { draftOf, scoreFields, scoreRows, type ScoreField } from "./score-fields";
 import { ScoreRow, type CellActions, type GridTexts } from "./score-row";
 import { useRowSaves } from "./use-row-saves";
-import { usePrinting } from "./use-printing";
+import { usePrinting } from "@/shell/use-printing";
 
 // A row as drawn: one line of text beside the cells' 2rem buttons.
 const ESTIMATED_ROW_HEIGHT = 49;
