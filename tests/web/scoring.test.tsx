@@ -8,7 +8,6 @@ import { ScoreGrid } from "@/pages/scoring/score-grid";
 import { ScoringPage } from "@/pages/scoring/scoring-page";
 import { noteParticipantSaved } from "@/shell/stores/participant-edits";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
-import { stubLayout } from "./layout-stub";
 import { answerCommands, callsOf, classRecord, participant, resetTournamentStore, tournament } from "./participant-fixture";
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
@@ -19,7 +18,12 @@ Element.prototype.scrollIntoView ??= () => undefined;
 Element.prototype.hasPointerCapture ??= () => false;
 Element.prototype.releasePointerCapture ??= () => undefined;
 
-beforeEach(() => stubLayout({ boxHeight: 600, rowHeight: 49 }));
+// jsdom lays nothing out. The grid's box takes the height the page leaves it,
+// whatever it holds, so here it is 600 px high, and each row 49 px.
+beforeEach(() => {
+  vi.spyOn(Element.prototype, "clientHeight", "get").mockReturnValue(600);
+  vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockReturnValue(49);
+});
 afterEach(() => vi.restoreAllMocks());
 
 const anna = participant({ id: "p-anna", first_name: "Anna", last_name: "Berger", is_paid: true, score_round1: 300 });
