@@ -1,7 +1,7 @@
 // The host as a page sees it: the window, the bridge, the content security
 // policy, the permission set and the help window, in the real program.
 import assert from "node:assert/strict";
-import { readFile, readlink, readdir } from "node:fs/promises";
+import { mkdtemp, readFile, readlink, readdir, rm, symlink } from "node:fs/promises";
 import { createServer } from "node:http";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -188,9 +188,22 @@ describe("the program's window and bridge", () => {
         `invalid base64 data for ${exeFolder}/damaged.txt`,
       ],
     ];
+    // A link in the program's folder to a folder outside every scope, and the
+    // database, which the save dialogs' starting folder holds.
+    const elsewhere = await mkdtemp("/var/tmp/velmora-elsewhere-");
+    await symlink(elsewhere, path.join(exeFolder, "elsewhere"));
+    const database = path.join(exeFolder, "data", "3vavived.db");
+    cases.push(
+      ["plugin:fs|write_file", { path: `${exeFolder}/elsewhere/x.txt`, data: "" }, `forbidden path: ${exeFolder}/elsewhere/x.txt`],
+      ["plugin:fs|write_file", { path: database, data: "" }, `forbidden path: ${database} belongs to the program's database`],
+      ["plugin:fs|read_file", { path: `${database}-wal` }, `forbidden path: ${database}-wal belongs to the program's database`],
+    );
     for (const [name, args, error] of cases) {
       assert.deepEqual(await invoke(driver, name, args), { ok: false, error }, name);
     }
+    assert.deepEqual(await readdir(elsewhere), []);
+    await rm(elsewhere, { recursive: true });
+    assert.deepEqual(await invoke(driver, "get_tournaments"), { ok: true, value: [] });
     const target = path.join(exeFolder, "written.txt");
     const data = Buffer.from("Ergebnisliste – ä\n").toString("base64");
     assert.deepEqual(await invoke(driver, "plugin:fs|write_file", { path: target, data }), { ok: true, value: null });

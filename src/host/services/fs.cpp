@@ -1,29 +1,23 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "db/connection.hpp"
 #include "host/app.hpp"
+#include "host/services/file_access.hpp"
 #include "host/services/services.hpp"
 
 namespace app_lib::host {
 namespace {
 
-// The path as the scope sees it; a file picked in a dialog is admitted too.
+// Where the file really lies, if the scope or a dialog admits it; never one
+// of the database's files, which the save dialogs' starting folder holds.
 Result<std::string> admitted_path(ServiceCall& call) {
     auto path = text_arg(call.command, call.args, "path");
     if (!path) return path;
-    auto normalised = acl::normalise_path(*path);
-    if (!normalised) return normalised;
-    if (call.app.chosen_paths().count(*normalised) == 0 &&
-        !acl::path_admitted(call.scope, *normalised, call.app.folders())) {
-        return fail("forbidden path: " + *path);
-    }
-    return normalised;
+    const auto database = db::connection::db_path();
+    return file_access::admit(*path, call.scope, {call.app.folders(), call.app.chosen_paths(), database});
 }
 
 // g_base64_decode skips what it can't read, so a damaged text would be
@@ -38,10 +32,6 @@ bool is_base64(const std::string& text) {
     return body.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/") == std::string::npos;
 }
 
-std::string os_error(const std::string& what, const std::string& path) {
-    return "failed to " + what + " " + path + ": " + std::strerror(errno) + " (os error " + std::to_string(errno) + ")";
-}
-
 void write_file(ServiceCall& call) {
     auto path = admitted_path(call);
     if (!path) return call.respond(error_answer(path.error()));
@@ -50,20 +40,16 @@ void write_file(ServiceCall& call) {
     if (!is_base64(*data)) return call.respond(error_answer("invalid base64 data for " + *path));
     gsize size = 0;
     g_autofree guchar* bytes = g_base64_decode(data->c_str(), &size);
-    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-    if (!out) return call.respond(error_answer(os_error("open", *path)));
-    out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-    out.close();
-    call.respond(out ? json_answer("null") : error_answer(os_error("write", *path)));
+    auto written = file_access::replace_file(*path, std::string_view(reinterpret_cast<const char*>(bytes), size));
+    call.respond(written ? json_answer("null") : error_answer(written.error()));
 }
 
 void read_file(ServiceCall& call) {
     auto path = admitted_path(call);
     if (!path) return call.respond(error_answer(path.error()));
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return call.respond(error_answer(os_error("open", *path)));
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    g_autofree gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+    auto bytes = file_access::read_regular_file(*path);
+    if (!bytes) return call.respond(error_answer(bytes.error()));
+    g_autofree gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(bytes->data()), bytes->size());
     call.respond(json_answer(nlohmann::json(std::string(encoded)).dump()));
 }
 
@@ -78,7 +64,7 @@ void make_directory(ServiceCall& call) {
     if (!path) return call.respond(error_answer(path.error()));
     const bool recursive = optional_flag(call.args.value("options", nlohmann::json::object()), "recursive", false);
     const int made = recursive ? g_mkdir_with_parents(path->c_str(), 0755) : g_mkdir(path->c_str(), 0755);
-    call.respond(made == 0 ? json_answer("null") : error_answer(os_error("create directory", *path)));
+    call.respond(made == 0 ? json_answer("null") : error_answer(file_access::os_failure("create directory", *path).message));
 }
 
 }  // namespace
