@@ -48,9 +48,8 @@ function classBadge(name: string | null) {
 
 function statusBadges(participant: Participant, texts: RowTexts) {
   const { is_paid, is_guest, has_license, checked_in, is_active } = participant;
-  if (!(is_paid || is_guest || has_license || checked_in || !is_active)) return null;
   return (
-    <div className="flex flex-wrap gap-1">
+    <>
       {is_paid && <Badge variant="success">{texts.paid}</Badge>}
       {is_guest && <Badge variant="outline">{texts.guest}</Badge>}
       {has_license && <Badge>{texts.license}</Badge>}
@@ -61,7 +60,7 @@ function statusBadges(participant: Participant, texts: RowTexts) {
         </Badge>
       )}
       {!is_active && <Badge variant="destructive">{texts.inactive}</Badge>}
-    </div>
+    </>
   );
 }
 
@@ -99,13 +98,16 @@ const columns: Column[] = [
     width: "8.5%",
     cell: (participant) =>
       participant.country_abbreviation ? (
-        <span className="flex items-center gap-2">
-          <FlagImage code={participant.country_flag_code} />
-          <Badge variant="outline">{participant.country_abbreviation}</Badge>
-        </span>
+        <>
+          <FlagImage code={participant.country_flag_code} className="mr-2 align-middle" />
+          <Badge variant="outline" className="align-middle">
+            {participant.country_abbreviation}
+          </Badge>
+        </>
       ) : (
         missing
       ),
+    cellClassName: "whitespace-nowrap",
   },
   { headerKey: "participant.bowClass", sortBy: "bowClass", width: "12%", cell: (participant) => classBadge(participant.bow_class_name) },
   { headerKey: "participant.ageClass", sortBy: "ageClass", width: "11.5%", cell: (participant) => classBadge(participant.age_class_name) },
@@ -116,7 +118,13 @@ const columns: Column[] = [
     cell: (participant) => (participant.score_total > 0 ? participant.score_total : "-"),
     cellClassName: "font-mono",
   },
-  { headerKey: "participant.status", width: "12%", cell: statusBadges },
+  // The badges sit in the cell itself, one element fewer per row, and wrap like words.
+  {
+    headerKey: "participant.status",
+    width: "12%",
+    cell: statusBadges,
+    cellClassName: "[&>*]:my-0.5 [&>*]:mr-1 [&>*]:align-middle",
+  },
 ];
 
 const ACTIONS_WIDTH = "8%";
