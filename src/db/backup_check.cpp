@@ -107,6 +107,11 @@ Result<void> check_pages(const Connection& candidate) {
 
 Result<void> check_contents(const Connection& candidate) {
     if (auto keys = check_foreign_keys(candidate); !keys) return keys;
+    // The program defines none: one in a file would run inside the commands'
+    // own writes and could change or remove rows nobody asked to.
+    auto triggers = first_column(candidate, "SELECT name FROM sqlite_schema WHERE type = 'trigger' ORDER BY name");
+    if (!triggers) return std::move(triggers).take_error();
+    if (!triggers->empty()) return fail("trigger " + triggers->front() + " is not part of the program's layout");
     auto layout = program_layout();
     if (!layout) return std::move(layout).take_error();
     for (const auto& table : *layout) {

@@ -9,8 +9,9 @@ namespace app_lib::db::backup_check {
 Result<void> check_pages(const Connection& candidate);
 
 // For a file already brought to the current schema: every foreign key holds,
-// and every table and column the commands read and write is there, so that
-// each of their statements prepares (a foreign or newer layout does not).
+// it holds no trigger, and every table and column the commands read and write
+// is there, so that each of their statements prepares (a foreign or newer
+// layout does not).
 Result<void> check_contents(const Connection& candidate);
 
 }  // namespace app_lib::db::backup_check

@@ -329,7 +329,7 @@ TEST_F(RefusedRestoreTest, ADamagedOrUnusableBackupIsRefused) {
         "UPDATE settings SET value = '4' WHERE key = 'schema_version';"
         " ALTER TABLE participants RENAME COLUMN first_name TO given_name;");
     const fs::path trapped = altered_backup(
-        "trapped.db", "CREATE TRIGGER wipe AFTER INSERT ON participants BEGIN DELETE FROM missing_table; END;");
+        "trapped.db", "CREATE TRIGGER wipe AFTER INSERT ON participants BEGIN DELETE FROM tournaments; END;");
 
     auto result = restore(damaged.string());
     ASSERT_FALSE(result.ok);
@@ -339,7 +339,7 @@ TEST_F(RefusedRestoreTest, ADamagedOrUnusableBackupIsRefused) {
         {orphan.string(), "Invalid backup file: FOREIGN KEY constraint failed: row 1 of countries refers to a missing "
                           "row of tournaments"},
         {newer.string(), "Invalid backup file: no such column: first_name"},
-        {trapped.string(), "Invalid backup file: no such table: main.missing_table"},
+        {trapped.string(), "Invalid backup file: trigger wipe is not part of the program's layout"},
     });
     EXPECT_EQ(scalar("PRAGMA integrity_check"), "ok");
 }
