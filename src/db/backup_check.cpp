@@ -1,6 +1,7 @@
 #include "db/backup_check.hpp"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/connection.hpp"
@@ -99,10 +100,15 @@ Result<void> check_foreign_keys(const Connection& candidate) {
 Result<void> check_pages(const Connection& candidate) {
     auto problems = first_column(candidate, "PRAGMA integrity_check(1)");
     if (!problems) return std::move(problems).take_error();
-    if (problems->empty() || problems->front() != "ok") {
-        return fail(problems->empty() ? "integrity check answered nothing" : problems->front());
+    if (problems->empty()) return fail("integrity check answered nothing");
+    std::string first = problems->front();
+    if (first == "ok") return {};
+    // The engine heads its list with the name of the database; the problem follows.
+    constexpr std::string_view heading = "*** in database ";
+    if (const auto line_end = first.find('\n'); first.rfind(heading, 0) == 0 && line_end != std::string::npos) {
+        first.erase(0, line_end + 1);
     }
-    return {};
+    return fail(first);
 }
 
 Result<void> check_contents(const Connection& candidate) {

@@ -333,8 +333,8 @@ TEST_F(RefusedRestoreTest, ADamagedOrUnusableBackupIsRefused) {
 
     auto result = restore(damaged.string());
     ASSERT_FALSE(result.ok);
-    EXPECT_EQ(result.text.rfind("Invalid backup file: ", 0), 0u) << result.text;
-    EXPECT_NE(result.text.find("Page "), std::string::npos) << result.text;
+    EXPECT_EQ(result.text.rfind("Invalid backup file: Page ", 0), 0u) << result.text;
+    EXPECT_EQ(result.text.find('\n'), std::string::npos) << result.text;
     expect_refused({
         {orphan.string(), "Invalid backup file: FOREIGN KEY constraint failed: row 1 of countries refers to a missing "
                           "row of tournaments"},
