@@ -1,4 +1,4 @@
-import { render, screen } from "@testing-library/react";
+import { fireEvent, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, test, vi } from "vitest";
 import { Combobox, type ComboboxProps } from "@/components/ui/combobox";
@@ -91,6 +91,21 @@ describe("Combobox creation", () => {
     expect(screen.getByRole("button", { name: "..." })).toBeDisabled();
     finish("b7");
     await vi.waitFor(() => expect(onChange).toHaveBeenCalledWith("b7"));
+    expect(onCreateNew).toHaveBeenCalledTimes(1);
+  });
+
+  // Between the creation's answer and the redraw that applies it, a second Enter still meets the old list.
+  test("a second Enter right after the creation's answer, before the redraw, starts no second creation", async () => {
+    let answer: (value: string) => void = () => undefined;
+    const answered = new Promise<string>((resolve) => (answer = resolve));
+    const onCreateNew = vi.fn(() => answered);
+    const { onChange, user, open } = setup({ onCreateNew });
+    const search = await open();
+    await user.type(search, "Recurve{Enter}");
+    const pressedAgain = answered.then(() => fireEvent.keyDown(search, { key: "Enter" }));
+    answer("b7");
+    await pressedAgain;
+    await vi.waitFor(() => expect(onChange).toHaveBeenCalledExactlyOnceWith("b7"));
     expect(onCreateNew).toHaveBeenCalledTimes(1);
   });
 

@@ -52,9 +52,15 @@ export function Combobox({
   const [open, setOpen] = useState(false);
   const [search, setSearch] = useState("");
   const [creating, setCreating] = useState(false);
-  // The state flag redraws the entry; the ref stops a second Enter before that redraw.
+  // The state flag redraws the entry; the ref stops a second Enter before that
+  // redraw. It is let go only once a redraw without a running creation is on
+  // screen: right after the answer, a key still meets the old list and text.
   const creatingRef = useRef(false);
   const searchRef = useRef<HTMLInputElement>(null);
+
+  useEffect(() => {
+    if (!creating) creatingRef.current = false;
+  });
 
   useEffect(() => {
     if (!open) return;
@@ -95,7 +101,6 @@ export function Combobox({
     } catch {
       // The caller's onCreateNew reports its own failure; the typed text stays for another try.
     } finally {
-      creatingRef.current = false;
       setCreating(false);
     }
   };
@@ -103,6 +108,7 @@ export function Combobox({
   const onSearchKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key !== "Enter") return;
     event.preventDefault();
+    if (creatingRef.current) return;
     if (filtered.length === 1) finish(filtered[0].value);
     else if (!exact && trimmed !== "") void create();
   };
@@ -125,20 +131,19 @@ export function Combobox({
           disabled={disabled}
           className={mergeClassNames(selectTriggerClassNames, "font-normal", className)}
         >
-          <span className={mergeClassNames("truncate", chosenLabel === undefined && "text-muted-foreground")}>
+          <span className={mergeClassNames("min-w-0 flex-1 truncate text-left", chosenLabel === undefined && "text-muted-foreground")}>
             {chosenLabel ?? placeholder}
           </span>
-          <span className="ml-2 flex shrink-0 items-center gap-1">
-            {hasValue && (
-              <X
-                aria-hidden="true"
-                data-testid="combobox-clear"
-                className="size-3.5 opacity-50 hover:opacity-100"
-                onClick={clear}
-              />
-            )}
-            <ChevronDown className="size-4 opacity-50" />
-          </span>
+          {/* The icons sit straight in the trigger: its select look clamps every span child to one line as a vertical box. */}
+          {hasValue && (
+            <X
+              aria-hidden="true"
+              data-testid="combobox-clear"
+              className="ml-2 size-3.5 shrink-0 opacity-50 hover:opacity-100"
+              onClick={clear}
+            />
+          )}
+          <ChevronDown className={mergeClassNames("size-4 shrink-0 opacity-50", hasValue ? "ml-1" : "ml-2")} />
         </button>
       </PopoverTrigger>
       <PopoverContent
