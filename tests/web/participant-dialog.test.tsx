@@ -266,6 +266,37 @@ describe("editing", () => {
     expect(screen.queryByRole("button", { name: "Speichern & Neu" })).not.toBeInTheDocument();
   });
 
+  // The field is a text in the interface's date form, so an empty one looks empty and not like today.
+  test.each([
+    ["2026-03-01", "", "01.03.2026", "2026-03-01"],
+    [null, "5.3.2026", "", "2026-03-05"],
+    [null, "2028-02-29", "", "2028-02-29"],
+    ["2026-03-01", null, "01.03.2026", undefined],
+  ])("a stored paid date %s, typed %s (null: cleared): shows %s and is sent as %s", async (storedDate, typed, shown, sent) => {
+    answerCommands({ ...emptyLists, get_participant: () => stored({ paid_date: storedDate }), update_participant: () => stored() });
+    const { onSuccess, user } = renderDialog({ participant: stored({ paid_date: storedDate }) });
+    await loaded();
+    const field = screen.getByLabelText("Bezahlt am");
+    expect(field).toHaveValue(shown);
+    expect(field).toHaveAttribute("placeholder", "TT.MM.JJJJ");
+    if (typed === null) await user.clear(field);
+    else if (typed !== "") await user.type(field, typed);
+    await user.click(screen.getByRole("button", { name: "Speichern" }));
+    await waitFor(() => expect(onSuccess).toHaveBeenCalled());
+    const [{ data }] = callsOf("update_participant") as { data: Record<string, unknown> }[];
+    expect(data.paid_date).toBe(sent);
+  });
+
+  test.each(["30.02.2026", "2026-13-01", "01.03.26", "gestern"])("a paid date %s is refused with a notice", async (typed) => {
+    answerCommands({ ...emptyLists, get_participant: () => stored() });
+    const { user } = renderDialog({ participant: stored() });
+    await loaded();
+    await user.type(screen.getByLabelText("Bezahlt am"), typed);
+    await user.click(screen.getByRole("button", { name: "Speichern" }));
+    expect(await screen.findByText("Kein gültiges Datum")).toBeInTheDocument();
+    expect(commandNames()).not.toContain("update_participant");
+  });
+
   test("an empty stored gender must be chosen before saving", async () => {
     answerCommands({ ...emptyLists, get_participant: () => stored({ gender: "" }) });
     const { user } = renderDialog({ participant: stored({ gender: "" }) });

@@ -301,7 +301,14 @@ export function ParticipantDialog({
           <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
             <div className="space-y-2">
               <Label htmlFor="paid_date">{t("participant.paidDate")}</Label>
-              <Input id="paid_date" type="date" {...register("paid_date")} />
+              <Input
+                id="paid_date"
+                autoComplete="off"
+                placeholder={t("participant.paidDateFormat")}
+                aria-invalid={errors.paid_date !== undefined}
+                {...register("paid_date")}
+              />
+              {errors.paid_date && <p className="text-xs text-destructive">{t("participant.paidDateInvalid")}</p>}
             </div>
             <div className="space-y-2">
               <Label htmlFor="paid_amount">

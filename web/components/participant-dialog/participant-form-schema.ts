@@ -1,10 +1,12 @@
 import { z } from "zod";
 import type { Participant, ParticipantFormData } from "@/api/types";
+import { paidDateText, paidDateValue } from "./paid-date";
 
 // Names are not trimmed: a single blank is a name. The message is a code that
 // the dialog shows through the translation of "common.required".
 const requiredMessage = "required";
 const requiredText = z.string().min(1, requiredMessage);
+const invalidDateMessage = "invalidDate";
 
 // Inputs hand over text; an empty text counts as 0, a text that is no number fails.
 const count = z.coerce.number().min(0).optional();
@@ -22,7 +24,10 @@ export const participantFormSchema = z.object({
   is_guest: z.boolean(),
   is_active: z.boolean(),
   is_paid: z.boolean(),
-  paid_date: z.string().optional(),
+  paid_date: z
+    .string()
+    .optional()
+    .refine((text) => text === undefined || paidDateValue(text) !== null, invalidDateMessage),
   paid_amount: z.coerce.number().optional(),
   email: z.string().optional(),
   phone: z.string().optional(),
@@ -76,7 +81,7 @@ export function participantFormValues(participant: Participant): ParticipantForm
     is_guest: participant.is_guest,
     is_active: participant.is_active,
     is_paid: participant.is_paid,
-    paid_date: participant.paid_date ?? "",
+    paid_date: paidDateText(participant.paid_date),
     paid_amount: participant.paid_amount ?? 0,
     email: participant.email ?? "",
     phone: participant.phone ?? "",
@@ -101,7 +106,7 @@ export function carriedOverValues(saved: ParticipantFormValues): ParticipantForm
   };
 }
 
-const optionalTextKeys = ["country_id", "bow_class_id", "age_class_id", "group_name", "paid_date", "email", "phone", "notes"] as const;
+const optionalTextKeys = ["country_id", "bow_class_id", "age_class_id", "group_name", "email", "phone", "notes"] as const;
 
 // Optional texts left empty are left out of the record, so the program stores none.
 export function participantFormData(values: ParticipantFormValues): ParticipantFormData {
@@ -125,6 +130,8 @@ export function participantFormData(values: ParticipantFormValues): ParticipantF
     const value = values[key];
     if (value !== undefined && value !== "") data[key] = value;
   }
+  const paidDate = paidDateValue(values.paid_date ?? "");
+  if (paidDate) data.paid_date = paidDate;
   return data;
 }
 

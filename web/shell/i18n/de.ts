@@ -73,6 +73,8 @@ export const de = {
     active: "Aktiv",
     paid: "Bezahlt",
     paidDate: "Bezahlt am",
+    paidDateFormat: "TT.MM.JJJJ",
+    paidDateInvalid: "Kein gültiges Datum",
     paidAmount: "Betrag",
     email: "E-Mail",
     phone: "Telefon",

@@ -74,6 +74,8 @@ export const en: TranslationTable = {
     active: "Active",
     paid: "Paid",
     paidDate: "Paid Date",
+    paidDateFormat: "YYYY-MM-DD",
+    paidDateInvalid: "Not a valid date",
     paidAmount: "Amount",
     email: "Email",
     phone: "Phone",
