@@ -297,6 +297,39 @@ describe("editing", () => {
     expect(commandNames()).not.toContain("update_participant");
   });
 
+  test("the next participant opened shows none of the previous one's choices and keeps none on saving", async () => {
+    const withClasses = stored({ id: "p-1", country_id: "c-1", age_class_id: "a-1", paid_date: "2026-03-01" });
+    const without = stored({ id: "p-2", last_name: "Ohne" });
+    answerCommands({
+      ...emptyLists,
+      get_countries: () => [country({ id: "c-1", name: "Österreich", abbreviation: "AT" })],
+      get_age_classes: () => [classRecord({ id: "a-1", name: "Masters" })],
+      get_participant: ({ id }) => (id === "p-1" ? withClasses : without),
+      update_participant: () => without,
+    });
+    const onSuccess = vi.fn();
+    const dialog = (open: boolean, shown: Participant) => (
+      <ParticipantDialog open={open} participant={shown} tournamentId="t-1" onOpenChange={vi.fn()} onSuccess={onSuccess} />
+    );
+    const user = userEvent.setup({ delay: null });
+    const { rerender } = render(dialog(true, withClasses));
+    await loaded();
+    expect(screen.getByLabelText("Altersklasse")).toHaveTextContent("Masters");
+    rerender(dialog(false, withClasses));
+    rerender(dialog(true, without));
+    await waitFor(() => expect(screen.getByLabelText("Nachname *")).toHaveValue("Ohne"));
+    await loaded();
+    expect(screen.getByLabelText("Altersklasse")).toHaveTextContent("Altersklasse");
+    expect(screen.getByLabelText("Land")).toHaveTextContent("Land");
+    expect(screen.getByLabelText("Bezahlt am")).toHaveValue("");
+    await user.click(screen.getByRole("button", { name: "Speichern" }));
+    await waitFor(() => expect(onSuccess).toHaveBeenCalled());
+    const [{ data }] = callsOf("update_participant") as { data: Record<string, unknown> }[];
+    expect(data).not.toHaveProperty("age_class_id");
+    expect(data).not.toHaveProperty("country_id");
+    expect(data).not.toHaveProperty("paid_date");
+  });
+
   test("an empty stored gender must be chosen before saving", async () => {
     answerCommands({ ...emptyLists, get_participant: () => stored({ gender: "" }) });
     const { user } = renderDialog({ participant: stored({ gender: "" }) });

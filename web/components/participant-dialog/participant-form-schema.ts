@@ -42,13 +42,16 @@ export const participantFormSchema = z.object({
 export type ParticipantFormInput = z.input<typeof participantFormSchema>;
 export type ParticipantFormValues = z.output<typeof participantFormSchema>;
 
+// "No choice" is the empty text, never undefined: the form's reset keeps a
+// field's previous value where it is handed undefined, so one participant's
+// country or class would show on the next one opened.
 export const newParticipantValues: ParticipantFormValues = {
   first_name: "",
   last_name: "",
   club: "",
-  country_id: undefined,
-  bow_class_id: undefined,
-  age_class_id: undefined,
+  country_id: "",
+  bow_class_id: "",
+  age_class_id: "",
   group_name: "",
   gender: "male",
   has_license: false,
@@ -72,9 +75,9 @@ export function participantFormValues(participant: Participant): ParticipantForm
     first_name: participant.first_name,
     last_name: participant.last_name,
     club: participant.club,
-    country_id: participant.country_id ?? undefined,
-    bow_class_id: participant.bow_class_id ?? undefined,
-    age_class_id: participant.age_class_id ?? undefined,
+    country_id: participant.country_id ?? "",
+    bow_class_id: participant.bow_class_id ?? "",
+    age_class_id: participant.age_class_id ?? "",
     group_name: participant.group_name ?? "",
     gender: participant.gender ?? "",
     has_license: participant.has_license,
@@ -98,11 +101,11 @@ export function participantFormValues(participant: Participant): ParticipantForm
 export function carriedOverValues(saved: ParticipantFormValues): ParticipantFormValues {
   return {
     ...newParticipantValues,
-    country_id: saved.country_id,
-    bow_class_id: saved.bow_class_id,
-    age_class_id: saved.age_class_id,
+    country_id: saved.country_id ?? "",
+    bow_class_id: saved.bow_class_id ?? "",
+    age_class_id: saved.age_class_id ?? "",
     gender: saved.gender,
-    group_name: saved.group_name,
+    group_name: saved.group_name ?? "",
   };
 }
 
