@@ -1,0 +1,109 @@
+// The participant dialog in the real window: Enter pressed twice at once in a
+// searchable select creates one class (read back from the database), its clear
+// cross sits beside the chevron, and the paid date looks empty when none is
+// stored and shows a stored one in the interface's form.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
+import { By, Key } from "selenium-webdriver";
+import {
+  byText,
+  createActiveTournament,
+  demoTournament,
+  origin,
+  pageSteps,
+  screenshot,
+  scrollRowIntoView,
+  startApp,
+  waitForBoot,
+} from "./harness.mjs";
+
+describe("the participant dialog", () => {
+  let app;
+  let driver;
+  let tournamentId;
+
+  const { find, findVisible, click, dialogClosed, command } = pageSteps(() => driver);
+  // Typing while the dialog still loads its lists would be overwritten by the loaded form.
+  const dialogLoaded = () => findVisible(By.css("[role=dialog] form[aria-busy=false]"));
+  const triggerText = (id) => driver.executeScript("return document.getElementById(arguments[0]).textContent", id);
+
+  before(async () => {
+    app = await startApp();
+    driver = app.driver;
+    tournamentId = await createActiveTournament(driver, demoTournament);
+    await command("create_participant", {
+      tournamentId,
+      data: {
+        first_name: "Anna",
+        last_name: "Bezahlt",
+        club: "",
+        gender: "female",
+        has_license: false,
+        is_guest: false,
+        is_active: true,
+        is_paid: true,
+        paid_date: "2026-03-01",
+      },
+    });
+    await driver.get(`${origin}/participants`);
+    await waitForBoot(driver);
+  });
+  after(async () => {
+    await app?.quit();
+  });
+
+  test("Enter twice at once creates each typed age class once, and the cross stands beside the chevron", async () => {
+    await click(byText("Teilnehmer hinzufügen", "button"));
+    await dialogLoaded();
+    const names = Array.from({ length: 8 }, (_, index) => `Masters ${index + 1}`);
+    for (const name of names) {
+      // A second Enter that lands after the list closed reaches the trigger and opens the list again.
+      await sleep(100);
+      const trigger = await find(By.id("age_class_id"));
+      if ((await trigger.getAttribute("aria-expanded")) !== "true") await click(By.id("age_class_id"));
+      const search = await findVisible(By.css('input[placeholder="Altersklasse"]'));
+      await search.sendKeys(name, Key.ENTER, Key.ENTER);
+      await driver.wait(async () => (await triggerText("age_class_id")) === name, 15_000, `${name} was not chosen`);
+    }
+    const ageClasses = await command("get_age_classes", { tournamentId });
+    assert.deepEqual(ageClasses.map((entry) => entry.name), names);
+    assert.equal(await driver.executeScript("return document.body.textContent.includes('UNIQUE')"), false);
+
+    const [cross, chevron] = await driver.executeScript(
+      `const trigger = document.getElementById("age_class_id");
+       const box = (element) => { const r = element.getBoundingClientRect(); return { left: r.left, right: r.right, middle: (r.top + r.bottom) / 2 }; };
+       return [box(trigger.querySelector("[data-testid=combobox-clear]")), box(trigger.querySelector(".lucide-chevron-down"))];`,
+    );
+    assert.ok(Math.abs(cross.middle - chevron.middle) < 1, `cross at ${cross.middle}, chevron at ${chevron.middle}`);
+    assert.ok(Math.abs(chevron.left - cross.right - 4) < 0.5, `gap ${chevron.left - cross.right}`);
+
+    const empty = await find(By.id("paid_date"));
+    assert.equal(await empty.getAttribute("value"), "");
+    assert.equal(await empty.getAttribute("placeholder"), "TT.MM.JJJJ");
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", empty);
+    await screenshot(driver, "participant-dialog-1-new");
+
+    await (await find(By.id("first_name"))).sendKeys("Ben");
+    await (await find(By.id("last_name"))).sendKeys("Datum");
+    await empty.sendKeys("5.3.2026", Key.ENTER);
+    await dialogClosed();
+    const stored = (await command("get_participants", { tournamentId })).find((entry) => entry.last_name === "Datum");
+    assert.equal(stored.paid_date, "2026-03-05");
+    assert.equal(stored.age_class_name, names.at(-1));
+  });
+
+  test("a stored paid date shows in the German form", async () => {
+    const row = await scrollRowIntoView(driver, "Bezahlt, Anna");
+    await (await row.findElement(By.xpath("td[1]"))).click();
+    await dialogLoaded();
+    // Nothing of the participant saved before carries over into this one.
+    assert.equal(await triggerText("age_class_id"), "Altersklasse");
+    const field = await find(By.id("paid_date"));
+    assert.equal(await field.getAttribute("value"), "01.03.2026");
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", field);
+    await screenshot(driver, "participant-dialog-2-stored-date");
+    await click(byText("Abbrechen", "button"));
+    await dialogClosed();
+  });
+});
