@@ -34,37 +34,75 @@ function ReportHeaderCard({ report, reportTypeLabel }: { report: ReportData; rep
   );
 }
 
+// Rows printed in one block with the group's title and column heads.
+const rowsWithHead = 3;
+
+function ColumnHeads() {
+  const { t } = useTranslation();
+  return (
+    <TableHeader>
+      <TableRow>
+        <TableHead className="w-12">{t("scoring.rank")}</TableHead>
+        <TableHead>{t("participant.lastName")}</TableHead>
+        <TableHead>{t("participant.firstName")}</TableHead>
+        <TableHead>{t("participant.club")}</TableHead>
+        <TableHead>{t("participant.country")}</TableHead>
+        {numberColumns.map((column) => (
+          <TableHead key={column.field} className="text-right">
+            {t(column.key)}
+          </TableHead>
+        ))}
+        <TableHead className="text-right font-bold">{t("scoring.total")}</TableHead>
+      </TableRow>
+    </TableHeader>
+  );
+}
+
 function GroupTable({ group, showFlags, printing }: { group: ReportGroup; showFlags: boolean; printing: boolean }) {
   const { t } = useTranslation();
+  const title = (
+    <CardHeader className="flex-row items-center justify-between space-y-0 pb-3">
+      <CardTitle className="text-lg">{formatGroupTitle(group)}</CardTitle>
+      <span className="print-text-black text-sm text-muted-foreground">
+        {group.entries.length} {t("common.entries")}
+      </span>
+    </CardHeader>
+  );
   return (
     <div className="print-group" data-testid="report-group">
       <Card className="print:text-black">
-        <CardHeader className="flex-row items-center justify-between space-y-0 pb-3">
-          <CardTitle className="text-lg">{formatGroupTitle(group)}</CardTitle>
-          <span className="print-text-black text-sm text-muted-foreground">
-            {group.entries.length} {t("common.entries")}
-          </span>
-        </CardHeader>
-        <CardContent>
-          <Table>
-            <TableHeader>
-              <TableRow>
-                <TableHead className="w-12">{t("scoring.rank")}</TableHead>
-                <TableHead>{t("participant.lastName")}</TableHead>
-                <TableHead>{t("participant.firstName")}</TableHead>
-                <TableHead>{t("participant.club")}</TableHead>
-                <TableHead>{t("participant.country")}</TableHead>
-                {numberColumns.map((column) => (
-                  <TableHead key={column.field} className="text-right">
-                    {t(column.key)}
-                  </TableHead>
-                ))}
-                <TableHead className="text-right font-bold">{t("scoring.total")}</TableHead>
-              </TableRow>
-            </TableHeader>
-            <ResultRows entries={group.entries} showFlags={showFlags} printing={printing} />
-          </Table>
-        </CardContent>
+        {printing ? (
+          <>
+            {/* WebKit keeps a block whole, but not a title or a table head together with the
+                rows below it: a long group would otherwise leave its head alone at a page foot. */}
+            <div className="print-keep">
+              {title}
+              <CardContent>
+                <Table>
+                  <ColumnHeads />
+                  <ResultRows entries={group.entries.slice(0, rowsWithHead)} showFlags={showFlags} printing />
+                </Table>
+              </CardContent>
+            </div>
+            {group.entries.length > rowsWithHead && (
+              <CardContent className="print-rest">
+                <Table>
+                  <ResultRows entries={group.entries.slice(rowsWithHead)} showFlags={showFlags} printing />
+                </Table>
+              </CardContent>
+            )}
+          </>
+        ) : (
+          <>
+            {title}
+            <CardContent>
+              <Table>
+                <ColumnHeads />
+                <ResultRows entries={group.entries} showFlags={showFlags} printing={false} />
+              </Table>
+            </CardContent>
+          </>
+        )}
       </Card>
     </div>
   );
