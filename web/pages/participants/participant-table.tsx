@@ -189,7 +189,7 @@ const ParticipantRow = memo(function ParticipantRow({
 });
 
 interface OpenMenu {
-  participant: Participant;
+  participantId: string;
   button: HTMLButtonElement;
   // Where the menu hangs, inside the box that holds the table.
   top: number;
@@ -232,7 +232,7 @@ export const ParticipantTable = memo(function ParticipantTable({
     const outer = box.current!.getBoundingClientRect();
     const inner = button.getBoundingClientRect();
     setMenu({
-      participant,
+      participantId: participant.id,
       button,
       top: inner.top - outer.top,
       left: inner.left - outer.left,
@@ -240,6 +240,9 @@ export const ParticipantTable = memo(function ParticipantTable({
       height: inner.height,
     });
   }, []);
+  // The menu speaks of the participant as listed now: a reload while it is open
+  // may have checked them in or out, or removed them.
+  const menuParticipant = menu && participants.find((participant) => participant.id === menu.participantId);
 
   return (
     <div ref={box} className="relative">
@@ -294,7 +297,7 @@ export const ParticipantTable = memo(function ParticipantTable({
         </TableBody>
       </Table>
       <DropdownMenu
-        open={menu !== null}
+        open={Boolean(menuParticipant)}
         onOpenChange={(open) => {
           if (!open) setMenu(null);
         }}
@@ -307,7 +310,7 @@ export const ParticipantTable = memo(function ParticipantTable({
             style={menu ? { top: menu.top, left: menu.left, width: menu.width, height: menu.height } : { top: 0, left: 0 }}
           />
         </DropdownMenuTrigger>
-        {menu && (
+        {menu && menuParticipant && (
           <DropdownMenuContent
             align="end"
             aria-label={t("common.actions")}
@@ -317,18 +320,18 @@ export const ParticipantTable = memo(function ParticipantTable({
               if (menu.button.isConnected) menu.button.focus();
             }}
           >
-            <DropdownMenuItem onClick={() => onEdit(menu.participant)}>
+            <DropdownMenuItem onClick={() => onEdit(menuParticipant)}>
               <Pencil />
               {t("common.edit")}
             </DropdownMenuItem>
-            <DropdownMenuItem onClick={() => onToggleCheckIn(menu.participant)}>
-              {menu.participant.checked_in ? <LogOut /> : <LogIn />}
-              {t(menu.participant.checked_in ? "participant.checkOut" : "participant.checkIn")}
+            <DropdownMenuItem onClick={() => onToggleCheckIn(menuParticipant)}>
+              {menuParticipant.checked_in ? <LogOut /> : <LogIn />}
+              {t(menuParticipant.checked_in ? "participant.checkOut" : "participant.checkIn")}
             </DropdownMenuItem>
             <DropdownMenuSeparator />
             <DropdownMenuItem
               className="text-destructive focus:text-destructive"
-              onClick={() => onDelete(menu.participant)}
+              onClick={() => onDelete(menuParticipant)}
             >
               <Trash2 />
               {t("common.delete")}
