@@ -3,7 +3,10 @@
 // stepped to its end without building records or JSON, the same INSERTs in
 // one transaction, the same UPDATE. The table printed at the end gives
 // command time / SQLite time per size, and how each grows from the smallest
-// size to the largest (4.0 is linear for 2,500 -> 10,000).
+// size to the largest (4.0 is linear for 2,500 -> 10,000), from the medians
+// of the repetitions. Repetitions run in shuffled order, so a command and its
+// SQLite twin meet the same load on a busy machine rather than taking turns
+// at it one after the other.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -370,16 +373,23 @@ const Work kWork[] = {
     {"update_score", score_command, score_sqlite},
 };
 
-// Prints Google Benchmark's own lines and keeps each run's time per
-// iteration for the table of ratios.
+// The median of its repetitions stands for a benchmark; a benchmark run
+// once has no aggregates and stands for itself.
+bool is_representative(const benchmark::BenchmarkReporter::Run& run) {
+    using Run = benchmark::BenchmarkReporter::Run;
+    if (run.error_occurred) return false;
+    if (run.run_type == Run::RT_Aggregate) return run.aggregate_name == "median";
+    return run.repetitions <= 1;
+}
+
+// Prints Google Benchmark's own lines and keeps each benchmark's median time
+// per iteration for the table of ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
+            if (is_representative(run)) seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
     }
 
@@ -396,8 +406,9 @@ public:
                             *command / *sqlite, *command / *first);
             }
         }
-        std::printf("(times in microseconds per call; ratio = command / bare SQLite; growth = time / time at %d)\n",
-                    kSizes[0]);
+        std::printf(
+            "(medians, in microseconds per call; ratio = command / bare SQLite; growth = time / time at %d)\n",
+            kSizes[0]);
     }
 
     static std::string name_of(const char* work, const char* side, int size) {
@@ -416,7 +427,15 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Five shuffled repetitions unless the command line says otherwise: flags
+    // given later win.
+    std::vector<char*> arguments{argv[0], const_cast<char*>("--benchmark_repetitions=5"),
+                                 const_cast<char*>("--benchmark_enable_random_interleaving=true"),
+                                 const_cast<char*>("--benchmark_display_aggregates_only=true")};
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
     for (const auto& work : kWork) {
         for (int size : kSizes) {
             benchmark::RegisterBenchmark(RatioReporter::name_of(work.name, "command", size).c_str(), work.command, size)

@@ -37,7 +37,6 @@ void encode(std::string& out, const models::Country& v) { models::serialize_coun
 void encode(std::string& out, const models::ClassRecord& v) { models::serialize_class(out, v); }
 void encode(std::string& out, const models::Participant& v) { models::serialize_participant(out, v); }
 void encode(std::string& out, const models::ParticipantStats& v) { models::serialize_participant_stats(out, v); }
-void encode(std::string& out, const models::ReportData& v) { models::serialize_report_data(out, v); }
 
 void encode(std::string& out, const settings::SettingsMap& settings) {
     models::JsonObject object(out);

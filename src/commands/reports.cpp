@@ -7,6 +7,7 @@
 
 #include "commands/tournaments.hpp"
 #include "models/ids.hpp"
+#include "models/records.hpp"
 
 namespace app_lib::commands::reports {
 
@@ -73,27 +74,28 @@ const ReportType* find_report_type(std::string_view name) {
     return nullptr;
 }
 
-Result<models::ReportEntry> report_entry_from_row(db::Columns columns) {
-    models::ReportEntry entry;
-    entry.participant_id = columns.text(0);
-    entry.first_name = columns.text(1);
-    entry.last_name = columns.text(2);
-    entry.club = columns.text(3);
-    entry.gender = columns.optional_text(4);
-    entry.country_name = columns.text(5);
-    entry.country_abbreviation = columns.text(6);
-    entry.country_flag_code = columns.optional_text(7);
-    entry.bow_class_name = columns.text(8);
-    entry.age_class_name = columns.text(9);
-    entry.count_20s_r1 = columns.int32(10);
-    entry.count_18s_r1 = columns.int32(11);
-    entry.count_20s_r2 = columns.int32(12);
-    entry.count_18s_r2 = columns.int32(13);
-    entry.score_round1 = columns.int32(14);
-    entry.score_round2 = columns.int32(15);
-    entry.score_total = columns.int32(16);
-    entry.has_license = columns.int32(17) != 0;
-    entry.is_guest = columns.int32(18) != 0;
+Result<models::ReportEntryView> report_entry_from_row(db::Columns columns) {
+    models::ReportEntryView entry{
+        .participant_id = columns.text_view(0),
+        .first_name = columns.text_view(1),
+        .last_name = columns.text_view(2),
+        .club = columns.text_view(3),
+        .gender = columns.optional_text_view(4),
+        .country_name = columns.text_view(5),
+        .country_abbreviation = columns.text_view(6),
+        .country_flag_code = columns.optional_text_view(7),
+        .bow_class_name = columns.text_view(8),
+        .age_class_name = columns.text_view(9),
+        .count_20s_r1 = columns.int32(10),
+        .count_18s_r1 = columns.int32(11),
+        .count_20s_r2 = columns.int32(12),
+        .count_18s_r2 = columns.int32(13),
+        .score_round1 = columns.int32(14),
+        .score_round2 = columns.int32(15),
+        .score_total = columns.int32(16),
+        .has_license = columns.int32(17) != 0,
+        .is_guest = columns.int32(18) != 0,
+    };
     if (auto status = columns.status(); !status) return std::move(status).take_error();
     return entry;
 }
@@ -117,20 +119,36 @@ std::string select_for(const ReportType& type) {
     return sql;
 }
 
+// What ranking needs of an entry, and where its JSON members lie in the
+// text of all entries: a row is written out as it is read and not kept.
+struct RankedEntry {
+    int32_t total;
+    int32_t twenties;
+    int32_t eighteens;
+    size_t members_at;
+    size_t members_size;
+};
+
+// True when a ranks above b.
+bool ranks_before(const RankedEntry& a, const RankedEntry& b) {
+    return std::tie(a.total, a.twenties, a.eighteens) > std::tie(b.total, b.twenties, b.eighteens);
+}
+
 using GroupKey = std::tuple<std::string, std::string, std::string_view>;
 using GroupKeyView = std::tuple<std::string_view, std::string_view, std::string_view>;
 // Groups in byte order of their key; entries keep the query order inside each.
-using Groups = std::map<GroupKey, std::vector<models::ReportEntry>, std::less<>>;
+using Groups = std::map<GroupKey, std::vector<RankedEntry>, std::less<>>;
 
-// Steps through the report rows and appends each entry to its group. Rows
-// arrive sorted by class names, so most rows belong to the group before.
+// Steps through the report rows, appends each entry's members to
+// `members_text` and files it under its group. Rows arrive sorted by class
+// names, so most rows belong to the group before.
 Result<Groups> read_groups(const db::Connection& connection, std::string_view tournament_id, const ReportType& type,
-                           std::string_view language) {
+                           std::string_view language, std::string& members_text) {
     auto statement = db::Statement::prepare(connection, select_for(type));
     if (!statement) return std::move(statement).take_error();
     statement->bind(1, tournament_id);
     Groups groups;
-    std::vector<models::ReportEntry>* members = nullptr;
+    std::vector<RankedEntry>* members = nullptr;
     GroupKeyView members_key;
     while (true) {
         auto more = statement->step();
@@ -143,24 +161,41 @@ Result<Groups> read_groups(const db::Connection& connection, std::string_view to
             auto found = groups.find(key);
             if (found == groups.end()) {
                 found = groups.emplace(GroupKey{std::get<0>(key), std::get<1>(key), std::get<2>(key)},
-                                       std::vector<models::ReportEntry>{})
+                                       std::vector<RankedEntry>{})
                             .first;
             }
             members = &found->second;
             members_key = {std::get<0>(found->first), std::get<1>(found->first), std::get<2>(found->first)};
         }
-        members->push_back(std::move(*entry));
+        const size_t at = members_text.size();
+        models::serialize_report_entry_members(members_text, *entry);
+        members->push_back({entry->score_total, entry->count_20s_r1 + entry->count_20s_r2,
+                            entry->count_18s_r1 + entry->count_18s_r2, at, members_text.size() - at});
     }
     return groups;
 }
 
-int32_t twenties(const models::ReportEntry& entry) { return entry.count_20s_r1 + entry.count_20s_r2; }
-int32_t eighteens(const models::ReportEntry& entry) { return entry.count_18s_r1 + entry.count_18s_r2; }
+// Orders a group by total, then 20s, then 18s (stable, so full ties keep their
+// arrival order) and keeps the first `cut`.
+void rank_group(std::vector<RankedEntry>& entries, std::optional<size_t> cut) {
+    // Groups of one stored gender arrive ranked already; only a group that
+    // gathers several stored genders needs the merge.
+    if (!std::is_sorted(entries.begin(), entries.end(), ranks_before)) {
+        std::stable_sort(entries.begin(), entries.end(), ranks_before);
+    }
+    if (cut && entries.size() > *cut) entries.resize(*cut);
+}
 
-// True when a ranks above b.
-bool ranks_before(const models::ReportEntry& a, const models::ReportEntry& b) {
-    return std::make_tuple(a.score_total, twenties(a), eighteens(a)) >
-           std::make_tuple(b.score_total, twenties(b), eighteens(b));
+// The entries of a ranked group, numbered 1…n.
+void write_entries(std::string& out, const std::vector<RankedEntry>& entries, std::string_view members) {
+    out += '[';
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i) out += ',';
+        models::JsonObject(out)
+            .member("placement", static_cast<int32_t>(i + 1))
+            .members(members.substr(entries[i].members_at, entries[i].members_size));
+    }
+    out += ']';
 }
 
 }  // namespace
@@ -171,7 +206,7 @@ std::optional<std::string> report_select(std::string_view report_type) {
     return select_for(*type);
 }
 
-std::string_view gender_label(const std::optional<std::string>& gender, std::string_view language) {
+std::string_view gender_label(std::optional<std::string_view> gender, std::string_view language) {
     const GenderLabels* labels = &kUnknownLabels;
     if (gender) {
         for (const auto& known : kGenderLabels) {
@@ -181,18 +216,7 @@ std::string_view gender_label(const std::optional<std::string>& gender, std::str
     return language == "de" ? labels->german : labels->english;
 }
 
-std::vector<models::ReportEntry> rank_group(std::vector<models::ReportEntry> entries, std::optional<size_t> cut) {
-    // Groups of one stored gender arrive ranked already; only a group that
-    // gathers several stored genders needs the merge.
-    if (!std::is_sorted(entries.begin(), entries.end(), ranks_before)) {
-        std::stable_sort(entries.begin(), entries.end(), ranks_before);
-    }
-    for (size_t i = 0; i < entries.size(); ++i) entries[i].placement = static_cast<int32_t>(i + 1);
-    if (cut && entries.size() > *cut) entries.resize(*cut);
-    return entries;
-}
-
-Result<models::ReportData> generate_report(Database& db, std::string tournament_id, std::string report_type) {
+Result<models::JsonText> generate_report(Database& db, std::string tournament_id, std::string report_type) {
     auto guard = db.lock();
     if (!guard) return std::move(guard).take_error();
     const db::Connection& connection = guard->connection();
@@ -209,8 +233,11 @@ Result<models::ReportData> generate_report(Database& db, std::string tournament_
     if (!type) return fail("Unknown report type: " + report_type);
 
     // The language is read first so that rows can be grouped as they are read.
+    // The entries' members go into the text that the thread keeps: it has
+    // grown to the size of the longest report before and is not grown again.
     const std::string language = report_language(connection);
-    auto groups = read_groups(connection, tournament_id, *type, language);
+    models::KeptText members;
+    auto groups = read_groups(connection, tournament_id, *type, language, members.text());
     if (!groups) return std::move(groups).take_error();
 
     models::ReportData report;
@@ -220,16 +247,36 @@ Result<models::ReportData> generate_report(Database& db, std::string tournament_
     report.tournament_organizer = std::move(tournament->organizer);
     report.tournament_director = std::move(tournament->tournament_director);
     report.referee = std::move(tournament->referee);
-    for (auto& [key, members] : *groups) {
-        auto& group = report.groups.emplace_back();
-        group.bow_class = std::get<0>(key);
-        group.age_class = std::get<1>(key);
-        group.gender = std::get<2>(key);
-        group.entries = rank_group(std::move(members), type->cut);
-        report.total_participants += static_cast<int32_t>(group.entries.size());
+    // What the groups take in the answer, so it is written into one
+    // allocation of its final size or a little more.
+    size_t groups_size = 2;
+    for (auto& [key, entries] : *groups) {
+        rank_group(entries, type->cut);
+        report.total_participants += static_cast<int32_t>(entries.size());
+        groups_size += 64 + std::get<0>(key).size() + std::get<1>(key).size() + std::get<2>(key).size();
+        for (const auto& entry : entries) groups_size += 32 + entry.members_size;
     }
     report.generated_at = models::now_timestamp();
-    return report;
+
+    std::string out;
+    out.reserve(1024 + report.tournament_name.size() + report.tournament_location.size() +
+                report.tournament_organizer.size() + report.tournament_director.size() + report.referee.size() +
+                groups_size);
+    models::serialize_report_data_with(out, report, [&](std::string& list) {
+        list += '[';
+        for (auto group = groups->begin(); group != groups->end(); ++group) {
+            if (group != groups->begin()) list += ',';
+            models::ReportGroup header;
+            header.bow_class = std::get<0>(group->first);
+            header.age_class = std::get<1>(group->first);
+            header.gender = std::get<2>(group->first);
+            models::serialize_report_group_with(list, header, [&](std::string& entries) {
+                write_entries(entries, group->second, members.text());
+            });
+        }
+        list += ']';
+    });
+    return models::JsonText{std::move(out)};
 }
 
 }  // namespace app_lib::commands::reports

@@ -204,6 +204,14 @@ void JsonObject::open(std::string_view key) {
     out_ += ':';
 }
 
+JsonObject& JsonObject::members(std::string_view written) {
+    if (written.empty()) return *this;
+    if (!first_) out_ += ',';
+    first_ = false;
+    out_ += written;
+    return *this;
+}
+
 JsonObject& JsonObject::member(std::string_view key, std::string_view text) {
     open(key);
     write_string(out_, text);

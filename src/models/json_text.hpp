@@ -26,10 +26,17 @@ std::string float_text(double value);
 // Writes one JSON object member by member, in the order of the calls.
 class JsonObject {
 public:
+    // Members without the braces around them, written ahead for an object
+    // whose first members are known only later (see members()).
+    struct Bare {};
+
     explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
+    JsonObject(std::string& out, Bare) : out_(out), braces_(false) {}
     JsonObject(const JsonObject&) = delete;
     JsonObject& operator=(const JsonObject&) = delete;
-    ~JsonObject() { out_ += '}'; }
+    ~JsonObject() {
+        if (braces_) out_ += '}';
+    }
 
     JsonObject& member(std::string_view key, std::string_view text);
     JsonObject& member(std::string_view key, const std::string& text) { return member(key, std::string_view(text)); }
@@ -39,6 +46,8 @@ public:
     JsonObject& member(std::string_view key, bool value);
     JsonObject& member(std::string_view key, int32_t value);
     JsonObject& member(std::string_view key, double value);
+    // Members that a bare object wrote ahead, in their order.
+    JsonObject& members(std::string_view written);
     // A member whose value another writer appends (a nested object or list).
     template <class Writer>
     JsonObject& member_with(std::string_view key, Writer&& writer) {
@@ -52,6 +61,7 @@ private:
 
     std::string& out_;
     bool first_ = true;
+    bool braces_ = true;
 };
 
 // A JSON value written out while its rows were read: long lists skip the

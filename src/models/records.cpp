@@ -104,10 +104,11 @@ void serialize_participant_stats(std::string& out, const ParticipantStats& s) {
         .member("checked_in", s.checked_in);
 }
 
-void serialize_report_entry(std::string& out, const ReportEntry& e) {
-    JsonObject(out)
-        .member("placement", e.placement)
-        .member("participant_id", e.participant_id)
+namespace {
+
+template <class Text>
+void write_report_entry_members(JsonObject& object, const ReportEntryFields<Text>& e) {
+    object.member("participant_id", e.participant_id)
         .member("first_name", e.first_name)
         .member("last_name", e.last_name)
         .member("club", e.club)
@@ -128,12 +129,21 @@ void serialize_report_entry(std::string& out, const ReportEntry& e) {
         .member("is_guest", e.is_guest);
 }
 
+}  // namespace
+
+void serialize_report_entry(std::string& out, const ReportEntry& e) {
+    JsonObject object(out);
+    object.member("placement", e.placement);
+    write_report_entry_members(object, e);
+}
+
+void serialize_report_entry_members(std::string& out, const ReportEntryView& e) {
+    JsonObject object(out, JsonObject::Bare{});
+    write_report_entry_members(object, e);
+}
+
 void serialize_report_group(std::string& out, const ReportGroup& g) {
-    JsonObject(out)
-        .member("bow_class", g.bow_class)
-        .member("age_class", g.age_class)
-        .member("gender", g.gender)
-        .member_with("entries", [&](std::string& o) { write_list(o, g.entries, serialize_report_entry); });
+    serialize_report_group_with(out, g, [&](std::string& o) { write_list(o, g.entries, serialize_report_entry); });
 }
 
 void serialize_report_groups(std::string& out, const std::vector<ReportGroup>& groups) {
@@ -141,16 +151,7 @@ void serialize_report_groups(std::string& out, const std::vector<ReportGroup>& g
 }
 
 void serialize_report_data(std::string& out, const ReportData& r) {
-    JsonObject(out)
-        .member("tournament_name", r.tournament_name)
-        .member("tournament_location", r.tournament_location)
-        .member("tournament_date", r.tournament_date)
-        .member("tournament_organizer", r.tournament_organizer)
-        .member("tournament_director", r.tournament_director)
-        .member("referee", r.referee)
-        .member("generated_at", r.generated_at)
-        .member("total_participants", r.total_participants)
-        .member_with("groups", [&](std::string& o) { serialize_report_groups(o, r.groups); });
+    serialize_report_data_with(out, r, [&](std::string& o) { serialize_report_groups(o, r.groups); });
 }
 
 }  // namespace app_lib::models

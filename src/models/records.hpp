@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "models/json_text.hpp"
+
 namespace app_lib::models {
 
 // The records that commands answer with. Field order is the order of the
@@ -105,18 +107,20 @@ struct ParticipantStats {
     int32_t checked_in = 0;
 };
 
-struct ReportEntry {
+// A ranked entry's fields over one kind of text, as ParticipantFields.
+template <class Text>
+struct ReportEntryFields {
     int32_t placement = 0;
-    std::string participant_id;
-    std::string first_name;
-    std::string last_name;
-    std::string club;
-    std::optional<std::string> gender;
-    std::string country_name;
-    std::string country_abbreviation;
-    std::optional<std::string> country_flag_code;
-    std::string bow_class_name;
-    std::string age_class_name;
+    Text participant_id;
+    Text first_name;
+    Text last_name;
+    Text club;
+    std::optional<Text> gender;
+    Text country_name;
+    Text country_abbreviation;
+    std::optional<Text> country_flag_code;
+    Text bow_class_name;
+    Text age_class_name;
     int32_t count_20s_r1 = 0;
     int32_t count_18s_r1 = 0;
     int32_t count_20s_r2 = 0;
@@ -127,6 +131,8 @@ struct ReportEntry {
     bool has_license = false;
     bool is_guest = false;
 };
+using ReportEntry = ReportEntryFields<std::string>;
+using ReportEntryView = ReportEntryFields<std::string_view>;
 
 struct ReportGroup {
     std::string bow_class;
@@ -158,5 +164,34 @@ void serialize_report_entry(std::string& out, const ReportEntry& entry);
 void serialize_report_group(std::string& out, const ReportGroup& group);
 void serialize_report_groups(std::string& out, const std::vector<ReportGroup>& groups);
 void serialize_report_data(std::string& out, const ReportData& report);
+
+// For a report written while its rows are read: an entry's members after
+// "placement", without braces (its placement is known only once its group is
+// ranked), and the group and report objects around lists that `write(out)`
+// appends. The groups and entries of `report` and `group` are not used.
+void serialize_report_entry_members(std::string& out, const ReportEntryView& entry);
+
+template <class Write>
+void serialize_report_group_with(std::string& out, const ReportGroup& group, Write&& write) {
+    JsonObject(out)
+        .member("bow_class", group.bow_class)
+        .member("age_class", group.age_class)
+        .member("gender", group.gender)
+        .member_with("entries", write);
+}
+
+template <class Write>
+void serialize_report_data_with(std::string& out, const ReportData& report, Write&& write) {
+    JsonObject(out)
+        .member("tournament_name", report.tournament_name)
+        .member("tournament_location", report.tournament_location)
+        .member("tournament_date", report.tournament_date)
+        .member("tournament_organizer", report.tournament_organizer)
+        .member("tournament_director", report.tournament_director)
+        .member("referee", report.referee)
+        .member("generated_at", report.generated_at)
+        .member("total_participants", report.total_participants)
+        .member_with("groups", write);
+}
 
 }  // namespace app_lib::models
