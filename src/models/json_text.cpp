@@ -186,6 +186,13 @@ KeptText::~KeptText() {
     }
 }
 
+std::string KeptText::take() {
+    std::string taken = std::move(*text_);
+    text_->clear();
+    if (kept_) text_->reserve(taken.capacity());
+    return taken;
+}
+
 std::string& JsonListWriter::next_element() {
     std::string& text = text_.text();
     if (text.size() > 1) text += ',';
@@ -194,7 +201,7 @@ std::string& JsonListWriter::next_element() {
 
 JsonText JsonListWriter::finish() {
     text_.text() += ']';
-    return JsonText{text_.copy()};
+    return JsonText{text_.take()};
 }
 
 void JsonObject::open(std::string_view key) {

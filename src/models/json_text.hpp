@@ -85,6 +85,9 @@ public:
     std::string& text() { return *text_; }
     // The text at its exact size.
     std::string copy() const { return *text_; }
+    // The text itself, for an answer too long to copy; the thread keeps a
+    // fresh buffer of the same capacity for the next one.
+    std::string take();
 
 private:
     std::string own_;

@@ -114,8 +114,16 @@ TEST(RecordsTest, KeptTextsInUseAtOnceStayApart) {
         answer.text() += '}';
         EXPECT_EQ(answer.copy(), R"({"a":["x","y"]})");
     }
-    KeptText next;
-    EXPECT_EQ(next.copy(), "");
+    {
+        KeptText next;
+        EXPECT_EQ(next.copy(), "");
+    }
+    // A list handed out whole leaves the kept text empty for the next one.
+    {
+        JsonListWriter first;
+        write_string(first.next_element(), "x");
+        EXPECT_EQ(first.finish().text, R"(["x"])");
+    }
     EXPECT_EQ(JsonListWriter().finish().text, "[]");
 }
 
