@@ -174,28 +174,28 @@ Result<void> check_score_ranges(const std::array<ScoreCheck, 6>& checks) {
 int32_t clamp_count(std::optional<int32_t> value) { return clamp(value, kCountLimit); }
 int32_t clamp_score(std::optional<int32_t> value) { return clamp(value, kScoreLimit); }
 
-std::string text_or_unknown(const std::optional<std::string>& text) {
-    return text && !text->empty() ? *text : std::string("unknown");
+std::string_view text_or_unknown(const std::optional<std::string>& text) {
+    return text && !text->empty() ? std::string_view(*text) : std::string_view("unknown");
 }
 
 void bind_form_fields(db::Statement& statement, int first_position, const models::ParticipantFormData& data) {
-    statement.bind(first_position, data.first_name)
-        .bind(first_position + 1, data.last_name)
-        .bind(first_position + 2, data.club)
-        .bind(first_position + 3, data.country_id)
-        .bind(first_position + 4, data.bow_class_id)
-        .bind(first_position + 5, data.age_class_id)
-        .bind(first_position + 6, data.group_name)
-        .bind(first_position + 7, text_or_unknown(data.gender))
+    statement.bind_borrowed(first_position, data.first_name)
+        .bind_borrowed(first_position + 1, data.last_name)
+        .bind_borrowed(first_position + 2, data.club)
+        .bind_borrowed(first_position + 3, data.country_id)
+        .bind_borrowed(first_position + 4, data.bow_class_id)
+        .bind_borrowed(first_position + 5, data.age_class_id)
+        .bind_borrowed(first_position + 6, data.group_name)
+        .bind_borrowed(first_position + 7, text_or_unknown(data.gender))
         .bind(first_position + 8, data.has_license)
         .bind(first_position + 9, data.is_guest)
         .bind(first_position + 10, data.is_active)
         .bind(first_position + 11, data.is_paid)
-        .bind(first_position + 12, data.paid_date)
+        .bind_borrowed(first_position + 12, data.paid_date)
         .bind(first_position + 13, data.paid_amount.value_or(0.0))
-        .bind(first_position + 14, data.email)
-        .bind(first_position + 15, data.phone)
-        .bind(first_position + 16, data.notes)
+        .bind_borrowed(first_position + 14, data.email)
+        .bind_borrowed(first_position + 15, data.phone)
+        .bind_borrowed(first_position + 16, data.notes)
         .bind(first_position + 17, clamp_count(data.count_20s_r1))
         .bind(first_position + 18, clamp_count(data.count_18s_r1))
         .bind(first_position + 19, clamp_count(data.count_20s_r2))

@@ -45,11 +45,12 @@ Result<models::Participant> load_participant(const db::Connection& connection, s
 // empty gender.
 int32_t clamp_count(std::optional<int32_t> value);
 int32_t clamp_score(std::optional<int32_t> value);
-std::string text_or_unknown(const std::optional<std::string>& text);
+std::string_view text_or_unknown(const std::optional<std::string>& text);
 
 // Binds the 21 form fields that every participant write stores, first_name
 // through count_18s_r2 in table order, at `first_position` onwards, with the
-// value rules above applied.
+// value rules above applied. The texts are bound where they lie, so `data`
+// must stay unchanged until the statement has run.
 void bind_form_fields(db::Statement& statement, int first_position, const models::ParticipantFormData& data);
 
 Result<models::Participant> get_participant(Database& db, std::string id);

@@ -150,6 +150,15 @@ Statement& Statement::bind(int position, const std::optional<std::string>& text)
     return text ? bind(position, std::string_view(*text)) : bind_null(position);
 }
 
+Statement& Statement::bind_borrowed(int position, std::string_view text) {
+    note_bind(sqlite3_bind_text64(statement_, position, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
+    return *this;
+}
+
+Statement& Statement::bind_borrowed(int position, const std::optional<std::string>& text) {
+    return text ? bind_borrowed(position, std::string_view(*text)) : bind_null(position);
+}
+
 Statement& Statement::bind(int position, int64_t value) {
     note_bind(sqlite3_bind_int64(statement_, position, value));
     return *this;

@@ -87,6 +87,13 @@ public:
     Statement& bind(int position, double value);
     Statement& bind(int position, const std::optional<double>& value);
     Statement& bind_null(int position);
+    // Text that stays where it is until the statement has run and been reset
+    // or finalised, bound without the engine's own copy.
+    Statement& bind_borrowed(int position, std::string_view text);
+    Statement& bind_borrowed(int position, const std::string& text) {
+        return bind_borrowed(position, std::string_view(text));
+    }
+    Statement& bind_borrowed(int position, const std::optional<std::string>& text);
 
     // Advances to the next row: true when a row is there, false when done.
     // A failed bind is reported here.
