@@ -80,8 +80,8 @@ describe("result list", () => {
     expect(pdfImagesDrawn(await resultList(report, { showFlags: false, flagImages: { at: flagDataUrl } }))).toBe(0);
   });
 
-  test("groups of 1, 20, 35 and 120 long rows: every entry once, no text over other text, the head on every page", async () => {
-    const sizes = [1, 20, 35, 120];
+  test("groups of 1 to 120 long rows: every entry once, no text over other text, the head on every page, pages filled", async () => {
+    const sizes = [1, 1, 2, 1, 1, 20, 1, 1, 35, 1, 2, 1, 1, 120];
     const groups = sizes.map((size, group) =>
       reportGroup({
         bow_class: `Klasse${group}`,
@@ -101,10 +101,14 @@ describe("result list", () => {
 
     const pages = pdfTextLines(file);
     expect(pages.length).toBeGreaterThan(4);
+    const total = sizes.reduce((sum, size) => sum + size, 0);
     pages.forEach((lines, page) => {
+      // Only a group that does not fit in what is left of a page moves on to the next.
+      const rowsEnd = Math.max(...lines.filter((line) => line.text !== "Velmora" && !line.text.startsWith("2026-")).map((line) => line.yMax));
+      if (page < pages.length - 1) expect(rowsEnd, `page ${page + 1}`).toBeGreaterThan(842 * 0.6);
       expect(overlappingLines(lines), `page ${page + 1}`).toEqual([]);
       const texts = lines.map((line) => line.text);
-      expect(texts, `page ${page + 1}`).toContain("Gesamtauswertung - 176 Einträge");
+      expect(texts, `page ${page + 1}`).toContain(`Gesamtauswertung - ${total} Einträge`);
       expect(texts, `page ${page + 1}`).toContain("Velmora");
       // Every page that holds rows shows the column heads above them.
       const heads = lines.filter((line) => line.text.split(" ").includes("Nachname"));

@@ -139,9 +139,12 @@ function GroupHead({ group, showFlags, labels }: Omit<SectionProps, "flagImages"
 
 function ResultsGroupSection({ group, showFlags, flagImages, labels }: SectionProps) {
   return (
-    <>
-      {/* A group never starts at the foot of a page with its head alone: its head and
-          first rows share a page, or the group starts on the next one. */}
+    // The two empty views before the section: the first is a place the page may end,
+    // the second asks that its group's head and first rows share a page, or that the
+    // page ends there and the group starts on the next one. Kept inside the group's own
+    // box, the rule reaches no further than the group.
+    <View>
+      <View />
       <View minPresenceAhead={headWithFirstRows} />
       <View style={styles.section}>
         {/* The renderer measures the rows; a group longer than the rest of the page runs
@@ -169,7 +172,7 @@ function ResultsGroupSection({ group, showFlags, flagImages, labels }: SectionPr
           </View>
         ))}
       </View>
-    </>
+    </View>
   );
 }
 
