@@ -2,7 +2,7 @@
 // reports, the charts and certificate list, the flags switch, and the result
 // list PDF written through the real save dialog and file service.
 import assert from "node:assert/strict";
-import { readFile } from "node:fs/promises";
+import { copyFile, readFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -178,9 +178,11 @@ describe("reports of the demo tournament", () => {
     const file = await acceptProposedFile("", app.folder, fileName);
     const bytes = await readFile(file);
     assert.equal(bytes.subarray(0, 5).toString("latin1"), "%PDF-");
+    // Kept beside the screenshots, with a picture of its first page.
+    const kept = path.join(screenshotDir, `reports-pdf-${fileName.split("_")[0].toLowerCase()}`);
+    await copyFile(file, `${kept}.pdf`);
     if (await hasProgram("pdftoppm")) {
-      const picture = path.join(screenshotDir, `reports-pdf-${fileName.split("_")[0].toLowerCase()}`);
-      await run("pdftoppm", ["-png", "-r", "60", "-f", "1", "-l", "1", file, picture]);
+      await run("pdftoppm", ["-png", "-r", "60", "-f", "1", "-l", "1", file, kept]);
     }
   }
 

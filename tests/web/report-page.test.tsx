@@ -13,8 +13,9 @@ import { answerCommands, callsOf, commandNames, resetTournamentStore, tournament
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
 vi.mock("@/pages/reports/pdf/worker-render", () => ({
-  renderResultsPdf: vi.fn(async () => new Uint8Array([0x25, 0x50, 0x44, 0x46])),
-  renderCertificatesPdf: vi.fn(async () => new Uint8Array([0x25, 0x50, 0x44, 0x46])),
+  // "%PDF" as the worker hands it back, in base64.
+  renderResultsPdf: vi.fn(async () => "JVBERg=="),
+  renderCertificatesPdf: vi.fn(async () => "JVBERg=="),
 }));
 
 const overall = reportData({ groups: [rankedGroup(2), reportGroup({ bow_class: "Blank", age_class: "", gender: "Unknown" })] });

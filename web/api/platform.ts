@@ -1,6 +1,7 @@
 // The desktop host's own services, reached through the same bridge as the
 // program's commands under names "plugin:<service>|<command>". The host's
 // permission set decides which of them a page may use.
+import { fromBase64, toBase64 } from "./base64";
 import { invokeCommand } from "./ipc";
 
 const plugin = <T>(service: string, command: string, args?: Record<string, unknown>) =>
@@ -75,26 +76,11 @@ export const confirm = (message: string, options: MessageOptions = {}) =>
 export const message = (text: string, options: MessageOptions = {}) =>
   plugin<null>("dialog", "message", { message: text, ...options });
 
-// Bytes travel as base64 text inside the JSON of the bridge.
-function toBase64(bytes: Uint8Array): string {
-  let binary = "";
-  const chunk = 0x8000;
-  for (let i = 0; i < bytes.length; i += chunk) {
-    binary += String.fromCharCode(...bytes.subarray(i, i + chunk));
-  }
-  return btoa(binary);
-}
-
-function fromBase64(text: string): Uint8Array {
-  const binary = atob(text);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
-  return bytes;
-}
-
 // Paths must be absolute; the host admits only its permitted folders.
-export const writeFile = (path: string, data: Uint8Array) =>
-  plugin<null>("fs", "write_file", { path, data: toBase64(data) });
+export const writeFile = (path: string, data: Uint8Array) => writeBase64File(path, toBase64(data));
+/** Writes bytes already turned into base64, such as a document made off the page's thread. */
+export const writeBase64File = (path: string, base64: string) =>
+  plugin<null>("fs", "write_file", { path, data: base64 });
 export const readFile = async (path: string) =>
   fromBase64(await plugin<string>("fs", "read_file", { path }));
 // Creates the folder and any missing parents; an existing folder is fine.

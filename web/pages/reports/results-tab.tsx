@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { useTranslation } from "react-i18next";
 import type { ReportData, ReportGroup } from "@/api/types";
 import { Badge } from "@/components/ui/badge";
@@ -108,7 +109,9 @@ function GroupTable({ group, showFlags, printing }: { group: ReportGroup; showFl
   );
 }
 
-export function ResultsTab({
+// Kept while the page's other state changes (an export running, a toast): a long
+// report has many tables to compare.
+export const ResultsTab = memo(function ResultsTab({
   report,
   reportTypeLabel,
   showFlags,
@@ -133,4 +136,4 @@ export function ResultsTab({
       )}
     </div>
   );
-}
+});

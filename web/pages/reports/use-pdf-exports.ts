@@ -2,7 +2,7 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { getExeDir } from "@/api/commands";
-import { saveDialog, writeFile } from "@/api/platform";
+import { saveDialog, writeBase64File } from "@/api/platform";
 import type { ReportData, ReportType } from "@/api/types";
 import { joinPath } from "@/shell/file-paths";
 import { certificatesFileName, resultListFileName } from "./file-names";
@@ -45,13 +45,13 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
       const path = await choosePdfPath(resultListFileName(reportTypeLabel, report.tournament_name));
       if (path === null) return;
       const images = showFlags ? await flagImages.collectFlagImages(report) : {};
-      const bytes = await renderResultsPdf({
+      const pdf = await renderResultsPdf({
         reportData: report,
         showFlags,
         flagImages: images,
         labels: resultsLabels(t, reportTypeLabel),
       });
-      await writeFile(path, bytes);
+      await writeBase64File(path, pdf);
       toast.success(t("report.pdfSaved", { path }));
     });
   };
@@ -67,7 +67,7 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
       }
       const path = await choosePdfPath(certificatesFileName(t("report.certificate"), group));
       if (path === null) return;
-      const bytes = await renderCertificatesPdf({
+      const pdf = await renderCertificatesPdf({
         entries,
         bowClass: group.bow_class,
         ageClass: group.age_class,
@@ -75,7 +75,7 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
         tournamentData: report,
         labels: certificateLabels(t),
       });
-      await writeFile(path, bytes);
+      await writeBase64File(path, pdf);
       toast.success(t("report.certificatesSaved", { path }));
     });
   };

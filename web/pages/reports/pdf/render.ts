@@ -6,10 +6,30 @@ import { CertificateDocument, type CertificateDocumentProps } from "./certificat
 import { ResultsDocument, type ResultsDocumentProps } from "./results-document";
 import { withStandardFontTexts } from "./standard-font-text";
 
+// The file's pieces as the renderer writes them, joined here: a Blob made in a worker
+// has the web view copy every piece on the page's own thread.
+function joinPieces(stream: NodeJS.ReadableStream): Promise<Uint8Array> {
+  return new Promise((resolve, reject) => {
+    const pieces: Uint8Array[] = [];
+    stream.on("data", (piece: Uint8Array | ArrayBuffer | ArrayLike<number>) =>
+      pieces.push(piece instanceof Uint8Array ? piece : new Uint8Array(piece)),
+    );
+    stream.on("error", reject);
+    stream.on("end", () => {
+      const bytes = new Uint8Array(pieces.reduce((total, piece) => total + piece.length, 0));
+      let offset = 0;
+      for (const piece of pieces) {
+        bytes.set(piece, offset);
+        offset += piece.length;
+      }
+      resolve(bytes);
+    });
+  });
+}
+
 // Both documents render a Document at their root, which is what the renderer takes.
 async function toBytes(document: ReactElement): Promise<Uint8Array> {
-  const blob = await pdf(document as ReactElement<DocumentProps>).toBlob();
-  return new Uint8Array(await blob.arrayBuffer());
+  return joinPieces(await pdf(document as ReactElement<DocumentProps>).toBuffer());
 }
 
 // Flag images are data URLs, plain ASCII, so they pass the text mapping unchanged.
