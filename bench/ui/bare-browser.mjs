@@ -1,0 +1,60 @@
+// The bare tables in WebKit's own MiniBrowser, driven by the same
+// WebKitWebDriver and library as the program: load time to the first drawn
+// frame, and the memory of the browser with its WebKit processes.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+import { setTimeout as sleep } from "node:timers/promises";
+import { bareTable } from "./bare-tables.mjs";
+import { findProcess, treePssMiB } from "./process-memory.mjs";
+import { Capabilities, DriverService, Executor, HttpClient, WebDriver } from "./webdriver.mjs";
+
+const webkitLibDir = () => execFileSync("pkg-config", ["--variable=libdir", "webkit2gtk-4.1"], { encoding: "utf8" }).trim();
+const which = (program) => execFileSync("which", [program], { encoding: "utf8" }).trim();
+
+export async function startBareBrowser({ width, height }) {
+  const folder = mkdtempSync(path.join(tmpdir(), "velmora-bare-"));
+  const service = new DriverService.Builder(which("WebKitWebDriver")).setLoopback(true).build();
+  const url = await service.start();
+  const capabilities = new Capabilities();
+  capabilities.set("webkitgtk:browserOptions", {
+    binary: path.join(webkitLibDir(), "webkit2gtk-4.1", "MiniBrowser"),
+    args: ["--automation"],
+  });
+  const driver = WebDriver.createSession(new Executor(new HttpClient(url)), capabilities);
+  await driver.getSession();
+  const port = new URL(url).port;
+  const servicePid = findProcess(({ command }) => command.includes(`--port=${port}`));
+  const browserPid = findProcess(({ parent }) => parent === servicePid);
+
+  // The window's inner size matched to the program's, whatever the browser's toolbar takes.
+  const inner = await driver.executeScript("return [innerWidth, innerHeight]");
+  const rect = await driver.manage().window().getRect();
+  await driver.manage().window().setRect({ x: 0, y: 0, width: rect.width + width - inner[0], height: rect.height + height - inner[1] });
+
+  return {
+    // Milliseconds from navigation start to the end of the first frame with the table.
+    async load(page, participants) {
+      const file = path.join(folder, `${page}-${participants.length}.html`);
+      writeFileSync(file, bareTable(page, participants));
+      await driver.get("about:blank");
+      await driver.get(pathToFileURL(file).href);
+      await driver.wait(() => driver.executeScript("return window.__drawn ?? null"), 600_000);
+      return driver.executeScript("return window.__drawn");
+    },
+    async memoryMiB(settleMs) {
+      await sleep(settleMs);
+      return treePssMiB(browserPid);
+    },
+    async quit() {
+      try {
+        await driver.quit();
+      } finally {
+        await service.kill();
+        rmSync(folder, { recursive: true, force: true });
+      }
+    },
+  };
+}

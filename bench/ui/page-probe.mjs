@@ -1,0 +1,88 @@
+// Timings taken inside the page, so WebDriver's own round trips stay out of
+// them. A probe is armed, a real click or key is sent through WebDriver, and
+// the probe gives the time from that event to the end of the first frame in
+// which the page shows the awaited state.
+//
+// A state is { present: [[css, text?]], absent: [[css]], changed: { css, from },
+// value: { css, text } }: every listed element found (with exactly that text),
+// none of the absent ones, the first `changed` element's text no longer
+// `from`, the `value` input holding `text`.
+
+const arm = `
+  const [eventType, state] = arguments;
+  const matching = ([css, text]) =>
+    [...document.querySelectorAll(css)].some((el) => text === undefined || el.textContent.trim() === text);
+  const reached = () =>
+    (state.present ?? []).every(matching) &&
+    !(state.absent ?? []).some(matching) &&
+    (!state.changed || (document.querySelector(state.changed.css)?.textContent ?? null) !== state.changed.from) &&
+    (!state.value || document.querySelector(state.value.css)?.value === state.value.text);
+  const probe = (window.__uiBenchProbe = { start: null, end: null });
+  addEventListener(
+    eventType,
+    (event) => {
+      const now = performance.now();
+      probe.start = event.timeStamp > 0 && event.timeStamp <= now ? event.timeStamp : now;
+      // A frame whose callbacks find the state paints it; the task after that frame ends it.
+      const look = () => (reached() ? setTimeout(() => (probe.end = performance.now())) : requestAnimationFrame(look));
+      requestAnimationFrame(look);
+    },
+    { capture: true, once: true },
+  );`;
+
+const result = `
+  const done = arguments[arguments.length - 1];
+  const wait = () => {
+    const probe = window.__uiBenchProbe;
+    if (probe?.end != null) done(probe.end - probe.start);
+    else setTimeout(wait, 20);
+  };
+  wait();`;
+
+// Milliseconds from the event `eventType` that `act()` causes to the frame showing `state`.
+export async function timeEvent(driver, eventType, state, act) {
+  await driver.executeScript(arm, eventType, state);
+  await act();
+  return driver.executeAsyncScript(result);
+}
+
+// Waits until the page has drawn twenty frames in a row without a gap over
+// 50 ms, at the earliest after `minMs` (saves and reloads that follow an edit).
+export function waitForQuiet(driver, minMs = 0) {
+  return driver.executeAsyncScript(
+    `const [minMs, done] = arguments;
+     const start = performance.now();
+     let last = start;
+     let calm = 0;
+     const frame = (now) => {
+       calm = now - last < 50 ? calm + 1 : 0;
+       last = now;
+       if (now - start >= minMs && calm >= 20) done();
+       else requestAnimationFrame(frame);
+     };
+     requestAnimationFrame(frame);`,
+    minMs,
+  );
+}
+
+// Records every gap over 50 ms between two frames from now on, with its end
+// as a wall-clock time; `longestFrameGap` reads them.
+export const watchFrameGaps = (driver) =>
+  driver.executeScript(`
+    const watch = (window.__uiBenchFrames = { gaps: [], last: performance.now() });
+    const frame = (now) => {
+      if (now - watch.last > 50) watch.gaps.push([performance.timeOrigin + now, now - watch.last]);
+      watch.last = now;
+      if (!watch.stopped) requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);`);
+
+// The longest time the page drew no frame after the wall-clock time `sinceMs`.
+export async function longestFrameGap(driver, sinceMs) {
+  const gaps = await driver.executeScript(`
+    const watch = window.__uiBenchFrames;
+    watch.stopped = true;
+    const now = performance.now();
+    return [...watch.gaps, [performance.timeOrigin + now, now - watch.last]];`);
+  return Math.max(0, ...gaps.map(([end, gap]) => Math.min(gap, end - sinceMs)));
+}

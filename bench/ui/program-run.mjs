@@ -1,0 +1,134 @@
+// Everything measured on the program at one tournament size, in one session:
+// the two pages visited in turn, memory after the first and the last visit,
+// score cells clicked and typed into, the participant table sorted, filtered
+// and its dialog opened and closed, and the result list written as a PDF.
+import { setTimeout as sleep } from "node:timers/promises";
+import { byText, origin, startApp, startsWith, waitForBoot } from "../../tests/e2e/harness.mjs";
+import { timeResultListPdf } from "./pdf-export.mjs";
+import { timeEvent, waitForQuiet } from "./page-probe.mjs";
+import { findProcess, treePssMiB } from "./process-memory.mjs";
+import { createTournamentOfSize } from "./tournament.mjs";
+import { By, Key } from "./webdriver.mjs";
+
+const navLabels = { participants: "Teilnehmer", scoring: "Zorvik", reports: "Auswertungen" };
+const listed = (count) => `${count} von ${count} Einträge`;
+
+// What each page shows once it has drawn its data.
+const drawn = {
+  participants: ({ all }) => ({ present: [["main p", listed(all)], ["main tbody tr td"]] }),
+  scoring: ({ paid }) => ({ present: [["main span", `${paid} Teilnehmer angezeigt`], ["main tbody button[aria-label]"]] }),
+};
+
+const cssString = (text) => JSON.stringify(text);
+
+export async function measureProgram(size, options) {
+  const app = await startApp();
+  const { driver } = app;
+  const result = { errors: [] };
+  // One failed step is noted and the others still run; a dead web process fails them all.
+  const step = async (name, body) => {
+    try {
+      return await body();
+    } catch (error) {
+      result.errors.push(`${name}: ${error.message.split("\n")[0]}`);
+      return null;
+    }
+  };
+  try {
+    await driver.manage().setTimeouts({ script: options.stepTimeoutMs });
+    const { participants } = await createTournamentOfSize(driver, size);
+    result.participants = participants;
+    const counts = {
+      all: participants.length,
+      paid: participants.filter((p) => p.is_paid).length,
+      unpaid: participants.filter((p) => !p.is_paid).length,
+    };
+    await driver.get(`${origin}/tournaments`);
+    await waitForBoot(driver);
+    result.viewport = await driver.executeScript("return { width: innerWidth, height: innerHeight }");
+    const pid = findProcess(({ command }) => command[0] === app.exe);
+    const memory = async () => {
+      await sleep(options.settleMs);
+      return treePssMiB(pid);
+    };
+    const navButton = (page) => By.xpath(`//aside//button[normalize-space(.)=${JSON.stringify(navLabels[page])}]`);
+    const visit = async (page) => {
+      const ms = await timeEvent(driver, "mousedown", drawn[page](counts), async () => (await driver.findElement(navButton(page))).click());
+      await waitForQuiet(driver);
+      return ms;
+    };
+
+    result.visits = { participants: [], scoring: [] };
+    for (let round = 0; round < options.visits; round += 1) {
+      for (const page of ["participants", "scoring"]) {
+        const ms = await step(`visit ${round + 1} of ${page}`, () => visit(page));
+        if (ms === null) throw new Error(result.errors.at(-1));
+        result.visits[page].push(ms);
+      }
+      if (round === 0) result.memoryFirstMiB = await memory();
+    }
+    result.memoryVisitedMiB = await memory();
+
+    result.cellClick = [];
+    result.cellKey = [];
+    for (let row = 0; row < options.rounds; row += 1) {
+      await step(`score cell of row ${row + 1}`, async () => {
+        const label = await driver.executeScript(
+          "return document.querySelectorAll('main tbody tr')[arguments[0]].querySelector('button[aria-label]').getAttribute('aria-label')",
+          row,
+        );
+        const cell = await driver.findElement(By.css(`button[aria-label=${cssString(label)}]`));
+        const key = (await cell.getText()) === "7" ? "8" : "7";
+        const input = `input[aria-label=${cssString(label)}]`;
+        result.cellClick.push(await timeEvent(driver, "mousedown", { present: [[input]] }, () => cell.click()));
+        result.cellKey.push(
+          await timeEvent(driver, "keydown", { value: { css: input, text: key } }, () => driver.actions().sendKeys(key).perform()),
+        );
+        await driver.actions().sendKeys(Key.ESCAPE).perform();
+        // The typed score is saved after a pause and the list read again.
+        await waitForQuiet(driver, 1500);
+      });
+    }
+
+    await step("participant table", async () => {
+      await visit("participants");
+      const firstRow = await driver.executeScript("return document.querySelector('main tbody tr').textContent");
+      const header = By.xpath(`//main//thead//button[normalize-space(.)="Punkte"]`);
+      result.sortMs = await timeEvent(driver, "mousedown", { changed: { css: "main tbody tr", from: firstRow } }, async () =>
+        (await driver.findElement(header)).click(),
+      );
+      await waitForQuiet(driver);
+      result.filterMs = await timeEvent(driver, "mousedown", { present: [["main p", listed(counts.unpaid)]] }, async () =>
+        (await driver.findElement(startsWith("Unbezahlt", "button"))).click(),
+      );
+      await waitForQuiet(driver);
+      await timeEvent(driver, "mousedown", { present: [["main p", listed(counts.all)]] }, async () =>
+        (await driver.findElement(startsWith("Alle", "button"))).click(),
+      );
+      await waitForQuiet(driver);
+      result.dialogOpenMs = await timeEvent(driver, "mousedown", { present: [["[role=dialog] form[aria-busy=false]"]] }, async () =>
+        (await driver.findElement(By.css("main tbody tr td"))).click(),
+      );
+      await waitForQuiet(driver);
+      result.dialogCloseMs = await timeEvent(driver, "keydown", { absent: [["[role=dialog]"]] }, () =>
+        driver.actions().sendKeys(Key.ESCAPE).perform(),
+      );
+      await waitForQuiet(driver);
+    });
+
+    if (size <= options.pdfUpTo) {
+      result.pdf = await step("result list PDF", async () => {
+        await (await driver.findElement(navButton("reports"))).click();
+        await driver.wait(async () => (await driver.findElements(By.css("[data-testid=report-group]"))).length > 0, options.stepTimeoutMs);
+        await driver.findElement(byText("PDF Export", "button"));
+        await waitForQuiet(driver);
+        return timeResultListPdf(driver, { folder: app.folder, pid, tournamentName: `Benchmark ${size}`, timeoutMs: options.stepTimeoutMs });
+      });
+    }
+  } catch (error) {
+    if (!result.errors.includes(error.message)) result.errors.push(error.message.split("\n")[0]);
+  } finally {
+    await app.quit();
+  }
+  return result;
+}

@@ -1,0 +1,68 @@
+// The run as two Markdown tables: each figure per size (with its ratio to the
+// bare table where there is one), then each figure's growth against the
+// smallest size.
+const median = (list) => {
+  const valid = (list ?? []).filter((value) => typeof value === "number");
+  if (valid.length === 0) return null;
+  const sorted = [...valid].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+// Later visits show what a page costs once the program has warmed up; with one visit there is only the first.
+const laterVisits = (list) => median(list?.length > 1 ? list.slice(1) : list);
+
+const ms = (value) => `${Math.round(value).toLocaleString("en")} ms`;
+const seconds = (value) => `${(value / 1000).toFixed(1)} s`;
+const mib = (value) => `${Math.round(value).toLocaleString("en")} MiB`;
+const times = (value) => `${value.toFixed(2)}×`;
+
+function rows({ visits }) {
+  const later = visits > 1 ? `median of visits 2–${visits}` : "one visit";
+  return [
+    { label: `participants page, navigation to drawn (${later})`, unit: ms, get: (r) => laterVisits(r.program.visits?.participants), bare: (r) => median(r.bare?.loads.participants) },
+    { label: "participants page, first visit", unit: ms, get: (r) => r.program.visits?.participants[0] },
+    { label: "bare participants table, navigation to drawn", unit: ms, get: (r) => median(r.bare?.loads.participants) },
+    { label: `scoring page, navigation to drawn (${later})`, unit: ms, get: (r) => laterVisits(r.program.visits?.scoring), bare: (r) => median(r.bare?.loads.scoring) },
+    { label: "scoring page, first visit", unit: ms, get: (r) => r.program.visits?.scoring[0] },
+    { label: "bare scoring table, navigation to drawn", unit: ms, get: (r) => median(r.bare?.loads.scoring) },
+    { label: "memory (PSS), first visit of each page", unit: mib, get: (r) => r.program.memoryFirstMiB, bare: (r) => r.bare?.memoryMiB },
+    { label: `memory (PSS), after ${visits} visits of each page`, unit: mib, get: (r) => r.program.memoryVisitedMiB, base: (r) => r.program.memoryFirstMiB },
+    { label: "bare table memory (PSS)", unit: mib, get: (r) => r.bare?.memoryMiB },
+    { label: "click on a score cell to its input", unit: ms, get: (r) => median(r.program.cellClick) },
+    { label: "key to repaint in a score cell", unit: ms, get: (r) => median(r.program.cellKey) },
+    { label: "participants: sort by score", unit: ms, get: (r) => r.program.sortMs },
+    { label: "participants: filter unpaid", unit: ms, get: (r) => r.program.filterMs },
+    { label: "participants: open the dialog (form ready)", unit: ms, get: (r) => r.program.dialogOpenMs },
+    { label: "participants: close the dialog", unit: ms, get: (r) => r.program.dialogCloseMs },
+    { label: "PDF result list, click to file written", unit: seconds, get: (r) => r.program.pdf?.clickToFileMs },
+    { label: "PDF result list, dialog accepted to file written", unit: seconds, get: (r) => r.program.pdf?.acceptedToFileMs },
+    { label: "PDF result list, longest frame gap while made", unit: ms, get: (r) => r.program.pdf?.longestBlockMs },
+    { label: "PDF result list, peak memory (PSS)", unit: mib, get: (r) => r.program.pdf?.peakMiB },
+  ];
+}
+
+const table = (header, lines) =>
+  [`| ${header.join(" | ")} |`, `|${header.map((_, i) => (i ? "---:" : "---")).join("|")}|`, ...lines.map((line) => `| ${line.join(" | ")} |`)].join("\n");
+
+export function printResults(results, options) {
+  const sizes = results.map((r) => r.size.toLocaleString("en"));
+  const known = (value) => typeof value === "number";
+  const figures = rows(options).map((row) => ({ ...row, values: results.map((r) => row.get(r)) }));
+
+  const cell = (row, r, value) => {
+    if (!known(value)) return "–";
+    const bare = row.bare?.(r);
+    const base = row.base?.(r);
+    if (known(bare)) return `${row.unit(value)} (${times(value / bare)} bare)`;
+    if (known(base)) return `${row.unit(value)} (${value >= base ? "+" : ""}${(((value - base) / base) * 100).toFixed(0)} %)`;
+    return row.unit(value);
+  };
+  console.log(`\nMedians; ratios to the bare table of the same size in brackets; memory growth over visits in per cent.\n`);
+  console.log(table(["", ...sizes], figures.map((row) => [row.label, ...results.map((r, i) => cell(row, r, row.values[i]))])));
+
+  const grown = figures.filter((row) => known(row.values[0]) && row.values.slice(1).some(known));
+  if (results.length > 1 && grown.length > 0) {
+    console.log(`\nGrowth against ${sizes[0]} participants (linear would be ${results.map((r) => times(r.size / results[0].size)).join(", ")}).\n`);
+    console.log(table(["", ...sizes], grown.map((row) => [row.label, ...row.values.map((value) => (known(value) ? times(value / row.values[0]) : "–"))])));
+  }
+}
