@@ -47,21 +47,24 @@ export async function timeEvent(driver, eventType, state, act) {
 }
 
 // Waits until the page has drawn twenty frames in a row without a gap over
-// 50 ms, at the earliest after `minMs` (saves and reloads that follow an edit).
-export function waitForQuiet(driver, minMs = 0) {
+// 50 ms, at the earliest after `minMs` (saves and reloads that follow an edit)
+// and at the latest after `maxMs` of drawing, so a page that never calms down
+// still lets the run go on.
+export function waitForQuiet(driver, minMs = 0, maxMs = 120_000) {
   return driver.executeAsyncScript(
-    `const [minMs, done] = arguments;
+    `const [minMs, maxMs, done] = arguments;
      const start = performance.now();
      let last = start;
      let calm = 0;
      const frame = (now) => {
        calm = now - last < 50 ? calm + 1 : 0;
        last = now;
-       if (now - start >= minMs && calm >= 20) done();
+       if ((now - start >= minMs && calm >= 20) || now - start >= maxMs) done();
        else requestAnimationFrame(frame);
      };
      requestAnimationFrame(frame);`,
     minMs,
+    maxMs,
   );
 }
 

@@ -27,8 +27,11 @@ export async function measureProgram(size, options) {
   const result = { errors: [] };
   // One failed step is noted and the others still run; a dead web process fails them all.
   const step = async (name, body) => {
+    const started = Date.now();
     try {
-      return await body();
+      const value = await body();
+      console.error(`${size}: ${name} done after ${((Date.now() - started) / 1000).toFixed(1)} s`);
+      return value;
     } catch (error) {
       result.errors.push(`${name}: ${error.message.split("\n")[0]}`);
       return null;
@@ -92,8 +95,12 @@ export async function measureProgram(size, options) {
 
     await step("participant table", async () => {
       await visit("participants");
-      const firstRow = await driver.executeScript("return document.querySelector('main tbody tr').textContent");
+      // The first click sorts ascending, and may leave the first row where it was; the
+      // second sorts descending, which puts another participant first.
       const header = By.xpath(`//main//thead//button[normalize-space(.)="Punkte"]`);
+      await (await driver.findElement(header)).click();
+      await waitForQuiet(driver);
+      const firstRow = await driver.executeScript("return document.querySelector('main tbody tr').textContent");
       result.sortMs = await timeEvent(driver, "mousedown", { changed: { css: "main tbody tr", from: firstRow } }, async () =>
         (await driver.findElement(header)).click(),
       );

@@ -30,7 +30,7 @@ function rows({ visits }) {
     { label: "bare table memory (PSS)", unit: mib, get: (r) => r.bare?.memoryMiB },
     { label: "click on a score cell to its input", unit: ms, get: (r) => median(r.program.cellClick) },
     { label: "key to repaint in a score cell", unit: ms, get: (r) => median(r.program.cellKey) },
-    { label: "participants: sort by score", unit: ms, get: (r) => r.program.sortMs },
+    { label: "participants: sort by score (descending)", unit: ms, get: (r) => r.program.sortMs },
     { label: "participants: filter unpaid", unit: ms, get: (r) => r.program.filterMs },
     { label: "participants: open the dialog (form ready)", unit: ms, get: (r) => r.program.dialogOpenMs },
     { label: "participants: close the dialog", unit: ms, get: (r) => r.program.dialogCloseMs },
