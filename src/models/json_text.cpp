@@ -34,6 +34,26 @@ bool word_needs_escape(const char* bytes) {
     return below(word, 0x20) | below(word ^ (kEachByte * '"'), 1) | below(word ^ (kEachByte * '\\'), 1);
 }
 
+// Where the first byte from `from` on that kNeedsEscape names lies, or the
+// size when there is none; eight plain bytes at a time are passed over with
+// one test.
+size_t plain_until(std::string_view text, size_t from) {
+    const char* bytes = text.data();
+    const size_t size = text.size();
+    size_t i = from;
+    while (size - i >= sizeof(uint64_t) && !word_needs_escape(bytes + i)) i += sizeof(uint64_t);
+    while (i < size && !kNeedsEscape[static_cast<unsigned char>(bytes[i])]) ++i;
+    return i;
+}
+
+// Room for `count` more bytes at the end of `out`, written by the caller:
+// one size check for a piece instead of one per character.
+char* grow(std::string& out, size_t count) {
+    const size_t size = out.size();
+    out.resize(size + count);
+    return out.data() + size;
+}
+
 struct Range {
     char32_t first, last;
 };
@@ -92,22 +112,24 @@ std::string quote_for_description(std::string_view text) {
 
 }  // namespace
 
+// A text without escapes, the usual case, goes in as one piece with its
+// quotation marks; otherwise the plain runs between escapes go in whole.
 void write_string(std::string& out, std::string_view text) {
-    out += '"';
-    // Text between two escapes goes in as one piece; eight plain bytes at a
-    // time are passed over with one test.
     const char* bytes = text.data();
     const size_t size = text.size();
+    size_t i = plain_until(text, 0);
+    if (i == size) {
+        char* at = grow(out, size + 2);
+        at[0] = '"';
+        std::memcpy(at + 1, bytes, size);
+        at[size + 1] = '"';
+        return;
+    }
+    out += '"';
     size_t plain_from = 0;
-    for (size_t i = 0; i < size;) {
-        if (size - i >= sizeof(uint64_t) && !word_needs_escape(bytes + i)) {
-            i += sizeof(uint64_t);
-            continue;
-        }
-        const auto byte = static_cast<unsigned char>(bytes[i++]);
-        if (!kNeedsEscape[byte]) continue;
-        out.append(bytes + plain_from, i - 1 - plain_from);
-        plain_from = i;
+    while (i < size) {
+        out.append(bytes + plain_from, i - plain_from);
+        const auto byte = static_cast<unsigned char>(bytes[i]);
         switch (byte) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -121,6 +143,8 @@ void write_string(std::string& out, std::string_view text) {
                 out += kHex[byte >> 4];
                 out += kHex[byte & 0xF];
         }
+        plain_from = ++i;
+        i = plain_until(text, i);
     }
     out.append(bytes + plain_from, size - plain_from);
     out += '"';
@@ -205,10 +229,21 @@ JsonText JsonListWriter::finish() {
 }
 
 void JsonObject::open(std::string_view key) {
-    if (!first_) out_ += ',';
+    const bool separator = !first_;
     first_ = false;
-    write_string(out_, key);
-    out_ += ':';
+    if (plain_until(key, 0) != key.size()) {
+        if (separator) out_ += ',';
+        write_string(out_, key);
+        out_ += ':';
+        return;
+    }
+    char* at = grow(out_, key.size() + 3 + (separator ? 1 : 0));
+    if (separator) *at++ = ',';
+    *at++ = '"';
+    std::memcpy(at, key.data(), key.size());
+    at += key.size();
+    *at++ = '"';
+    *at = ':';
 }
 
 JsonObject& JsonObject::members(std::string_view written) {
