@@ -20,12 +20,16 @@ describe("importing files written by other programs", () => {
   const byName = (list, lastName) => list.find((participant) => participant.last_name === lastName);
 
   // The file input is hidden behind its button; WebDriver hands it the path directly.
-  async function chooseFile(file) {
-    await click(byText("Excel-Import", "button"));
-    await findVisible(By.css("[role=dialog]"));
+  async function pickFile(file) {
     const input = await find(By.css("[role=dialog] input[type=file]"));
     await driver.executeScript("arguments[0].classList.remove('hidden')", input);
     await input.sendKeys(file);
+  }
+
+  async function chooseFile(file) {
+    await click(byText("Excel-Import", "button"));
+    await findVisible(By.css("[role=dialog]"));
+    await pickFile(file);
   }
 
   async function importFixture(name) {
@@ -121,6 +125,19 @@ describe("importing files written by other programs", () => {
       await dialogClosed();
     }
     assert.equal((await participants()).length, before);
+
+    // The empty file, filled in and chosen again in the same dialog, is read again.
+    const mended = path.join(app.folder, "leer.csv");
+    const emptyNotices = () => driver.findElements(byText("Die Datei enthält keine Datenzeilen")).then((found) => found.length);
+    const noticesBefore = await emptyNotices();
+    await chooseFile(mended);
+    await driver.wait(async () => (await emptyNotices()) > noticesBefore, 15_000, "the empty file was not reported");
+    await writeFile(mended, "Vorname;Nachname\nNeu;Gefüllt\n");
+    await pickFile(mended);
+    await findVisible(byText("Gefüllt", "td"));
+    await findVisible(byText("Importieren (1)", "button"));
+    await click(byText("Abbrechen", "button"));
+    await dialogClosed();
     assert.equal(await driver.executeScript("return document.body.textContent.includes('Error:')"), false);
   });
 });

@@ -58,6 +58,8 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
       showReadingFailure(String(error));
     } finally {
       setReading(false);
+      // The same file, mended and chosen again, must be read again.
+      event.target.value = "";
     }
   };
 
