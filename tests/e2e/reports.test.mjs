@@ -66,9 +66,9 @@ describe("reports of the demo tournament", () => {
 
   test("a group of 600 draws the rows in view; scrolling down draws its last rows", async () => {
     const participants = Array.from({ length: 600 }, (_, index) => ({
-      first_name: "Lena",
+      first_name: "Maximiliane-Johanna",
       last_name: `Weitblick${index + 1}`,
-      club: "BSV MÜNCHEN-WEST",
+      club: "SCHÜTZENGILDE HOHENSTEIN-ERNSTTHAL BOGENSPORT",
       has_license: true,
       is_guest: false,
       is_active: true,
@@ -223,6 +223,8 @@ describe("reports of the demo tournament", () => {
     await driver.executeScript("window.dispatchEvent(new Event('beforeprint'))");
     const report = await command("generate_report", { tournamentId, reportType: "overall" });
     assert.deepEqual(await rowsPerGroup(), entriesPerGroup(report));
+    // The width of A4 inside its margins, 180 mm (680 CSS pixels): every column stays inside its card.
+    await driver.executeScript("document.querySelector('main').style.width = '680px'");
     // The main area's margin and the badges' colours change with a transition.
     await sleep(1_000);
     const state = await driver.executeScript(`
@@ -240,6 +242,10 @@ describe("reports of the demo tournament", () => {
         textColours: [...new Set([...document.querySelectorAll("main td, main th, main p, main span")].map((el) => getComputedStyle(el).color))],
         layoutBackground: getComputedStyle(document.querySelector("main").parentElement).backgroundColor,
         clipped: [...document.querySelectorAll(".print-group div:has(> table)")].filter((el) => getComputedStyle(el).overflowX !== "visible").length,
+        cellsOutside: [...document.querySelectorAll(".print-group")].filter((group) => {
+          const card = group.getBoundingClientRect();
+          return [...group.querySelectorAll("th, td")].some((cell) => cell.getBoundingClientRect().right > card.right + 0.5);
+        }).length,
       };`);
     assert.deepEqual(state, {
       sidebar: false,
@@ -253,6 +259,7 @@ describe("reports of the demo tournament", () => {
       textColours: state.textColours.filter((colour) => colour === "rgb(0, 0, 0)" || colour === "rgb(51, 51, 51)"),
       layoutBackground: "rgba(0, 0, 0, 0)",
       clipped: 0,
+      cellsOutside: 0,
     });
     await screenshot(driver, "reports-8-print-rules");
   });
