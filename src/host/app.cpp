@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 #include "host/asset_protocol.hpp"
 #include "host/bridge.hpp"
@@ -29,6 +31,38 @@ void set_window_icon() {
     if (gdk_pixbuf_loader_close(loader.get(), nullptr) && written) {
         gtk_window_set_default_icon(gdk_pixbuf_loader_get_pixbuf(loader.get()));
     }
+}
+
+// Before a window goes, its page may finish what it must still store (the score
+// grid saves the rows still waiting for their save); the page says when it is
+// done, and a page that has not said so within a few seconds is closed anyway.
+constexpr const char* before_close_script =
+    "const finish = window.__VELMORA_BEFORE_CLOSE__; if (typeof finish === 'function') await finish();";
+constexpr guint close_wait_ms = 3000;
+
+// Shared by the page's answer and the time limit; whichever comes first closes the window.
+struct PendingClose {
+    GRef<GtkWidget> window;
+    bool done = false;
+    void finish() {
+        if (!std::exchange(done, true)) gtk_widget_destroy(window.get());
+    }
+};
+using SharedClose = std::shared_ptr<PendingClose>;
+
+void on_page_finished(GObject* view, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<SharedClose> pending(static_cast<SharedClose*>(data));
+    // Whatever the page answered (only released here), or however it failed, the window may go now.
+    GErrorHolder error;
+    auto answer = GRef<JSCValue>::adopt(
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
+    (*pending)->finish();
+}
+
+gboolean on_close_wait_over(gpointer data) {
+    std::unique_ptr<SharedClose> pending(static_cast<SharedClose*>(data));
+    (*pending)->finish();
+    return G_SOURCE_REMOVE;
 }
 
 }  // namespace
@@ -95,7 +129,8 @@ Result<void> App::open_window(const manifest::WindowSpec& spec) {
 
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(view, "create", G_CALLBACK(on_create), this);
-    g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+    g_signal_connect(view, "close", G_CALLBACK(on_view_close), this);
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), this);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
     windows_.push_back({spec.label, window, view});
 
@@ -203,6 +238,28 @@ GtkWidget* App::on_create(WebKitWebView* view, WebKitNavigationAction* action, g
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (uri) static_cast<App*>(self)->navigation_allowed(view, uri);
     return nullptr;
+}
+
+bool App::close_after_page(GtkWidget* window) {
+    const auto found = std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w.window == window; });
+    if (found == windows_.end()) return false;
+    if (std::exchange(found->closing, true)) return true;
+    auto pending = std::make_shared<PendingClose>(PendingClose{GRef<GtkWidget>::share(window)});
+    webkit_web_view_call_async_javascript_function(found->view, before_close_script, -1, nullptr, nullptr, nullptr,
+                                                   nullptr, on_page_finished, new SharedClose(pending));
+    g_timeout_add(close_wait_ms, on_close_wait_over, new SharedClose(pending));
+    return true;
+}
+
+// The window manager's close button, and the page's or the driver's close of the view.
+gboolean App::on_delete_event(GtkWidget* window, GdkEvent*, gpointer self) {
+    return static_cast<App*>(self)->close_after_page(window) ? TRUE : FALSE;
+}
+
+void App::on_view_close(WebKitWebView* view, gpointer self) {
+    auto& app = *static_cast<App*>(self);
+    const auto* window = app.window_of(view);
+    if (window) app.close_after_page(window->window);
 }
 
 void App::on_destroy(GtkWidget* window, gpointer self) {

@@ -24,6 +24,8 @@ struct HostWindow {
     std::string label;
     GtkWidget* window;
     WebKitWebView* view;
+    // Set once the page has been asked to finish before the window goes.
+    bool closing = false;
 };
 
 // Windows on one web context, the custom scheme that serves the embedded
@@ -59,11 +61,14 @@ private:
                                      WebKitPolicyDecisionType type, gpointer self);
     static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
     static void on_destroy(GtkWidget* window, gpointer self);
+    static gboolean on_delete_event(GtkWidget* window, GdkEvent* event, gpointer self);
+    static void on_view_close(WebKitWebView* view, gpointer self);
     static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, gpointer self);
     static WebKitWebView* on_automation_create_view(WebKitAutomationSession* session, gpointer self);
 
     void serve_asset(WebKitURISchemeRequest* request);
     bool navigation_allowed(WebKitWebView* view, std::string_view uri);
+    bool close_after_page(GtkWidget* window);
 
     CommandHandler handler_;
     acl::BaseFolders folders_;

@@ -2,11 +2,26 @@
 // tournament with two paid participants and one unpaid, scores typed into the
 // grid and read back from the database (stray keys and leaving the page at
 // once included), the dashboard's figures and links, and the quick search
-// opening the participant dialog, whose saved change the grid then keeps.
+// opening the participant dialog, whose saved change the grid then keeps;
+// last, a number typed just before the window closes, read back after a restart.
 import assert from "node:assert/strict";
+import { cp } from "node:fs/promises";
+import path from "node:path";
 import { after, before, describe, test } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
 import { By, Key } from "selenium-webdriver";
-import { WAIT_MS, byText, createActiveTournament, labelled, origin, pageSteps, screenshot, startApp, waitForBoot } from "./harness.mjs";
+import {
+  WAIT_MS,
+  byText,
+  createActiveTournament,
+  labelled,
+  origin,
+  pageSteps,
+  run,
+  screenshot,
+  startApp,
+  waitForBoot,
+} from "./harness.mjs";
 
 const tournament = {
   name: "Frühjahrscup 2026",
@@ -197,5 +212,46 @@ describe("scoring, dashboard and search", () => {
     );
     await scrollGridToEnd();
     await screenshot(driver, "scoring-after-dialog");
+  });
+});
+
+describe("closing the window", () => {
+  test("a number typed just before the window closes is stored", async () => {
+    const first = await startApp();
+    let data;
+    try {
+      const { command } = pageSteps(() => first.driver);
+      const tournamentId = await createActiveTournament(first.driver, tournament);
+      await command("create_participant", { tournamentId, data: person("Bernd", "Adler") });
+      await first.driver.get(`${origin}/scoring`);
+      await waitForBoot(first.driver);
+      const label = "Gesamt R1 – Adler, Bernd";
+      await first.driver.wait(async () => (await first.driver.findElements(By.css(`button[aria-label="${label}"]`))).length > 0, WAIT_MS);
+      await first.driver.findElement(By.css(`button[aria-label="${label}"]`)).click();
+      await first.driver.actions().sendKeys("277").perform();
+      await first.driver.wait(
+        () => first.driver.executeScript(`return document.activeElement?.value === "277"`),
+        WAIT_MS,
+        "the cell never read 277",
+      );
+      await first.driver.close();
+      // The program ends once its only window has gone; then its database is whole.
+      for (let tries = 0; ; tries++) {
+        const running = await run("pgrep", ["-f", first.exe]).then(() => true, () => false);
+        if (!running) break;
+        assert.ok(tries < 100, "the program did not end after its window closed");
+        await sleep(100);
+      }
+      data = path.join(first.folder, "data");
+      const second = await startApp({ seed: (folder) => cp(data, path.join(folder, "data"), { recursive: true }) });
+      try {
+        const stored = await pageSteps(() => second.driver).command("get_participants", { tournamentId });
+        assert.equal(stored[0].score_round1, 277);
+      } finally {
+        await second.quit();
+      }
+    } finally {
+      await first.quit();
+    }
   });
 });

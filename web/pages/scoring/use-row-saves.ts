@@ -3,6 +3,7 @@ import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { updateScore } from "@/api/commands";
 import type { Participant } from "@/api/types";
+import { finishBeforeClosing } from "@/api/window-closing";
 import {
   draftOf,
   emptyScoreDraft,
@@ -38,15 +39,17 @@ export type RowSavesOptions = {
  * second after its last change, with all six numbers. Only the fields typed into
  * and not yet stored are the row's own; every other field follows the stored
  * numbers of each reload, so a save never sends back numbers older than those.
- * When the grid goes away, each row still waiting is saved at once.
+ * When the grid goes away, or the window closes, each row still waiting is
+ * saved at once.
  */
 export function useRowSaves({ participants, holdSaves, onSaved }: RowSavesOptions) {
   const { t } = useTranslation();
-  // Rows read their texts from here; `revision` makes the grid draw again after a change.
+  // Rows read their texts from here; a new revision makes the grid draw again after a change.
   const drafts = useRef(new Map<string, ScoreDraft>());
-  const [revision, setRevision] = useState(0);
+  const [, setRevision] = useState(0);
   const unsaved = useRef(new Map<string, Set<ScoreField>>());
   const savesUnderWay = useRef(new Map<string, number>());
+  const sending = useRef(new Set<Promise<unknown>>());
   const rowTimers = useRef(new Map<string, Timer>());
   const statusTimers = useRef(new Map<string, Timer>());
   const [statuses, setStatuses] = useState<Record<string, SaveStatus>>({});
@@ -103,7 +106,7 @@ export function useRowSaves({ participants, holdSaves, onSaved }: RowSavesOption
       statusTimers.current.delete(id);
       setStatus(id, "saving");
     }
-    updateScore(id, ...values).then(
+    const sent = updateScore(id, ...values).then(
       () => {
         countSave(id, -1);
         if (removed.current) return;
@@ -120,6 +123,19 @@ export function useRowSaves({ participants, holdSaves, onSaved }: RowSavesOption
         toast.error(t("scoring.saveFailed"));
       },
     );
+    sending.current.add(sent);
+    void sent.finally(() => sending.current.delete(sent));
+    return sent;
+  };
+
+  // Every row still waiting goes at once; the answer waits for those and for the saves under way.
+  const sendWaiting = () => {
+    for (const [id, timer] of rowTimers.current) {
+      clearTimeout(timer);
+      send(id);
+    }
+    rowTimers.current.clear();
+    return Promise.allSettled([...sending.current]);
   };
 
   const due = (id: string) => {
@@ -134,31 +150,28 @@ export function useRowSaves({ participants, holdSaves, onSaved }: RowSavesOption
     send(id);
   };
 
-  const schedule = (id: string, delay: number) => {
+  const schedule = (id: string) => {
     const pending = rowTimers.current.get(id);
     if (pending !== undefined) clearTimeout(pending);
     rowTimers.current.set(
       id,
-      setTimeout(() => due(id), delay),
+      setTimeout(() => due(id), SAVE_DELAY_MS),
     );
   };
 
   useEffect(() => {
     removed.current = false;
-    const rowTimerMap = rowTimers.current;
     const statusTimerMap = statusTimers.current;
+    const takeBack = finishBeforeClosing(sendWaiting);
     return () => {
+      takeBack();
       removed.current = true;
-      for (const [id, timer] of rowTimerMap) {
-        clearTimeout(timer);
-        send(id);
-      }
+      void sendWaiting();
       for (const timer of statusTimerMap.values()) clearTimeout(timer);
-      rowTimerMap.clear();
       statusTimerMap.clear();
       if (highlightTimer.current !== null) clearTimeout(highlightTimer.current);
     };
-    // The flush on leaving reads only refs, which live as long as the grid.
+    // Sending reads only refs, which live as long as the grid.
   }, []);
 
   /** Takes what reached the cell's input; text without a digit where there was one is refused. */
@@ -168,7 +181,7 @@ export function useRowSaves({ participants, holdSaves, onSaved }: RowSavesOption
     if (text === draft[field] || (text === "" && typed !== "")) return;
     drafts.current.set(id, { ...draft, [field]: text });
     unsaved.current.set(id, new Set(unsaved.current.get(id)).add(field));
-    schedule(id, SAVE_DELAY_MS);
+    schedule(id);
     redraw();
   };
 
@@ -182,5 +195,5 @@ export function useRowSaves({ participants, holdSaves, onSaved }: RowSavesOption
     redraw();
   };
 
-  return { drafts: drafts.current, revision, statuses, highlighted, change, correct };
+  return { drafts: drafts.current, statuses, highlighted, change, correct };
 }
