@@ -102,14 +102,15 @@ describe("importing files written by other programs", () => {
     assert.deepEqual(texts("0"), ["Françoise", "1.2", "2026-03-01", "=1+1", true]);
   });
 
-  test("an empty file and a picture import nothing and say why in the interface language", async () => {
+  test("an empty file, a picture and a damaged workbook import nothing and say why in the interface language", async () => {
     const before = (await participants()).length;
     const cases = [
       ["leer.csv", Buffer.alloc(0), "Die Datei enthält keine Datenzeilen"],
+      ["foto.xlsx", Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0]), "Die Datei ist keine Tabelle (.xlsx, .xls oder .csv)"],
       [
-        "foto.xlsx",
-        Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0]),
-        "Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): PNG Image File is not a spreadsheet",
+        "kaputt.xlsx",
+        Buffer.from([0x50, 0x4b, 0x03, 0x04, 0, 0, 0, 0]),
+        "Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): Unsupported ZIP file",
       ],
     ];
     for (const [name, bytes, detail] of cases) {

@@ -93,17 +93,19 @@ describe("preview and import", () => {
   });
 
   const picture = new File([Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0])], "bild.xlsx");
+  const damaged = new File([Uint8Array.from([0x50, 0x4b, 0x03, 0x04, 0, 0, 0, 0])], "kaputt.xlsx");
   const lockedDatabase: CommandHandler = () => {
     throw "database is locked";
   };
   test.each([
     ["the existing participants cannot be read", spreadsheetFile(sevenRows), lockedDatabase, "database is locked"],
     ["the file is empty", new File([], "leer.csv"), importCommands.get_participants, "Die Datei enthält keine Datenzeilen"],
+    ["the file is no spreadsheet", picture, importCommands.get_participants, "Die Datei ist keine Tabelle (.xlsx, .xls oder .csv)"],
     [
-      "the file is no spreadsheet",
-      picture,
+      "the reader fails on the file",
+      damaged,
       importCommands.get_participants,
-      "Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): PNG Image File is not a spreadsheet",
+      "Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): Unsupported ZIP file",
     ],
   ])("when %s, the import error says why, and no rows are loaded while the file name stays", async (_, file, getParticipants, detail) => {
     answerCommands({ ...importCommands, get_participants: getParticipants });

@@ -86,7 +86,10 @@ describe("reading a file", () => {
   test.each([
     ["an empty file", "leer.xlsx", new Uint8Array(0), { kind: "empty" }],
     ["a header row alone", "kopf.csv", encoded("Vorname;Nachname\n;\n"), { kind: "empty" }],
-    ["a picture", "bild.xlsx", Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0]), { kind: "unreadable", detail: "PNG Image File is not a spreadsheet" }],
+    ["a PDF named as a workbook", "liste.xlsx", encoded("%PDF-1.4\n1 0 obj\n"), { kind: "noSpreadsheet" }],
+    ["binary bytes named as text", "liste.csv", Uint8Array.from([0x4d, 0x5a, 0x90, 0x00, 0x03, 0x00]), { kind: "noSpreadsheet" }],
+    ["a picture", "bild.xls", Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0]), { kind: "noSpreadsheet" }],
+    ["a damaged workbook", "kaputt.xlsx", Uint8Array.from([0x50, 0x4b, 0x03, 0x04, 0, 0, 0, 0]), { kind: "unreadable", detail: "Unsupported ZIP file" }],
   ])("%s gives no rows and says why", async (_, fileName, bytes, expected) => {
     expect(await readImportFile(fileName, bytes)).toEqual(expected);
   });

@@ -10,7 +10,7 @@ import { currentLanguage } from "@/shell/i18n";
 import { ImportPreview } from "./import-preview";
 import { nameKey, normalizeImportHeaders, type ImportRow } from "./import-rows";
 import { downloadImportTemplate } from "./import-template";
-import { readImportFile } from "./read-import-file";
+import { readImportFile, type ImportFileReading } from "./read-import-file";
 import { runImport } from "./run-import";
 
 export interface ImportDialogProps {
@@ -40,6 +40,12 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
     onOpenChange(next);
   };
 
+  const readingFailureText = (reading: Exclude<ImportFileReading, { kind: "sheet" }>) => {
+    if (reading.kind === "empty") return t("participant.importEmpty");
+    if (reading.kind === "noSpreadsheet") return t("participant.importNoSpreadsheet");
+    return t("participant.importUnreadable", { detail: reading.detail });
+  };
+
   const showReadingFailure = (detail: string) => toast.error(t("participant.importError"), { description: detail });
 
   const readFile = async (event: ChangeEvent<HTMLInputElement>) => {
@@ -53,7 +59,7 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
       setExistingNames(new Set(existing.map((participant) => nameKey(participant.first_name, participant.last_name))));
       const reading = await readImportFile(file.name, new Uint8Array(await file.arrayBuffer()));
       if (reading.kind === "sheet") setRows(normalizeImportHeaders(reading.sheet.rows, reading.sheet.headers));
-      else showReadingFailure(reading.kind === "empty" ? t("participant.importEmpty") : t("participant.importUnreadable", { detail: reading.detail }));
+      else showReadingFailure(readingFailureText(reading));
     } catch (error) {
       showReadingFailure(String(error));
     } finally {

@@ -1,5 +1,5 @@
 import type { ImportCell, ImportRow } from "./import-rows";
-import { withAstralCharacters } from "./character-references";
+import { isZip, withAstralCharacters } from "./character-references";
 import { loadSpreadsheetLibrary, type SpreadsheetLibrary } from "./spreadsheet-file";
 
 export interface ImportSheet {
@@ -11,6 +11,7 @@ export interface ImportSheet {
 export type ImportFileReading =
   | { kind: "sheet"; sheet: ImportSheet }
   | { kind: "empty" }
+  | { kind: "noSpreadsheet" }
   | { kind: "unreadable"; detail: string };
 
 const holdsValue = (cell: ImportCell) => cell !== undefined && cell !== null && cell !== "";
@@ -45,6 +46,20 @@ function readWorkbook(library: SpreadsheetLibrary, fileName: string, bytes: Uint
   return library.read(withAstralCharacters(library, bytes), { type: "array" });
 }
 
+const isCompoundFile = (bytes: Uint8Array) =>
+  bytes[0] === 0xd0 && bytes[1] === 0xcf && bytes[2] === 0x11 && bytes[3] === 0xe0;
+const isBiff = (bytes: Uint8Array) => bytes[0] === 0x09 && [0x00, 0x02, 0x04, 0x08].includes(bytes[1]);
+
+// The reader takes any bytes it does not recognise for text, so a picture or a
+// PDF would show as rows of garbage. An .xlsx workbook is a zip package (a
+// compound file when encrypted); an old binary .xls starts with its own marks;
+// everything else must be text, which holds no NUL byte.
+function looksLikeSpreadsheet(fileName: string, bytes: Uint8Array): boolean {
+  if (isZip(bytes) || isCompoundFile(bytes)) return true;
+  if (fileName.toLowerCase().endsWith(".xlsx")) return false;
+  return isBiff(bytes) || !bytes.includes(0);
+}
+
 /**
  * The first sheet as rows keyed by the header row. Columns without a header
  * are left out, a repeated header counts for its first column, and rows
@@ -52,6 +67,7 @@ function readWorkbook(library: SpreadsheetLibrary, fileName: string, bytes: Uint
  */
 export async function readImportFile(fileName: string, bytes: Uint8Array): Promise<ImportFileReading> {
   if (bytes.length === 0) return { kind: "empty" };
+  if (!looksLikeSpreadsheet(fileName, bytes)) return { kind: "noSpreadsheet" };
   const library = await loadSpreadsheetLibrary();
   let table: ImportCell[][];
   try {

@@ -95,6 +95,7 @@ export const de = {
     importError: "Fehler beim Import",
     importNoFile: "Bitte wählen Sie eine Datei aus",
     importEmpty: "Die Datei enthält keine Datenzeilen",
+    importNoSpreadsheet: "Die Datei ist keine Tabelle (.xlsx, .xls oder .csv)",
     importUnreadable: "Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): {{detail}}",
     importReading: "Datei wird gelesen...",
     importProcessing: "Daten werden verarbeitet...",

@@ -96,6 +96,7 @@ export const en: TranslationTable = {
     importError: "Import failed",
     importNoFile: "Please select a file",
     importEmpty: "The file contains no data rows",
+    importNoSpreadsheet: "The file is not a spreadsheet (.xlsx, .xls or .csv)",
     importUnreadable: "The file cannot be read as a spreadsheet (.xlsx, .xls or .csv): {{detail}}",
     importReading: "Reading file...",
     importProcessing: "Processing data...",
