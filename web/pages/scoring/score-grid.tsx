@@ -72,10 +72,17 @@ export function ScoreGrid({
   );
 
   // The header stays at the top of the box; rows start below it and scroll under it.
+  // Watched rather than measured on every drawing, which would lay the page out on each key.
+  const hasRows = rows.length > 0;
   useLayoutEffect(() => {
-    const height = header.current?.offsetHeight ?? 0;
-    if (height !== headerHeight) setHeaderHeight(height);
-  });
+    const element = header.current;
+    if (!element) return;
+    const measure = () => setHeaderHeight(element.offsetHeight);
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, [hasRows]);
 
   const virtualizer = useVirtualizer({
     count: rows.length,
@@ -134,7 +141,7 @@ export function ScoreGrid({
     [],
   );
 
-  if (rows.length === 0) {
+  if (!hasRows) {
     return <p className="py-8 text-center text-muted-foreground">{t("scoring.noParticipantsFiltered")}</p>;
   }
 
