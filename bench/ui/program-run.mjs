@@ -3,7 +3,7 @@
 // score cells clicked and typed into, the participant table sorted, filtered
 // and its dialog opened and closed, and the result list written as a PDF.
 import { setTimeout as sleep } from "node:timers/promises";
-import { byText, origin, startApp, startsWith, waitForBoot } from "../../tests/e2e/harness.mjs";
+import { byText, origin, pageSteps, startApp, startsWith, waitForBoot } from "../../tests/e2e/harness.mjs";
 import { timeResultListPdf } from "./pdf-export.mjs";
 import { timeEvent, waitForQuiet } from "./page-probe.mjs";
 import { findProcess, treePssMiB } from "./process-memory.mjs";
@@ -20,10 +20,13 @@ const drawn = {
 };
 
 const cssString = (text) => JSON.stringify(text);
+// Long tables stand in for the rows they do not draw with empty rows hidden from readers.
+const shownRows = "main tbody tr:not([aria-hidden])";
 
 export async function measureProgram(size, options) {
   const app = await startApp();
   const { driver } = app;
+  const { find } = pageSteps(() => driver);
   const result = { errors: [] };
   // One failed step is noted and the others still run; a dead web process fails them all.
   const step = async (name, body) => {
@@ -56,7 +59,9 @@ export async function measureProgram(size, options) {
     };
     const navButton = (page) => By.xpath(`//aside//button[normalize-space(.)=${JSON.stringify(navLabels[page])}]`);
     const visit = async (page) => {
-      const ms = await timeEvent(driver, "mousedown", drawn[page](counts), async () => (await driver.findElement(navButton(page))).click());
+      // The sidebar shows once the shell has read the active tournament.
+      const button = await find(navButton(page));
+      const ms = await timeEvent(driver, "mousedown", drawn[page](counts), () => button.click());
       await waitForQuiet(driver);
       return ms;
     };
@@ -77,8 +82,9 @@ export async function measureProgram(size, options) {
     for (let row = 0; row < options.rounds; row += 1) {
       await step(`score cell of row ${row + 1}`, async () => {
         const label = await driver.executeScript(
-          "return document.querySelectorAll('main tbody tr')[arguments[0]].querySelector('button[aria-label]').getAttribute('aria-label')",
+          "return document.querySelectorAll(arguments[1])[arguments[0]].querySelector('button[aria-label]').getAttribute('aria-label')",
           row,
+          shownRows,
         );
         const cell = await driver.findElement(By.css(`button[aria-label=${cssString(label)}]`));
         const key = (await cell.getText()) === "7" ? "8" : "7";
@@ -100,8 +106,8 @@ export async function measureProgram(size, options) {
       const header = By.xpath(`//main//thead//button[normalize-space(.)="Punkte"]`);
       await (await driver.findElement(header)).click();
       await waitForQuiet(driver);
-      const firstRow = await driver.executeScript("return document.querySelector('main tbody tr').textContent");
-      result.sortMs = await timeEvent(driver, "mousedown", { changed: { css: "main tbody tr", from: firstRow } }, async () =>
+      const firstRow = await driver.executeScript("return document.querySelector(arguments[0]).textContent", shownRows);
+      result.sortMs = await timeEvent(driver, "mousedown", { changed: { css: shownRows, from: firstRow } }, async () =>
         (await driver.findElement(header)).click(),
       );
       await waitForQuiet(driver);
@@ -125,7 +131,7 @@ export async function measureProgram(size, options) {
 
     if (size <= options.pdfUpTo) {
       result.pdf = await step("result list PDF", async () => {
-        await (await driver.findElement(navButton("reports"))).click();
+        await (await find(navButton("reports"))).click();
         await driver.wait(async () => (await driver.findElements(By.css("[data-testid=report-group]"))).length > 0, options.stepTimeoutMs);
         await driver.findElement(byText("PDF Export", "button"));
         await waitForQuiet(driver);
