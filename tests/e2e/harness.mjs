@@ -29,8 +29,9 @@ export const screenshotDir =
   process.env.VELMORA_SCREENSHOTS ?? path.join(path.dirname(executable), "screenshots");
 export const origin = "velmora://localhost";
 
-// How long one step on the page may take before a test gives up on it.
-export const WAIT_MS = 15_000;
+// How long one step on the page may take before a test gives up on it: steps
+// wait for the state they need, so this is only the limit for a loaded machine.
+export const WAIT_MS = 30_000;
 
 export const run = promisify(execFile);
 
@@ -62,7 +63,7 @@ async function freePort() {
 }
 
 async function waitForDriver(url, child) {
-  const deadline = Date.now() + 20_000;
+  const deadline = Date.now() + 60_000;
   while (Date.now() < deadline) {
     if (child.exitCode !== null) throw new Error(`WebKitWebDriver ended with code ${child.exitCode}`);
     try {
@@ -100,7 +101,7 @@ const retrying = (step) => async () => {
 };
 
 // Waits until the page of the main window has its bridge and has rendered.
-export async function waitForBoot(driver, timeout = 30_000) {
+export async function waitForBoot(driver, timeout = 60_000) {
   await driver.wait(
     retrying(() =>
       driver.executeScript(
@@ -134,7 +135,7 @@ export async function startApp({ seed, boot = true, env } = {}) {
     const capabilities = new Capabilities();
     capabilities.set("webkitgtk:browserOptions", { binary: exe, args: [] });
     const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), capabilities);
-    await driver.manage().setTimeouts({ script: 30_000 });
+    await driver.manage().setTimeouts({ script: 60_000 });
     if (boot) await waitForBoot(driver);
     return {
       driver,
@@ -192,6 +193,37 @@ export const demoTournament = {
   referee: "Jan Roth",
 };
 
+// What keeps a user from clicking the element now, or null when nothing does:
+// it must be enabled, hold still over two frames (no opening or closing
+// animation moves it) and be the topmost element at its centre (no overlay,
+// closing dialog or toast above it, no page that ignores the pointer).
+const clickBlockerScript = `
+  const [element, done] = [arguments[0], arguments[arguments.length - 1]];
+  const describe = (node) => node ? node.tagName.toLowerCase() + (node.getAttribute("data-slot") ? "[data-slot=" + node.getAttribute("data-slot") + "]" : "") + (node.className && typeof node.className === "string" ? "." + node.className.trim().split(/\\s+/).slice(0, 3).join(".") : "") : "nothing";
+  const place = () => { const box = element.getBoundingClientRect(); return [box.left, box.top, box.width, box.height].join(","); };
+  // Centred, so the page's sticky header cannot stand over it.
+  element.scrollIntoView({ block: "center", inline: "center" });
+  const before = place();
+  // Frames stop while the window is not drawn; a timer then stands in for them.
+  const nextFrame = (then) => { let ran = false; const once = () => { if (!ran) { ran = true; then(); } }; requestAnimationFrame(once); setTimeout(once, 100); };
+  nextFrame(() => nextFrame(() => {
+    if (!element.isConnected) return done("it was replaced");
+    if (element.disabled || element.closest("[aria-disabled=true], fieldset[disabled]")) return done("it is disabled");
+    if (place() !== before) return done("it is still moving");
+    const box = element.getBoundingClientRect();
+    if (box.width === 0 || box.height === 0) return done("it has no size");
+    const top = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+    if (top !== element && !element.contains(top)) return done("it is covered by " + describe(top));
+    done(null);
+  }));`;
+
+// No open dialog, its overlay or the pointer lock a modal puts on the page is left.
+const overlayLeftScript = `
+  const open = document.querySelector("[role=dialog], [role=alertdialog], .fixed.inset-0[data-state]");
+  if (open) return "a dialog or overlay is still there: " + open.outerHTML.slice(0, 120);
+  if (getComputedStyle(document.body).pointerEvents === "none") return "the page still ignores the pointer";
+  return null;`;
+
 // `currentDriver` gives the session's driver once the test's `before` has started it.
 export function pageSteps(currentDriver) {
   const first = async (locator) => (await currentDriver().findElements(locator))[0] ?? null;
@@ -202,25 +234,43 @@ export function pageSteps(currentDriver) {
   };
   const findVisible = (locator) =>
     currentDriver().wait(retrying(() => visible(locator)), WAIT_MS, `not visible: ${locator}`);
+  // Waits until `check()` gives null; a failure says what it gave last.
+  const until = async (check, what) => {
+    let last = "it was never checked";
+    try {
+      return await currentDriver().wait(
+        retrying(async () => {
+          last = await check();
+          return last === null;
+        }),
+        WAIT_MS,
+      );
+    } catch (error) {
+      if (error.name !== "TimeoutError") throw error;
+      throw new Error(`${what}: ${last}`);
+    }
+  };
   const click = (locator) =>
-    currentDriver().wait(
-      retrying(async () => {
-        const element = await visible(locator);
-        if (!element) return null;
-        await element.click();
-        return true;
-      }),
-      WAIT_MS,
-      `could not click ${locator}`,
-    );
-  const dialogClosed = () =>
-    currentDriver().wait(
-      retrying(async () => (await first(By.css("[role=dialog]"))) === null),
-      WAIT_MS,
-      "the dialog stayed open",
+    until(async () => {
+      const element = await visible(locator);
+      if (!element) return "it is not shown";
+      const blocker = await currentDriver().executeAsyncScript(clickBlockerScript, element);
+      if (blocker) return blocker;
+      await element.click();
+      return null;
+    }, `could not click ${locator}`);
+  const dialogClosed = () => until(() => currentDriver().executeScript(overlayLeftScript), "the dialog stayed open");
+  // Waits until no transition or animation runs, such as a colour fading after a theme change.
+  const settled = () =>
+    until(
+      () =>
+        currentDriver().executeScript(
+          "const running = document.getAnimations().filter((animation) => animation.playState === 'running' && animation.effect?.getComputedTiming().endTime !== Infinity); return running.length ? running.length + ' animations run' : null;",
+        ),
+      "the page did not settle",
     );
   const command = (name, args) => succeed(currentDriver(), name, args);
-  return { find, findVisible, click, dialogClosed, command };
+  return { find, findVisible, click, dialogClosed, settled, command };
 }
 
 export async function screenshot(driver, name) {

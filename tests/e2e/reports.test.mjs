@@ -29,7 +29,7 @@ describe("reports of the demo tournament", () => {
   let driver;
   let tournamentId;
 
-  const { find, findVisible, click, command } = pageSteps(() => driver);
+  const { find, findVisible, click, settled, command } = pageSteps(() => driver);
   const count = async (css) => (await driver.findElements(By.css(css))).length;
 
   // The entry rows each group table has drawn, in page order.
@@ -226,7 +226,7 @@ describe("reports of the demo tournament", () => {
     // The width of A4 inside its margins, 180 mm (680 CSS pixels): every column stays inside its card.
     await driver.executeScript("document.querySelector('main').style.width = '680px'");
     // The main area's margin and the badges' colours change with a transition.
-    await sleep(1_000);
+    await settled();
     const state = await driver.executeScript(`
       const shown = (css) => [...document.querySelectorAll(css)].some((el) => getComputedStyle(el).display !== "none");
       const badge = getComputedStyle(document.querySelector(".print-header [data-slot=badge]"));
