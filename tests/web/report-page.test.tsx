@@ -1,4 +1,4 @@
-import { render, screen, waitFor } from "@testing-library/react";
+import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { MemoryRouter } from "react-router";
 import { toast } from "sonner";
@@ -82,6 +82,31 @@ describe("report on the page", () => {
     showPage({});
     expect(screen.getByText("Kein aktives Turnier")).toBeInTheDocument();
     expect(commandNames()).toEqual([]);
+  });
+});
+
+describe("printing", () => {
+  const drawnRows = () => document.querySelectorAll("[data-testid=report-group] tbody tr:not([aria-hidden])").length;
+  const long = reportData({ groups: [rankedGroup(200)] });
+
+  test("a printout draws every row; afterwards, or on the next visit, only those in view", async () => {
+    const view = showPage({ generate_report: () => long });
+    await screen.findByText("Recurve / Erwachsene / Weiblich");
+    const onScreen = drawnRows();
+    expect(onScreen).toBeGreaterThan(0);
+    expect(onScreen).toBeLessThan(200);
+
+    act(() => void window.dispatchEvent(new Event("beforeprint")));
+    expect(drawnRows()).toBe(200);
+    act(() => void window.dispatchEvent(new Event("afterprint")));
+    expect(drawnRows()).toBe(onScreen);
+
+    // A print that never says it ended does not follow the user to the next visit.
+    act(() => void window.dispatchEvent(new Event("beforeprint")));
+    view.unmount();
+    showPage({ generate_report: () => long });
+    await screen.findByText("Recurve / Erwachsene / Weiblich");
+    expect(drawnRows()).toBe(onScreen);
   });
 });
 

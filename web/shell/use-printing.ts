@@ -16,9 +16,13 @@ function setPrinting(value: boolean) {
 window.addEventListener("beforeprint", () => setPrinting(true));
 window.addEventListener("afterprint", () => setPrinting(false));
 
+// Some print paths never say they ended; a page shown afresh draws its rows in view again.
 const subscribe = (listener: () => void) => {
   listeners.add(listener);
-  return () => void listeners.delete(listener);
+  return () => {
+    listeners.delete(listener);
+    if (listeners.size === 0) printing = false;
+  };
 };
 
 /** True while the page is being printed. */
