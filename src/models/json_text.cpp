@@ -54,6 +54,18 @@ char* grow(std::string& out, size_t count) {
     return out.data() + size;
 }
 
+// Writes `,"key":` (without the comma for a first member) from `at` on and
+// answers where it ends; the key must need no escapes.
+char* put_key(char* at, bool separator, std::string_view key) {
+    if (separator) *at++ = ',';
+    *at++ = '"';
+    std::memcpy(at, key.data(), key.size());
+    at += key.size();
+    *at++ = '"';
+    *at++ = ':';
+    return at;
+}
+
 struct Range {
     char32_t first, last;
 };
@@ -237,13 +249,7 @@ void JsonObject::open(std::string_view key) {
         out_ += ':';
         return;
     }
-    char* at = grow(out_, key.size() + 3 + (separator ? 1 : 0));
-    if (separator) *at++ = ',';
-    *at++ = '"';
-    std::memcpy(at, key.data(), key.size());
-    at += key.size();
-    *at++ = '"';
-    *at = ':';
+    put_key(grow(out_, key.size() + 3 + (separator ? 1 : 0)), separator, key);
 }
 
 JsonObject& JsonObject::members(std::string_view written) {
@@ -255,6 +261,21 @@ JsonObject& JsonObject::members(std::string_view written) {
 }
 
 JsonObject& JsonObject::member(std::string_view key, std::string_view text) {
+    // The common member, a short key and a short text without escapes, is
+    // put together on the stack and appended in one piece.
+    constexpr size_t kPiece = 192;
+    if (key.size() + text.size() + 6 <= kPiece && plain_until(key, 0) == key.size() &&
+        plain_until(text, 0) == text.size()) {
+        char piece[kPiece];
+        char* at = put_key(piece, !first_, key);
+        first_ = false;
+        *at++ = '"';
+        std::memcpy(at, text.data(), text.size());
+        at += text.size();
+        *at++ = '"';
+        out_.append(piece, static_cast<size_t>(at - piece));
+        return *this;
+    }
     open(key);
     write_string(out_, text);
     return *this;
@@ -265,12 +286,9 @@ JsonObject& JsonObject::member(std::string_view key, const std::optional<std::st
 }
 
 JsonObject& JsonObject::member(std::string_view key, const std::optional<std::string_view>& text) {
+    if (text) return member(key, *text);
     open(key);
-    if (text) {
-        write_string(out_, *text);
-    } else {
-        out_ += "null";
-    }
+    out_ += "null";
     return *this;
 }
 
