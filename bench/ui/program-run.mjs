@@ -90,6 +90,8 @@ export async function measureProgram(size, options) {
         const key = (await cell.getText()) === "7" ? "8" : "7";
         const input = `input[aria-label=${cssString(label)}]`;
         result.cellClick.push(await timeEvent(driver, "mousedown", { present: [[input]] }, () => cell.click()));
+        // A key sent while the click's own work still runs would wait for it and time both.
+        await waitForQuiet(driver);
         result.cellKey.push(
           await timeEvent(driver, "keydown", { value: { css: input, text: key } }, () => driver.actions().sendKeys(key).perform()),
         );
