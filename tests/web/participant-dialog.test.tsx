@@ -266,6 +266,20 @@ describe("editing", () => {
     expect(screen.queryByRole("button", { name: "Speichern & Neu" })).not.toBeInTheDocument();
   });
 
+  test("a number stored elsewhere while the dialog was open stays; only what was changed here goes over it", async () => {
+    const reads = [stored({ count_18s_r1: 3 }), stored({ count_20s_r1: 9, count_18s_r1: 3, first_name: "Grid" })];
+    answerCommands({ ...emptyLists, get_participant: () => reads.shift() ?? stored(), update_participant: () => stored() });
+    const { onSuccess, user } = renderDialog({ participant: stored() });
+    await loaded();
+    await user.clear(screen.getByLabelText("18er R1"));
+    await user.type(screen.getByLabelText("18er R1"), "7");
+    await user.click(screen.getByRole("button", { name: "Speichern" }));
+
+    await waitFor(() => expect(onSuccess).toHaveBeenCalled());
+    const [{ data }] = callsOf("update_participant") as { data: Record<string, unknown> }[];
+    expect(data).toMatchObject({ count_20s_r1: 9, count_18s_r1: 7, first_name: "Grid" });
+  });
+
   // The field is a text in the interface's date form, so an empty one looks empty and not like today.
   test.each([
     ["2026-03-01", "", "01.03.2026", "2026-03-01"],

@@ -18,6 +18,7 @@ import { Textarea } from "@/components/ui/textarea";
 import { CheckInBox, type CheckInState } from "./check-in-box";
 import {
   carriedOverValues,
+  changedOverStored,
   currencySign,
   newParticipantValues,
   participantFormData,
@@ -85,6 +86,8 @@ export function ParticipantDialog({
   const [saving, setSaving] = useState(false);
   // Each opening and each closing starts a new generation; answers of an older one are dropped.
   const generation = useRef(0);
+  // The values shown when an edited participant was opened, to tell what the user changed.
+  const opened = useRef<ParticipantFormValues>(newParticipantValues);
 
   const {
     register,
@@ -112,7 +115,8 @@ export function ParticipantDialog({
           // Shown from the given record; a following save reports what went wrong.
         }
         if (!isCurrent()) return;
-        reset(participantFormValues(fresh));
+        opened.current = participantFormValues(fresh);
+        reset(opened.current);
         setCheckIn(checkInOf(fresh));
       } else {
         if (!isCurrent()) return;
@@ -126,12 +130,12 @@ export function ParticipantDialog({
   }, [open]);
 
   const store = async (values: ParticipantFormValues) => {
-    const data = participantFormData(values);
     if (editing) {
-      await updateParticipant(editing.id, data);
+      const stored = participantFormValues(await getParticipant(editing.id));
+      await updateParticipant(editing.id, participantFormData(changedOverStored(values, opened.current, stored)));
       toast.success(t("participant.updatedSuccess"));
     } else {
-      await createParticipant(tournamentId, data);
+      await createParticipant(tournamentId, participantFormData(values));
       toast.success(t("participant.createdSuccess"));
     }
   };
