@@ -6,7 +6,6 @@ import assert from "node:assert/strict";
 import { readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { setTimeout as sleep } from "node:timers/promises";
 import { By, Key } from "selenium-webdriver";
 import {
   WAIT_MS,
@@ -28,7 +27,7 @@ describe("participants of the demo tournament", () => {
   let driver;
   let tournamentId;
 
-  const { find, findVisible, click, dialogClosed, command } = pageSteps(() => driver);
+  const { find, findVisible, click, dialogClosed, settled, command } = pageSteps(() => driver);
   const drawnRowCount = () => driver.executeScript("return document.querySelectorAll('main tbody tr.cursor-pointer').length");
   const dialog = () => findVisible(By.css("[role=dialog]"));
   // Typing while the dialog still loads its lists would be overwritten by the loaded form.
@@ -77,7 +76,7 @@ describe("participants of the demo tournament", () => {
     const unpaid = all.filter((participant) => !participant.is_paid).length;
     await findVisible(byText(`${unpaid} von ${unpaid} Einträge`));
     assert.equal(await driver.executeScript("return location.search"), "?filter=unpaid");
-    await sleep(300); // the buttons' colours fade over to the chosen filter
+    await settled(); // the buttons' colours fade over to the chosen filter
     await screenshot(driver, "participants-2-unpaid");
     await click(startsWith("Alle", "button"));
     assert.equal(await driver.executeScript("return location.search"), "");

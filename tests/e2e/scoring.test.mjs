@@ -49,7 +49,7 @@ describe("scoring, dashboard and search", () => {
   let driver;
   let tournamentId;
 
-  const { find, findVisible, click, dialogClosed, command } = pageSteps(() => driver);
+  const { find, findVisible, click, dialogClosed, settled, command } = pageSteps(() => driver);
   const cell = (label) => By.css(`button[aria-label=${JSON.stringify(label)}]`);
   const cellInput = (label) => By.css(`input[aria-label=${JSON.stringify(label)}]`);
   // Typed keys reach the page after the call returns, so a check waits for the text.
@@ -130,7 +130,7 @@ describe("scoring, dashboard and search", () => {
     await click(By.css('[data-testid="theme-toggle"]'));
     await driver.wait(() => driver.executeScript("return document.documentElement.classList.contains('dark')"), WAIT_MS);
     // Rows fade their colours over half a second; the picture waits for the end.
-    await driver.sleep(700);
+    await settled();
     await screenshot(driver, "scoring-dark");
     await click(By.css('[data-testid="theme-toggle"]'));
     await click(By.css('[data-testid="theme-toggle"]'));

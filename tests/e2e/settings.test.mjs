@@ -132,12 +132,15 @@ describe("settings page", () => {
     const notADatabase = path.join(app.folder, "notizen.db");
     await writeFile(notADatabase, "Dies ist keine Datenbank, nur ein Text. ".repeat(3));
     await click(byText("Backup", "button"));
+    // A reload would drop this mark with the page.
+    await driver.executeScript("window.__notReloaded = true");
     await click(byText("Restore Backup", "button"));
     await chooseFile("Restore Backup", notADatabase);
     await answerYes(await dialogWindow("Restore Backup"));
     await toast("Invalid backup file: not a SQLite database");
+    // Longer than a successful restore waits before it reloads.
     await sleep(1500);
-    await findVisible(byText("Restore Backup", "button"));
+    assert.equal(await driver.executeScript("return window.__notReloaded === true"), true);
     assert.equal((await command("get_tournaments")).length, 1);
   });
 });

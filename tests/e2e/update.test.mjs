@@ -103,14 +103,19 @@ describe("an offered download handed to the browser", () => {
     await screenshot(app.driver, "update-1-card");
     assert.ok(await programRunning(app.exe));
 
-    await click(By.xpath(`//*[@data-testid="update-card"]//button[normalize-space(.)="Herunterladen"]`));
+    // The program may end before the driver has answered the click that ends it.
+    const clicked = await click(By.xpath(`//*[@data-testid="update-card"]//button[normalize-space(.)="Herunterladen"]`)).then(
+      () => null,
+      (error) => error,
+    );
+    const clickAnswer = clicked ? ` (the click answered: ${clicked.name} ${clicked.message})` : "";
     const opened = path.join(app.folder, "opened.txt");
     await app.driver.wait(
       async () => (await readFile(opened, "utf8").catch(() => "")) === `${mirrored}\n`,
       WAIT_MS,
-      "the browser was not given the download",
+      `the browser was not given the download${clickAnswer}`,
     );
-    await app.driver.wait(async () => !(await programRunning(app.exe)), WAIT_MS, "the program did not end");
+    await app.driver.wait(async () => !(await programRunning(app.exe)), WAIT_MS, `the program did not end${clickAnswer}`);
   });
 });
 
