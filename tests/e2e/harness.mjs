@@ -15,7 +15,7 @@
 //   await click(byText("Speichern", "button"));
 import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
-import { copyFile, mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
+import { copyFile, mkdir, mkdtemp, readdir, readlink, rm, writeFile } from "node:fs/promises";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -77,6 +77,20 @@ async function waitForDriver(url, child) {
   throw new Error("WebKitWebDriver did not start");
 }
 
+// The ids of the running processes of an executable (each test runs its own copy).
+export async function processesOf(exe) {
+  const running = [];
+  for (const entry of await readdir("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if ((await readlink(`/proc/${entry}/exe`)) === exe) running.push(Number(entry));
+    } catch {
+      // gone, or not ours to look at
+    }
+  }
+  return running;
+}
+
 // Copies the executable into a new temporary folder; `seed(folder)` may put
 // files there (a data/3vavived.db, say) before the program starts.
 export async function prepareFolder(seed) {
@@ -126,8 +140,16 @@ export async function startApp({ seed, boot = true, env } = {}) {
   });
   let driverLog = "";
   service.stderr.on("data", (chunk) => (driverLog += chunk));
+  // The program is the driver's child: ended by its id, it cannot outlive the test.
   const cleanup = async () => {
     service.kill();
+    for (const pid of await processesOf(exe)) {
+      try {
+        process.kill(pid, "SIGKILL");
+      } catch {
+        // it has just ended
+      }
+    }
     await rm(folder, { recursive: true, force: true });
   };
   try {
@@ -142,11 +164,9 @@ export async function startApp({ seed, boot = true, env } = {}) {
       folder,
       exe,
       async quit() {
-        try {
-          await driver.quit();
-        } catch {
-          // the program may already have ended
-        }
+        // A program that has lost its main window, or waits in a native dialog,
+        // may never answer the end of the session; the cleanup ends it then.
+        await Promise.race([driver.quit().catch(() => undefined), sleep(WAIT_MS, undefined, { ref: false })]);
         await cleanup();
       },
     };

@@ -1,12 +1,13 @@
 // The host as a page sees it: the window, the bridge, the content security
 // policy, the permission set and the help window, in the real program.
 import assert from "node:assert/strict";
-import { mkdtemp, readFile, readlink, readdir, rm, symlink } from "node:fs/promises";
+import { mkdtemp, readFile, readdir, rm, symlink } from "node:fs/promises";
 import { createServer } from "node:http";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
-import { invoke, origin, screenshot, startApp, waitForBoot } from "./harness.mjs";
+import { invoke, origin, processesOf, screenshot, startApp, waitForBoot } from "./harness.mjs";
+import { dialogWindow } from "./native-dialogs.mjs";
 
 // A local server standing in for every foreign origin; it counts requests.
 async function foreignServer() {
@@ -17,19 +18,6 @@ async function foreignServer() {
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   return { url: `http://127.0.0.1:${server.address().port}`, requests, close: () => server.close() };
-}
-
-async function processesOf(exe) {
-  const running = [];
-  for (const entry of await readdir("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      if ((await readlink(`/proc/${entry}/exe`)) === exe) running.push(Number(entry));
-    } catch {
-      // gone, or not ours to look at
-    }
-  }
-  return running;
 }
 
 describe("the program's window and bridge", () => {
@@ -135,10 +123,12 @@ describe("the program's window and bridge", () => {
   });
 
   test("a client route survives a reload, also with a call still waiting", async () => {
-    // A question dialog keeps its call open until the user answers it.
+    // A question dialog keeps its call open until the user answers it; the
+    // reload comes once the dialog is up, so the call is surely waiting.
     await driver.executeScript(
-      "window.__VELMORA_IPC__.invoke('plugin:dialog|ask', { message: 'Still there?', title: 'Velmora' })",
+      "window.__VELMORA_IPC__.invoke('plugin:dialog|ask', { message: 'Still there?', title: 'Still there' })",
     );
+    await dialogWindow("Still there");
     await driver.executeScript("history.pushState({}, '', '/participants')");
     await driver.navigate().refresh();
     await waitForBoot(driver);

@@ -25,7 +25,7 @@ describe("settings page", () => {
   let app;
   let driver;
 
-  const { find, findVisible, click, command } = pageSteps(() => driver);
+  const { find, findVisible, click, settled, command } = pageSteps(() => driver);
 
   async function openSettings() {
     await driver.get(`${origin}/settings`);
@@ -90,6 +90,7 @@ describe("settings page", () => {
 
   test("a backup proposed in the backups folder is restored through the open dialog after a later change", async () => {
     await click(byText("Backup", "button"));
+    await settled();
     await screenshot(driver, "settings-5-backup");
 
     // The folder is made before the dialog opens, so the dialog starts in it.

@@ -4,7 +4,7 @@
 // maker's host; the browser is a stand-in registered as the desktop's https
 // handler, which notes the address it was given.
 import assert from "node:assert/strict";
-import { mkdir, readFile, readdir, readlink, writeFile } from "node:fs/promises";
+import { mkdir, readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
@@ -15,6 +15,7 @@ import {
   demoTournament,
   origin,
   pageSteps,
+  processesOf,
   screenshot,
   startApp,
   waitForBoot,
@@ -47,17 +48,7 @@ async function desktopFolders(folder, { browser }) {
   return { XDG_DATA_HOME: data, XDG_CONFIG_HOME: config };
 }
 
-async function programRunning(exe) {
-  for (const entry of await readdir("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      if ((await readlink(`/proc/${entry}/exe`)) === exe) return true;
-    } catch {
-      // gone, or not ours to read
-    }
-  }
-  return false;
-}
+const programRunning = async (exe) => (await processesOf(exe)).length > 0;
 
 function updateSteps(currentApp) {
   const driver = () => currentApp().driver;
