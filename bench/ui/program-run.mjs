@@ -3,10 +3,10 @@
 // score cells clicked and typed into, the participant table sorted, filtered
 // and its dialog opened and closed, and the result list written as a PDF.
 import { setTimeout as sleep } from "node:timers/promises";
-import { byText, origin, pageSteps, startApp, startsWith, waitForBoot } from "../../tests/e2e/harness.mjs";
+import { byText, origin, pageSteps, processesOf, startApp, startsWith, waitForBoot } from "../../tests/e2e/harness.mjs";
 import { timeResultListPdf } from "./pdf-export.mjs";
 import { timeEvent, waitForQuiet } from "./page-probe.mjs";
-import { findProcess, treePssMiB } from "./process-memory.mjs";
+import { treePssMiB } from "./process-memory.mjs";
 import { createTournamentOfSize } from "./tournament.mjs";
 import { By, Key } from "./webdriver.mjs";
 
@@ -52,7 +52,7 @@ export async function measureProgram(size, options) {
     await driver.get(`${origin}/tournaments`);
     await waitForBoot(driver);
     result.viewport = await driver.executeScript("return { width: innerWidth, height: innerHeight }");
-    const pid = findProcess(({ command }) => command[0] === app.exe);
+    const [pid] = await processesOf(app.exe);
     const memory = async () => {
       await sleep(options.settleMs);
       return treePssMiB(pid);
