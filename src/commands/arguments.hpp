@@ -31,20 +31,29 @@ Result<nlohmann::json> parse_arguments(std::string_view command, std::string_vie
 template <class T>
 Result<T> decode_value(const nlohmann::json& value);
 
-// Takes the argument `key` of `command` out of the arguments; a failure is
-// "invalid args `{key}` for command `{command}`: {detail}".
+// "invalid args `{key}` for command `{command}`: {detail}"
+Error invalid_argument(std::string_view command, std::string_view key, const std::string& detail);
+// The refusal of an argument that is not there.
+Error missing_argument(std::string_view command, std::string_view key);
+
+// Takes the argument `key` of `command` out of the arguments.
 template <class T>
 Result<T> decode_argument(const nlohmann::json& args, std::string_view command, std::string_view key) {
-    auto frame = [&](const std::string& detail) {
-        return fail("invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + detail);
-    };
     auto member = args.is_object() ? args.find(key) : args.end();
-    if (member == args.end()) {
-        return frame("command " + std::string(command) + " missing required key " + std::string(key));
-    }
+    if (member == args.end()) return missing_argument(command, key);
     auto value = decode_value<T>(*member);
-    if (!value) return frame(value.error());
+    if (!value) return invalid_argument(command, key, value.error());
     return value;
 }
+
+struct ImportArguments {
+    std::string tournament_id;
+    std::vector<models::ParticipantFormData> participants;
+};
+
+// The answer of parse_arguments followed by decode_argument of "tournamentId"
+// and then "participants", read from the parser's events: an import of
+// thousands of records is never built as a document and freed again.
+Result<ImportArguments> read_import_arguments(std::string_view command, std::string_view args_json);
 
 }  // namespace app_lib::commands

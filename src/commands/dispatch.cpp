@@ -74,6 +74,21 @@ struct BodyTraits<Result<R> (*)(A...)> {
     using Arguments = std::tuple<std::remove_cvref_t<A>...>;
 };
 
+// A body's result as the call's answer.
+template <class R>
+CommandAnswer answer(Result<R> result) {
+    if (!result) return {false, result.error()};
+    if constexpr (std::is_void_v<R>) {
+        return {true, "null"};
+    } else if constexpr (std::is_same_v<R, models::JsonText>) {
+        return {true, std::move(result.value().text)};
+    } else {
+        models::KeptText out;
+        encode(out.text(), result.value());
+        return {true, out.copy()};
+    }
+}
+
 // Decodes the keyed arguments in order (the first failure is the answer and
 // the body does not run), calls the body, encodes its value.
 template <auto Body, size_t N, size_t... I>
@@ -95,28 +110,18 @@ CommandAnswer run(Database& db, std::string_view name, const json& args,
     (take(std::get<I>(decoded), keys[I]), ...);
     if (failure) return {false, *failure};
 
-    auto result = [&] {
+    return answer([&] {
         if constexpr (Traits::uses_database) {
             return Body(db, std::move(*std::get<I>(decoded))...);
         } else {
             return Body(std::move(*std::get<I>(decoded))...);
         }
-    }();
-    if (!result) return {false, result.error()};
-    if constexpr (std::is_void_v<typename Traits::Value>) {
-        return {true, "null"};
-    } else if constexpr (std::is_same_v<typename Traits::Value, models::JsonText>) {
-        return {true, std::move(result.value().text)};
-    } else {
-        models::KeptText out;
-        encode(out.text(), result.value());
-        return {true, out.copy()};
-    }
+    }());
 }
 
 struct Command {
     std::string_view name;
-    std::function<CommandAnswer(Database&, const json&)> handler;
+    std::function<CommandAnswer(Database&, std::string_view args_json)> handler;
 };
 
 // One table line per command: the body, then its argument keys in reading order.
@@ -125,8 +130,21 @@ Command command(std::string_view name, Keys... keys) {
     using Traits = BodyTraits<decltype(Body)>;
     static_assert(sizeof...(Keys) == std::tuple_size_v<typename Traits::Arguments>, "one key per body argument");
     std::array<std::string_view, sizeof...(Keys)> key_list{std::string_view(keys)...};
-    return {name, [name, key_list](Database& db, const json& args) {
-                return run<Body>(db, name, args, key_list, std::make_index_sequence<sizeof...(Keys)>{});
+    return {name, [name, key_list](Database& db, std::string_view args_json) {
+                auto args = parse_arguments(name, args_json);
+                if (!args) return CommandAnswer{false, args.error()};
+                return run<Body>(db, name, *args, key_list, std::make_index_sequence<sizeof...(Keys)>{});
+            }};
+}
+
+// An import carries thousands of records: they go from the text straight
+// into form records, never through a document of the whole call.
+Command import_command(std::string_view name) {
+    return {name, [name](Database& db, std::string_view args_json) {
+                auto args = read_import_arguments(name, args_json);
+                if (!args) return CommandAnswer{false, args.error()};
+                return answer(import_export::import_participants(db, std::move(args->tournament_id),
+                                                                 std::move(args->participants)));
             }};
 }
 
@@ -170,7 +188,7 @@ const std::vector<Command>& command_table() {
         command<&settings::get_all_settings>("get_all_settings"),
         command<&db::backup::create_backup>("create_backup", "path"),
         command<&db::backup::restore_backup>("restore_backup", "path"),
-        command<&import_export::import_participants>("import_participants", "tournamentId", "participants"),
+        import_command("import_participants"),
         command<&import_export::seed_demo_data>("seed_demo_data", "tournamentId"),
     };
     return table;
@@ -185,9 +203,7 @@ std::optional<CommandAnswer> dispatch(Database& db, std::string_view name, std::
     // Nothing may escape to the host's event loop; a body that threw has
     // already set the lock's failed mark if it held the lock.
     try {
-        auto args = parse_arguments(name, args_json);
-        if (!args) return CommandAnswer{false, args.error()};
-        return entry->handler(db, *args);
+        return entry->handler(db, args_json);
     } catch (const std::exception& error) {
         return CommandAnswer{false, "Command " + std::string(name) + " failed: " + error.what()};
     } catch (...) {

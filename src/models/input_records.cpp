@@ -1,6 +1,8 @@
 #include "models/input_records.hpp"
 
+#include <algorithm>
 #include <array>
+#include <numeric>
 #include <string_view>
 #include <type_traits>
 
@@ -142,6 +144,18 @@ struct Layout<BowClassFormData> {
     static constexpr auto fields = class_fields<BowClassFormData>;
 };
 
+std::string missing_field(std::string_view key) { return "missing field `" + std::string(key) + "`"; }
+
+template <class Record>
+std::string too_few_elements(size_t size) {
+    return "invalid length " + std::to_string(size) + ", expected struct " + std::string(Layout<Record>::name) +
+           " with " + std::to_string(Layout<Record>::fields.size()) + " elements";
+}
+
+std::string too_many_elements(size_t size) {
+    return "invalid length " + std::to_string(size) + ", expected fewer elements in array";
+}
+
 template <class Record>
 Result<Record> read_by_key(const json& object) {
     constexpr auto& fields = Layout<Record>::fields;
@@ -158,7 +172,7 @@ Result<Record> read_by_key(const json& object) {
         }
     }
     for (size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].required && !seen[i]) return fail("missing field `" + std::string(fields[i].key) + "`");
+        if (fields[i].required && !seen[i]) return fail(missing_field(fields[i].key));
     }
     return record;
 }
@@ -168,15 +182,10 @@ Result<Record> read_by_position(const json& array) {
     constexpr auto& fields = Layout<Record>::fields;
     Record record{};
     for (size_t i = 0; i < fields.size(); ++i) {
-        if (i >= array.size()) {
-            return fail("invalid length " + std::to_string(array.size()) + ", expected struct " +
-                        std::string(Layout<Record>::name) + " with " + std::to_string(fields.size()) + " elements");
-        }
+        if (i >= array.size()) return fail(too_few_elements<Record>(array.size()));
         if (auto read = fields[i].read(record, array[i]); !read) return std::move(read).take_error();
     }
-    if (array.size() > fields.size()) {
-        return fail("invalid length " + std::to_string(array.size()) + ", expected fewer elements in array");
-    }
+    if (array.size() > fields.size()) return fail(too_many_elements(array.size()));
     return record;
 }
 
@@ -205,6 +214,130 @@ Result<std::vector<ParticipantFormData>> read_participant_list(const json& value
         records.push_back(std::move(record).value());
     }
     return records;
+}
+
+namespace {
+
+constexpr auto& kParticipantFields = Layout<ParticipantFormData>::fields;
+
+// A parsed object holds its members in ascending byte order of the keys, and
+// that is the order in which read_by_key meets a record's problems.
+const std::array<size_t, kParticipantFields.size()>& fields_in_key_order() {
+    static const auto order = [] {
+        std::array<size_t, kParticipantFields.size()> indices{};
+        std::iota(indices.begin(), indices.end(), size_t{0});
+        std::sort(indices.begin(), indices.end(),
+                  [](size_t a, size_t b) { return kParticipantFields[a].key < kParticipantFields[b].key; });
+        return indices;
+    }();
+    return order;
+}
+
+}  // namespace
+
+void ParticipantListReader::scalar(json&& value) {
+    if (failure_) return;
+    if (depth_ == 0) {
+        failure_ = invalid_type(value, "a sequence");
+    } else if (depth_ == 1) {
+        element_value(value);
+    } else if (depth_ == 2) {
+        member_value(value);
+    }
+}
+
+void ParticipantListReader::open(bool is_object) {
+    if (!failure_) {
+        const json stand_in = is_object ? json::object() : json::array();
+        if (depth_ == 0 && is_object) {
+            failure_ = invalid_type(stand_in, "a sequence");
+        } else if (depth_ == 1) {
+            element_value(stand_in);
+        } else if (depth_ == 2) {
+            member_value(stand_in);
+        }
+    }
+    ++depth_;
+}
+
+void ParticipantListReader::key(std::string_view name) {
+    if (failure_ || depth_ != 2 || !by_key_) return;
+    field_.reset();
+    for (size_t i = 0; i < kFields; ++i) {
+        if (kParticipantFields[i].key == name) {
+            field_ = i;
+            break;
+        }
+    }
+}
+
+void ParticipantListReader::close() {
+    --depth_;
+    if (!failure_ && depth_ == 1) finish_record();
+}
+
+Result<std::vector<ParticipantFormData>> ParticipantListReader::take() && {
+    if (failure_) return fail(std::move(*failure_));
+    return std::move(records_);
+}
+
+void ParticipantListReader::element_value(const json& value) {
+    if (!value.is_object() && !value.is_array()) {
+        failure_ = invalid_type(value, "struct " + std::string(Layout<ParticipantFormData>::name));
+        return;
+    }
+    record_ = ParticipantFormData{};
+    by_key_ = value.is_object();
+    position_ = 0;
+    field_.reset();
+    seen_.fill(false);
+    for (auto& refusal : refused_) refusal.reset();
+    refused_position_.reset();
+}
+
+void ParticipantListReader::member_value(const json& value) {
+    if (by_key_) {
+        if (!field_) return;
+        // A repeated key: the parsed object keeps the last value only.
+        auto read = kParticipantFields[*field_].read(record_, value);
+        seen_[*field_] = read.ok();
+        refused_[*field_] = read.ok() ? std::nullopt : std::optional(std::move(read).take_error().message);
+        return;
+    }
+    if (position_ < kFields && !refused_position_) {
+        if (auto read = kParticipantFields[position_].read(record_, value); !read) {
+            refused_position_ = std::move(read).take_error().message;
+        }
+    }
+    ++position_;
+}
+
+void ParticipantListReader::finish_record() {
+    static_assert(kFields == kParticipantFields.size());
+    if (by_key_) {
+        for (size_t i : fields_in_key_order()) {
+            if (refused_[i]) {
+                failure_ = std::move(refused_[i]);
+                return;
+            }
+        }
+        for (size_t i = 0; i < kFields; ++i) {
+            if (kParticipantFields[i].required && !seen_[i]) {
+                failure_ = missing_field(kParticipantFields[i].key);
+                return;
+            }
+        }
+    } else if (refused_position_) {
+        failure_ = std::move(refused_position_);
+        return;
+    } else if (position_ < kFields) {
+        failure_ = too_few_elements<ParticipantFormData>(position_);
+        return;
+    } else if (position_ > kFields) {
+        failure_ = too_many_elements(position_);
+        return;
+    }
+    records_.push_back(std::move(record_));
 }
 
 }  // namespace app_lib::models

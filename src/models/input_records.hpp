@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,6 +51,8 @@ struct ParticipantFormData {
     std::optional<int32_t> count_20s_r2;
     std::optional<int32_t> count_18s_r2;
     std::optional<int32_t> score_total;
+
+    bool operator==(const ParticipantFormData&) const = default;
 };
 
 struct CountryFormData {
@@ -74,5 +77,39 @@ Result<Record> read_form(const nlohmann::json& value);
 
 // The records of an import, in array order; the first failing element's text.
 Result<std::vector<ParticipantFormData>> read_participant_list(const nlohmann::json& value);
+
+// Gives read_participant_list's answer for one value that arrives as parser
+// events, so that an import of thousands of records is never held as a
+// document. A container enters as open/close, its member names as key, every
+// other value as scalar. Reading stops at the first failing element; the
+// events after it are only counted.
+class ParticipantListReader {
+public:
+    void scalar(nlohmann::json&& value);
+    void open(bool is_object);
+    void key(std::string_view name);
+    void close();
+    Result<std::vector<ParticipantFormData>> take() &&;
+
+private:
+    static constexpr size_t kFields = 22;
+
+    // `value` is the scalar itself or an empty stand-in of the container's
+    // kind: no field takes a container, and a refusal names only its kind.
+    void element_value(const nlohmann::json& value);
+    void member_value(const nlohmann::json& value);
+    void finish_record();
+
+    size_t depth_ = 0;
+    std::optional<std::string> failure_;
+    std::vector<ParticipantFormData> records_;
+    ParticipantFormData record_;
+    bool by_key_ = false;
+    size_t position_ = 0;
+    std::optional<size_t> field_;
+    std::array<bool, kFields> seen_{};
+    std::array<std::optional<std::string>, kFields> refused_;
+    std::optional<std::string> refused_position_;
+};
 
 }  // namespace app_lib::models

@@ -13,8 +13,11 @@ namespace {
 
 using namespace app_lib::models;
 using app_lib::Result;
+using app_lib::commands::decode_argument;
 using app_lib::commands::decode_value;
+using app_lib::commands::ImportArguments;
 using app_lib::commands::parse_arguments;
+using app_lib::commands::read_import_arguments;
 
 enum class Reader { AgeClass, BowClass, Country, Tournament, Participant, ParticipantList, Int32, Text };
 
@@ -201,6 +204,77 @@ TEST(ReadersTest, ValuesAreDescribedAsTheSenderWroteThem) {
         EXPECT_EQ(read(Reader::AgeClass, R"({"name":"x","sort_order":)" + input + "}"),
                   "error: " + detail + ", expected i32")
             << input;
+    }
+}
+
+// What an import's arguments come to when read as a whole document.
+Result<ImportArguments> import_through_document(const std::string& text) {
+    auto args = parse_arguments("import_participants", text);
+    if (!args) return std::move(args).take_error();
+    auto id = decode_argument<std::string>(*args, "import_participants", "tournamentId");
+    if (!id) return std::move(id).take_error();
+    auto list = decode_argument<std::vector<ParticipantFormData>>(*args, "import_participants", "participants");
+    if (!list) return std::move(list).take_error();
+    return ImportArguments{*id, *list};
+}
+
+TEST(ReadersTest, ImportArgumentsReadFromEventsAnswerWhatTheDocumentAnswers) {
+    const std::string keyed =
+        R"({"first_name":"A","last_name":"B","club":"C","has_license":false,"is_guest":false,"is_active":true,)"
+        R"("is_paid":false)";
+    const std::string positional =
+        R"(["A","B","C","c1",null,null,"g","male",true,false,true,false,null,12.5,null,null,"n",1,2,3,4,5)";
+    auto call = [](const std::string& participants) {
+        return R"({"tournamentId":"t1","participants":)" + participants + "}";
+    };
+    const std::vector<std::string> cases = {
+        call("[" + keyed + "}," + positional + "]]"),
+        call("[" + keyed + R"(,"notes":"x","paid_amount":7,"score_total":null,"other":{"a":[1,{"b":2}]}}])"),
+        // a repeated key keeps its last value
+        call("[" + keyed + R"(,"club":5,"club":"D"}])"),
+        call("[" + keyed + R"(,"club":"D","club":5}])"),
+        // several problems: the first in key order, not in text order
+        call("[" + keyed + R"(,"phone":1,"last_name":2,"club":[]}])"),
+        call("[" + keyed + R"(,"notes":{"x":1}}])"),
+        call(R"([{"first_name":"A"}])"),
+        call("[" + keyed + "}," + keyed + R"(,"score_total":2147483648}])"),
+        call("[" + keyed + R"(,"count_20s_r1":18446744073709551616}])"),
+        call("[" + positional.substr(0, positional.size() - 2) + "]]"),
+        call("[" + positional + ",6]]"),
+        call("[" + positional + ",[1],[2]]]"),
+        call(R"([["A",["B"],"C"]])"),
+        call("[[]]"),
+        call("[]"),
+        call(R"([1])"),
+        call(R"(["x"])"),
+        call("{}"),
+        call(R"("list")"),
+        call("null"),
+        R"({"participants":[1],"tournamentId":"t1","participants":[]})",
+        R"({"participants":[],"tournamentId":"t1","participants":[1]})",
+        R"({"participants":[], "tournamentId":{"id":"t1"}})",
+        R"({"participants":[1], "tournamentId":7})",
+        R"({"tournamentId":[],"tournamentId":"t2","participants":[]})",
+        R"({"tournamentId":"t1"})",
+        R"({"participants":[]})",
+        R"([{"tournamentId":"t1","participants":[]}])",
+        "7",
+        "",
+        call("[1]") + " x",
+        call("[" + keyed + R"(,"club":1e400}])"),
+        call("[" + keyed + ",\"club\":\"\xff\"}]"),
+        call(std::string(300, '[') + std::string(300, ']')),
+    };
+    for (const auto& text : cases) {
+        auto direct = read_import_arguments("import_participants", text);
+        auto expected = import_through_document(text);
+        ASSERT_EQ(direct.ok(), expected.ok()) << text << "\n" << (direct ? expected.error() : direct.error());
+        if (!expected) {
+            EXPECT_EQ(direct.error(), expected.error()) << text;
+        } else {
+            EXPECT_EQ(direct->tournament_id, expected->tournament_id) << text;
+            EXPECT_TRUE(direct->participants == expected->participants) << text;
+        }
     }
 }
 

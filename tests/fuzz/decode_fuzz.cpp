@@ -66,6 +66,29 @@ void read_service_arguments(const nlohmann::json& args) {
     }
 }
 
+// The import reads its records from the parser's events; for every text it
+// must answer what reading the document answers.
+void require_same_import(std::string_view text) {
+    using app_lib::commands::read_import_arguments;
+    auto direct = read_import_arguments("fuzz", text);
+    auto args = parse_arguments("fuzz", text);
+    if (!args) {
+        if (direct || direct.error() != args.error()) std::abort();
+        return;
+    }
+    auto id = decode_argument<std::string>(*args, "fuzz", "tournamentId");
+    if (!id) {
+        if (direct || direct.error() != id.error()) std::abort();
+        return;
+    }
+    auto list = decode_argument<std::vector<ParticipantFormData>>(*args, "fuzz", "participants");
+    if (!list) {
+        if (direct || direct.error() != list.error()) std::abort();
+        return;
+    }
+    if (!direct || direct->tournament_id != *id || direct->participants != *list) std::abort();
+}
+
 template <class Form>
 void decode_form(const nlohmann::json& args) {
     auto form = decode_argument<Form>(args, "fuzz", "data");
@@ -80,6 +103,7 @@ void decode_form(const nlohmann::json& args) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    require_same_import(text);
     const auto parsed = parse_arguments("fuzz", text);
     require_answer(parsed);
     if (!parsed) return 0;
