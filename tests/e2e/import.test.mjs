@@ -129,10 +129,10 @@ describe("importing files written by other programs", () => {
 
     // The empty file, filled in and chosen again in the same dialog, is read again.
     const mended = path.join(app.folder, "leer.csv");
-    const emptyNotices = () => driver.findElements(byText("Die Datei enthält keine Datenzeilen")).then((found) => found.length);
-    const noticesBefore = await emptyNotices();
+    // Toasts of the cases above may still stand, or be leaving: only a new one counts.
+    await driver.executeScript("document.querySelectorAll('li[data-sonner-toast]').forEach((toast) => toast.setAttribute('data-seen', ''))");
     await chooseFile(mended);
-    await driver.wait(async () => (await emptyNotices()) > noticesBefore, 15_000, "the empty file was not reported");
+    await findVisible(By.xpath('//li[@data-sonner-toast][not(@data-seen)]//*[normalize-space(.)="Die Datei enthält keine Datenzeilen"]'));
     await writeFile(mended, "Vorname;Nachname\nNeu;Gefüllt\n");
     await pickFile(mended);
     await findVisible(byText("Gefüllt", "td"));
