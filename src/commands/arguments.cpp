@@ -16,6 +16,14 @@ Error invalid_arguments(std::string_view command, const std::string& problem) {
     return fail("invalid args for command `" + std::string(command) + "`: " + problem);
 }
 
+// A quote after an odd run of backslashes is part of the string. The run
+// cannot reach past the string's opening quote.
+bool is_escaped(std::string_view text, size_t quote) {
+    size_t backslashes = 0;
+    while (text[quote - 1 - backslashes] == '\\') ++backslashes;
+    return backslashes % 2 == 1;
+}
+
 Error not_json(std::string_view command) { return invalid_arguments(command, "the arguments are not valid JSON"); }
 
 // Parser events of a whole argument text: keeps the value of "tournamentId"
@@ -112,19 +120,14 @@ Error missing_argument(std::string_view command, std::string_view key) {
 
 Result<void> check_nesting(std::string_view command, std::string_view args_json) {
     size_t depth = 0;
-    bool in_string = false;
-    bool escaped = false;
-    for (char c : args_json) {
-        if (in_string) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                in_string = false;
-            }
-        } else if (c == '"') {
-            in_string = true;
+    for (size_t at = 0; at < args_json.size(); ++at) {
+        const char c = args_json[at];
+        if (c == '"') {
+            // Strings are most of an import's text: jump from quote to quote.
+            size_t end = args_json.find('"', at + 1);
+            while (end != std::string_view::npos && is_escaped(args_json, end)) end = args_json.find('"', end + 1);
+            if (end == std::string_view::npos) return {};
+            at = end;
         } else if (c == '[' || c == '{') {
             if (++depth > kMaxNesting) {
                 return invalid_arguments(command, "the arguments are nested deeper than " +

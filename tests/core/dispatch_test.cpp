@@ -56,6 +56,8 @@ TEST_F(DispatchTest, ArgumentTextThatIsNotJsonOrNestedTooDeepIsRefused) {
     const std::string limit = std::string(256, '[') + std::string(256, ']');
     const std::string beyond = "[" + limit + "]";
     const std::string brackets_in_text = R"({"key":"theme","value":")" + std::string(1000, '[') + R"("})";
+    const std::string escaped_quote = R"({"key":"theme","value":"a\"b\\\")" + std::string(300, '[') + R"("})";
+    const std::string escaped_backslash = R"({"key":"theme","value":"a\\"})" + std::string(300, '[');
     struct Case {
         std::string args;
         std::string problem;  // empty: the text is read
@@ -70,6 +72,8 @@ TEST_F(DispatchTest, ArgumentTextThatIsNotJsonOrNestedTooDeepIsRefused) {
         {beyond, "the arguments are nested deeper than 256 levels"},
         {limit, ""},
         {brackets_in_text, ""},
+        {escaped_quote, ""},
+        {escaped_backslash, "the arguments are nested deeper than 256 levels"},
     };
     for (const auto& c : cases) {
         for (const char* command : {"get_tournaments", "create_participant"}) {
@@ -83,6 +87,7 @@ TEST_F(DispatchTest, ArgumentTextThatIsNotJsonOrNestedTooDeepIsRefused) {
         }
     }
     EXPECT_EQ(call("set_setting", brackets_in_text), ok("null"));
+    EXPECT_EQ(call("set_setting", escaped_quote), ok("null"));
 }
 
 // Every command decodes its keys in its own order before its body runs.
