@@ -65,24 +65,6 @@ gboolean on_close_wait_over(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-// A page that is left leaves its JavaScript garbage behind, and the engine
-// collects it only once the heap has grown well past what is alive, so every
-// visit of a long list added tens of megabytes that stayed. These marks sit
-// below what the web process needs for any page: at every check, ten seconds
-// apart, it collects and hands freed memory back, and visits no longer pile up.
-// It is never killed for its size, since a killed view loses what the user typed.
-GRef<WebKitWebContext> new_web_context() {
-    auto* settings = webkit_memory_pressure_settings_new();
-    webkit_memory_pressure_settings_set_memory_limit(settings, 256);
-    webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.2);
-    webkit_memory_pressure_settings_set_strict_threshold(settings, 0.25);
-    webkit_memory_pressure_settings_set_kill_threshold(settings, 0);
-    webkit_memory_pressure_settings_set_poll_interval(settings, 10);
-    auto* context = g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings, nullptr);
-    webkit_memory_pressure_settings_free(settings);
-    return GRef<WebKitWebContext>::adopt(WEBKIT_WEB_CONTEXT(context));
-}
-
 }  // namespace
 
 bool is_local_uri(std::string_view uri) {
@@ -94,7 +76,7 @@ bool is_local_uri(std::string_view uri) {
 App::App(CommandHandler handler, acl::BaseFolders folders)
     : handler_(std::move(handler)),
       folders_(std::move(folders)),
-      context_(new_web_context()),
+      context_(GRef<WebKitWebContext>::adopt(webkit_web_context_new())),
       automation_(started_by_web_driver()) {
     const std::string scheme(manifest::scheme);
     webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), on_scheme_request, this, nullptr);
