@@ -136,7 +136,10 @@ export async function startApp({ seed, boot = true, env } = {}) {
   const url = `http://127.0.0.1:${port}`;
   const service = spawn("WebKitWebDriver", [`--port=${port}`], {
     stdio: ["ignore", "ignore", "pipe"],
-    env: { ...process.env, ...(env ? await env(folder) : {}) },
+    // The virtual display has no GPU, so WebKit would paint through Mesa's
+    // software GL, whose painting thread has crashed the page on a loaded
+    // machine; painting on the CPU serves such a display as well.
+    env: { ...process.env, WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1", ...(env ? await env(folder) : {}) },
   });
   let driverLog = "";
   service.stderr.on("data", (chunk) => (driverLog += chunk));
