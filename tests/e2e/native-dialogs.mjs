@@ -41,9 +41,17 @@ export async function dialogWindow(title) {
   }
 }
 
+// A search fails when a window goes away while it looks at it; it then looks again.
 const isOpen = async (id) => {
-  const { stdout } = await xdotool(["search", "--maxdepth", "1", "--onlyvisible", "--name", ".*"]);
-  return stdout.split("\n").includes(id);
+  const deadline = Date.now() + WAIT_MS;
+  for (;;) {
+    try {
+      const { stdout } = await xdotool(["search", "--maxdepth", "1", "--onlyvisible", "--name", ".*"]);
+      return stdout.split("\n").includes(id);
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+    }
+  }
 };
 
 // Gives the dialog the keyboard focus; false once it has closed.
