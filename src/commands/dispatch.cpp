@@ -40,7 +40,7 @@ void encode(std::string& out, const models::ParticipantStats& v) { models::seria
 
 void encode(std::string& out, const settings::SettingsMap& settings) {
     models::JsonObject object(out);
-    for (const auto& [key, value] : settings) object.member(key, value);
+    for (const auto& [key, value] : settings) object.named_member(key, value);
 }
 
 template <class T>

@@ -51,33 +51,43 @@ void Columns::fail_with(std::string message) {
     if (!failure_) failure_ = std::move(message);
 }
 
-bool Columns::check_type(int column, std::initializer_list<int> accepted) {
-    if (failure_) return false;
-    return accept_type(column, sqlite3_column_type(statement_, column), accepted);
-}
-
-bool Columns::accept_type(int column, int type, std::initializer_list<int> accepted) {
-    for (int wanted : accepted) {
-        if (type == wanted) return true;
-    }
+void Columns::reject_type(int column, int type) {
     const char* name = sqlite3_column_name(statement_, column);
     fail_with(std::string("Invalid column type ") + type_name(type) + " at index: " + std::to_string(column) +
               ", name: " + (name ? name : ""));
-    return false;
+}
+
+// Each sqlite3_column_* call looks the column up afresh; a row of thirty
+// columns read as type, then text, then length paid that three times each.
+// The value is looked up once and read through the sqlite3_value_* calls,
+// which the connection's own lock (not the engine's) keeps to one thread.
+sqlite3_value* Columns::value_of(int column, std::initializer_list<int> accepted) {
+    if (failure_) return nullptr;
+    sqlite3_value* value = sqlite3_column_value(statement_, column);
+    const int type = sqlite3_value_type(value);
+    for (int wanted : accepted) {
+        if (type == wanted) return value;
+    }
+    reject_type(column, type);
+    return nullptr;
 }
 
 std::optional<std::string_view> Columns::read_text(int column, bool nullable) {
     if (failure_) return std::string_view();
-    const int type = sqlite3_column_type(statement_, column);
+    sqlite3_value* value = sqlite3_column_value(statement_, column);
+    const int type = sqlite3_value_type(value);
     if (nullable && type == SQLITE_NULL) return std::nullopt;
-    if (!accept_type(column, type, {SQLITE_TEXT})) return std::string_view();
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-    const std::string_view value(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
-    if (auto valid = models::check_utf8(value); !valid) {
+    if (type != SQLITE_TEXT) {
+        reject_type(column, type);
+        return std::string_view();
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const std::string_view text(bytes ? bytes : "", static_cast<size_t>(sqlite3_value_bytes(value)));
+    if (auto valid = models::check_utf8(text); !valid) {
         fail_with("Invalid UTF-8 text at index: " + std::to_string(column) + ": " + valid.error());
         return std::string_view();
     }
-    return value;
+    return text;
 }
 
 std::optional<std::string> Columns::optional_text(int column) {
@@ -87,8 +97,8 @@ std::optional<std::string> Columns::optional_text(int column) {
 }
 
 int64_t Columns::int64(int column) {
-    if (!check_type(column, {SQLITE_INTEGER})) return 0;
-    return sqlite3_column_int64(statement_, column);
+    sqlite3_value* value = value_of(column, {SQLITE_INTEGER});
+    return value ? sqlite3_value_int64(value) : 0;
 }
 
 int32_t Columns::int32(int column) {
@@ -101,8 +111,8 @@ int32_t Columns::int32(int column) {
 }
 
 double Columns::real(int column) {
-    if (!check_type(column, {SQLITE_FLOAT, SQLITE_INTEGER})) return 0.0;
-    return sqlite3_column_double(statement_, column);
+    sqlite3_value* value = value_of(column, {SQLITE_FLOAT, SQLITE_INTEGER});
+    return value ? sqlite3_value_double(value) : 0.0;
 }
 
 Result<void> Columns::status() const {

@@ -55,8 +55,10 @@ public:
     Result<void> status() const;
 
 private:
-    bool check_type(int column, std::initializer_list<int> accepted);
-    bool accept_type(int column, int type, std::initializer_list<int> accepted);
+    // The column's value when no read has failed yet and its type is one of
+    // `accepted`; otherwise the failure is kept and nullptr answered.
+    sqlite3_value* value_of(int column, std::initializer_list<int> accepted);
+    void reject_type(int column, int type);
     // Empty text once a read has failed; nullopt only for NULL when `nullable`.
     std::optional<std::string_view> read_text(int column, bool nullable);
     void fail_with(std::string message);

@@ -186,14 +186,6 @@ std::string float_text(double value) {
     return text.substr(0, e + 1) + (negative ? "-" : "") + exponent;
 }
 
-void write_number(std::string& out, double value) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    out += float_text(value);
-}
-
 namespace {
 
 struct ThreadText {
@@ -240,74 +232,92 @@ JsonText JsonListWriter::finish() {
     return JsonText{text_.take()};
 }
 
-void JsonObject::open(std::string_view key) {
+void JsonObject::open(JsonKey key) {
     const bool separator = !first_;
     first_ = false;
-    if (plain_until(key, 0) != key.size()) {
-        if (separator) out_ += ',';
-        write_string(out_, key);
-        out_ += ':';
-        return;
-    }
-    put_key(grow(out_, key.size() + 3 + (separator ? 1 : 0)), separator, key);
+    const std::string_view name = key.name();
+    put_key(room(name.size() + 3 + (separator ? 1 : 0)), separator, name);
 }
 
 JsonObject& JsonObject::members(std::string_view written) {
     if (written.empty()) return *this;
-    if (!first_) out_ += ',';
+    if (!first_) *room(1) = ',';
     first_ = false;
-    out_ += written;
+    if (written.size() <= kBuffer) {
+        std::memcpy(room(written.size()), written.data(), written.size());
+    } else {
+        flush();
+        out_ += written;
+    }
     return *this;
 }
 
-JsonObject& JsonObject::member(std::string_view key, std::string_view text) {
-    // The common member, a short key and a short text without escapes, is
-    // put together on the stack and appended in one piece.
-    constexpr size_t kPiece = 192;
-    if (key.size() + text.size() + 6 <= kPiece && plain_until(key, 0) == key.size() &&
-        plain_until(text, 0) == text.size()) {
-        char piece[kPiece];
-        char* at = put_key(piece, !first_, key);
+JsonObject& JsonObject::member(JsonKey key, std::string_view text) {
+    // The common member, a short text without escapes, goes into the buffer
+    // in one piece with its key.
+    const std::string_view name = key.name();
+    if (name.size() + text.size() + 6 <= kBuffer && plain_until(text, 0) == text.size()) {
+        const bool separator = !first_;
         first_ = false;
+        char* at = put_key(room(name.size() + text.size() + 5 + (separator ? 1 : 0)), separator, name);
         *at++ = '"';
         std::memcpy(at, text.data(), text.size());
-        at += text.size();
-        *at++ = '"';
-        out_.append(piece, static_cast<size_t>(at - piece));
+        at[text.size()] = '"';
         return *this;
     }
     open(key);
+    flush();
     write_string(out_, text);
     return *this;
 }
 
-JsonObject& JsonObject::member(std::string_view key, const std::optional<std::string>& text) {
+JsonObject& JsonObject::named_member(std::string_view name, std::string_view text) {
+    flush();
+    if (!first_) out_ += ',';
+    first_ = false;
+    write_string(out_, name);
+    out_ += ':';
+    write_string(out_, text);
+    return *this;
+}
+
+JsonObject& JsonObject::member(JsonKey key, const std::optional<std::string>& text) {
     return member(key, text ? std::optional<std::string_view>(*text) : std::nullopt);
 }
 
-JsonObject& JsonObject::member(std::string_view key, const std::optional<std::string_view>& text) {
+JsonObject& JsonObject::member(JsonKey key, const std::optional<std::string_view>& text) {
     if (text) return member(key, *text);
     open(key);
-    out_ += "null";
+    std::memcpy(room(4), "null", 4);
     return *this;
 }
 
-JsonObject& JsonObject::member(std::string_view key, bool value) {
+JsonObject& JsonObject::member(JsonKey key, bool value) {
     open(key);
-    out_ += value ? "true" : "false";
+    if (value) {
+        std::memcpy(room(4), "true", 4);
+    } else {
+        std::memcpy(room(5), "false", 5);
+    }
     return *this;
 }
 
-JsonObject& JsonObject::member(std::string_view key, int32_t value) {
+JsonObject& JsonObject::member(JsonKey key, int32_t value) {
     open(key);
-    char digits[12];
-    out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    constexpr size_t kDigits = 11;  // "-2147483648"
+    char* at = room(kDigits);
+    written_to(std::to_chars(at, at + kDigits, value).ptr);
     return *this;
 }
 
-JsonObject& JsonObject::member(std::string_view key, double value) {
+JsonObject& JsonObject::member(JsonKey key, double value) {
     open(key);
-    write_number(out_, value);
+    if (!std::isfinite(value)) {
+        std::memcpy(room(4), "null", 4);
+        return *this;
+    }
+    const std::string text = float_text(value);
+    std::memcpy(room(text.size()), text.data(), text.size());
     return *this;
 }
 

@@ -16,52 +16,100 @@ namespace app_lib::models {
 // A JSON string: quotation mark, backslash and control characters escaped,
 // everything else (the slash and non-ASCII text included) as it is.
 void write_string(std::string& out, std::string_view text);
-// The shortest text that reads back as the same double; whole values keep
-// ".0"; values that are not finite become null.
-void write_number(std::string& out, double value);
-// The number part of write_number for finite values: "2.0", "12.5", "1e16",
-// "1e-7".
+// The shortest text that reads back as the same double, as JSON members
+// write finite values: whole values keep ".0": "2.0", "12.5", "1e16", "1e-7".
 std::string float_text(double value);
 
+// A member name written into the program. It is checked when the program is
+// built for characters that would need escapes and for its length, so
+// writing it is a copy into the object's buffer.
+class JsonKey {
+public:
+    static constexpr size_t kLongest = 64;
+
+    template <size_t N>
+    consteval JsonKey(const char (&name)[N]) : name_(name, N - 1) {
+        if (name_.size() > kLongest) throw "a member name this long is not expected";
+        for (char c : name_) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') throw "a member name needs an escape";
+        }
+    }
+
+    std::string_view name() const { return name_; }
+
+private:
+    std::string_view name_;
+};
+
 // Writes one JSON object member by member, in the order of the calls.
+// Members are put together in a buffer of the object's own and go into the
+// text a buffer at a time: a row's thirty short pieces appended one by one
+// cost more in the string's bookkeeping than in their bytes. The text holds
+// the object once the writer is gone (or before a nested value is written).
 class JsonObject {
 public:
     // Members without the braces around them, written ahead for an object
     // whose first members are known only later (see members()).
     struct Bare {};
 
-    explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
+    explicit JsonObject(std::string& out) : out_(out) { buffer_[used_++] = '{'; }
     JsonObject(std::string& out, Bare) : out_(out), braces_(false) {}
     JsonObject(const JsonObject&) = delete;
     JsonObject& operator=(const JsonObject&) = delete;
     ~JsonObject() {
-        if (braces_) out_ += '}';
+        if (braces_) *room(1) = '}';
+        flush();
     }
 
-    JsonObject& member(std::string_view key, std::string_view text);
-    JsonObject& member(std::string_view key, const std::string& text) { return member(key, std::string_view(text)); }
-    JsonObject& member(std::string_view key, const char* text) { return member(key, std::string_view(text)); }
-    JsonObject& member(std::string_view key, const std::optional<std::string>& text);
-    JsonObject& member(std::string_view key, const std::optional<std::string_view>& text);
-    JsonObject& member(std::string_view key, bool value);
-    JsonObject& member(std::string_view key, int32_t value);
-    JsonObject& member(std::string_view key, double value);
+    JsonObject& member(JsonKey key, std::string_view text);
+    JsonObject& member(JsonKey key, const std::string& text) { return member(key, std::string_view(text)); }
+    JsonObject& member(JsonKey key, const char* text) { return member(key, std::string_view(text)); }
+    JsonObject& member(JsonKey key, const std::optional<std::string>& text);
+    JsonObject& member(JsonKey key, const std::optional<std::string_view>& text);
+    JsonObject& member(JsonKey key, bool value);
+    JsonObject& member(JsonKey key, int32_t value);
+    // A value that is not finite becomes null.
+    JsonObject& member(JsonKey key, double value);
+    // A member whose name comes from the data (a setting's key), escaped as
+    // it needs.
+    JsonObject& named_member(std::string_view name, std::string_view text);
     // Members that a bare object wrote ahead, in their order.
     JsonObject& members(std::string_view written);
     // A member whose value another writer appends (a nested object or list).
     template <class Writer>
-    JsonObject& member_with(std::string_view key, Writer&& writer) {
+    JsonObject& member_with(JsonKey key, Writer&& writer) {
         open(key);
+        flush();
         writer(out_);
         return *this;
     }
 
 private:
-    void open(std::string_view key);
+    static constexpr size_t kBuffer = 1024;
+    static_assert(kBuffer > JsonKey::kLongest + 4);
+
+    // Writes `,"key":` (or `"key":` for the first member) into the buffer.
+    void open(JsonKey key);
+    // Room for `count` more bytes in the buffer, flushed first when they do
+    // not fit; `count` is at most kBuffer.
+    char* room(size_t count) {
+        if (kBuffer - used_ < count) flush();
+        char* at = buffer_ + used_;
+        used_ += count;
+        return at;
+    }
+    // Takes back what room() gave beyond the bytes written up to `end`.
+    void written_to(const char* end) { used_ = static_cast<size_t>(end - buffer_); }
+    void flush() {
+        out_.append(buffer_, used_);
+        used_ = 0;
+    }
 
     std::string& out_;
     bool first_ = true;
     bool braces_ = true;
+    size_t used_ = 0;
+    char buffer_[kBuffer];
 };
 
 // A JSON value written out while its rows were read: long lists skip the

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "models/ids.hpp"
 #include "models/json_text.hpp"
 #include "models/records.hpp"
@@ -98,6 +100,44 @@ TEST(RecordsTest, TextIsEscapedOnlyWhereJsonNeedsIt) {
         Country c{.name = text};
         const std::string out = written(c, serialize_country);
         EXPECT_NE(out.find(R"("name":)" + json + ","), std::string::npos) << out;
+    }
+}
+
+// Objects are put together in a buffer of about a kilobyte; texts that end
+// at, cross or pass its end, with or without escapes, must keep their bytes
+// and their place among the members.
+TEST(RecordsTest, LongTextsKeepTheirPlaceAroundTheObjectsBuffer) {
+    for (size_t length : {900, 990, 995, 1000, 1010, 1017, 1018, 1019, 1020, 1024, 1025, 2047, 5000}) {
+        for (const std::string& tail : {std::string(), std::string("\"\n")}) {
+            const std::string text = std::string(length, 'x') + tail;
+            Participant p{.id = "p1", .first_name = text, .last_name = "Berg", .score_total = 7, .notes = text,
+                          .created_at = text, .updated_at = "b", .age_class_name = "U18"};
+            const auto parsed = nlohmann::ordered_json::parse(written(p, serialize_participant));
+            ASSERT_EQ(parsed.size(), 35u) << length;
+            EXPECT_EQ(parsed.begin().key(), "id");
+            EXPECT_EQ(parsed["first_name"], text) << length;
+            EXPECT_EQ(parsed["last_name"], "Berg") << length;
+            EXPECT_EQ(parsed["notes"], text) << length;
+            EXPECT_EQ(parsed["score_total"], 7) << length;
+            EXPECT_EQ(parsed["created_at"], text) << length;
+            EXPECT_EQ(parsed["age_class_name"], "U18") << length;
+
+            // A report entry's members are written ahead and put behind its
+            // placement, the way the report command puts them together.
+            std::string members;
+            serialize_report_entry_members(members, ReportEntryView{.participant_id = "p1", .first_name = text,
+                                                                    .club = text, .score_total = 9});
+            std::string entry;
+            JsonObject(entry).member("placement", 3).members(members);
+            const auto read = nlohmann::ordered_json::parse(entry);
+            ASSERT_EQ(read.size(), 20u) << length;
+            EXPECT_EQ(read.begin().key(), "placement");
+            EXPECT_EQ(read["placement"], 3);
+            EXPECT_EQ(read["first_name"], text) << length;
+            EXPECT_EQ(read["club"], text) << length;
+            EXPECT_EQ(read["score_total"], 9) << length;
+            EXPECT_EQ(read["is_guest"], false) << length;
+        }
     }
 }
 
