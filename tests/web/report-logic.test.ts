@@ -4,6 +4,7 @@ import { topThreeText } from "@/pages/reports/certificates-tab";
 import { certificatesFileName, resultListFileName } from "@/pages/reports/file-names";
 import { createFlagImageCache } from "@/pages/reports/flag-images";
 import { formatGroupTitle } from "@/pages/reports/group-title";
+import { addReportPiece, reportPieces } from "@/pages/reports/pdf/report-pieces";
 import { rankedGroup, reportData, reportEntry, reportGroup } from "./report-fixture";
 
 describe("group titles and file names", () => {
@@ -24,6 +25,28 @@ describe("group titles and file names", () => {
     expect(certificatesFileName("Urkunden", reportGroup({ bow_class: "Blank/Instinktiv", age_class: "U18", gender: "" }))).toBe(
       "Urkunden_Blank_Instinktiv_U18.pdf",
     );
+  });
+});
+
+describe("report groups handed over in pieces", () => {
+  test.each([
+    [[], 0],
+    [[0], 1],
+    [[3], 1],
+    [[4], 2],
+    [[1, 0, 2], 1],
+    [[2, 0, 0, 2], 2],
+    [[9, 0, 1, 4], 5],
+  ])("groups of %j entries in pieces of three come back whole from %i pieces", (sizes, pieceCount) => {
+    const groups = sizes.map((count, index) => rankedGroup(count, { bow_class: `Klasse ${index}` }));
+    const pieces = reportPieces(structuredClone(groups), 3);
+    expect(pieces).toHaveLength(pieceCount);
+    for (const piece of pieces) {
+      expect(piece.groups.reduce((total, group) => total + group.entries.length, 0)).toBeLessThanOrEqual(3);
+    }
+    const joined: typeof groups = [];
+    for (const piece of structuredClone(pieces)) addReportPiece(joined, piece);
+    expect(joined).toEqual(groups);
   });
 });
 

@@ -72,7 +72,9 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
         bowClass: group.bow_class,
         ageClass: group.age_class,
         gender: group.gender,
-        tournamentData: report,
+        // Certificates show the tournament's own lines; every group's entries would only
+        // be copied to the worker for nothing.
+        tournamentData: { ...report, groups: [] },
         labels: certificateLabels(t),
       });
       await writeBase64File(path, pdf);

@@ -1,15 +1,28 @@
+import type { ReportGroup } from "@/api/types";
 import { toBase64 } from "@/api/base64";
 import { renderCertificatesPdf, renderResultsPdf } from "./render";
-import type { RenderAnswer, RenderRequest } from "./worker-render";
+import { addReportPiece } from "./report-pieces";
+import type { RenderAnswer, RenderMessage, RenderRequest } from "./worker-render";
+
+// The result list's groups as they arrive, before the request that they belong to.
+const groups: ReportGroup[] = [];
+
+function render(request: RenderRequest): Promise<Uint8Array> {
+  if (request.document === "certificates") return renderCertificatesPdf(request.props);
+  const { reportData } = request.props;
+  return renderResultsPdf({ ...request.props, reportData: { ...reportData, groups } });
+}
 
 // Each worker makes one document and answers once with its bytes, as the base64 text
 // the file service takes, or with its failure.
-self.onmessage = async ({ data }: MessageEvent<RenderRequest>) => {
+self.onmessage = async ({ data }: MessageEvent<RenderMessage>) => {
   let answer: RenderAnswer;
   try {
-    const bytes =
-      data.document === "results" ? await renderResultsPdf(data.props) : await renderCertificatesPdf(data.props);
-    answer = { base64: toBase64(bytes) };
+    if ("piece" in data) {
+      addReportPiece(groups, data.piece);
+      return;
+    }
+    answer = { base64: toBase64(await render(data)) };
   } catch (error) {
     answer = { error: String(error) };
   }

@@ -1,17 +1,37 @@
 import type { CertificateDocumentProps } from "./certificate-document";
+import { type ReportPiece, reportPieces } from "./report-pieces";
 import type { ResultsDocumentProps } from "./results-document";
 
 export type RenderRequest =
   | { document: "results"; props: ResultsDocumentProps }
   | { document: "certificates"; props: CertificateDocumentProps };
 
+/** What the page sends: the result list's groups piece by piece, then the request itself. */
+export type RenderMessage = RenderRequest | { piece: ReportPiece };
+
 export type RenderAnswer = { base64: string; error?: undefined } | { base64?: undefined; error: string };
+
+// Copying a message to the worker holds the page's thread for as long as the copy
+// takes: a result list of 10,000 entries in one message held it for up to a tenth
+// of a second. Pieces this small copy in a few milliseconds, and the page draws
+// between them.
+const entriesPerPiece = 500;
+
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve));
+
+function messagesFor(request: RenderRequest): RenderMessage[] {
+  if (request.document !== "results") return [request];
+  const { reportData } = request.props;
+  const pieces = reportPieces(reportData.groups, entriesPerPiece).map((piece) => ({ piece }));
+  return [...pieces, { ...request, props: { ...request.props, reportData: { ...reportData, groups: [] } } }];
+}
 
 // Laying out a long document takes seconds, which on the page's thread would freeze
 // the window; a worker of its own makes it, and ending the worker frees the renderer.
 // The answer is the document's bytes as base64 text.
 function renderInWorker(request: RenderRequest): Promise<string> {
   const worker = new Worker(new URL("./render.worker.ts", import.meta.url), { type: "module" });
+  let settled = false;
   return new Promise<string>((resolve, reject) => {
     worker.onmessage = ({ data }: MessageEvent<RenderAnswer>) =>
       data.base64 !== undefined ? resolve(data.base64) : reject(new Error(data.error));
@@ -20,8 +40,17 @@ function renderInWorker(request: RenderRequest): Promise<string> {
       reject(new Error(event.message || "the PDF could not be made"));
     };
     worker.onmessageerror = () => reject(new Error("the PDF could not be made"));
-    worker.postMessage(request);
-  }).finally(() => worker.terminate());
+    void (async () => {
+      for (const [index, message] of messagesFor(request).entries()) {
+        if (settled) return;
+        if (index > 0) await nextTask();
+        worker.postMessage(message);
+      }
+    })();
+  }).finally(() => {
+    settled = true;
+    worker.terminate();
+  });
 }
 
 export const renderResultsPdf = (props: ResultsDocumentProps) => renderInWorker({ document: "results", props });
