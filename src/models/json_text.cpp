@@ -46,6 +46,19 @@ size_t plain_until(std::string_view text, size_t from) {
     return i;
 }
 
+// Whether no byte of `text` is one of kNeedsEscape. A text of eight bytes or
+// more is tested a word at a time, its last word overlapping the one before,
+// so ids and names need no test byte by byte.
+bool is_plain(std::string_view text) {
+    const char* bytes = text.data();
+    const size_t size = text.size();
+    if (size < sizeof(uint64_t)) return plain_until(text, 0) == size;
+    for (size_t i = 0; size - i > sizeof(uint64_t); i += sizeof(uint64_t)) {
+        if (word_needs_escape(bytes + i)) return false;
+    }
+    return !word_needs_escape(bytes + size - sizeof(uint64_t));
+}
+
 // Room for `count` more bytes at the end of `out`, written by the caller:
 // one size check for a piece instead of one per character.
 char* grow(std::string& out, size_t count) {
@@ -243,12 +256,10 @@ JsonObject& JsonObject::members(std::string_view written) {
     if (written.empty()) return *this;
     if (!first_) *room(1) = ',';
     first_ = false;
-    if (written.size() <= kBuffer) {
-        std::memcpy(room(written.size()), written.data(), written.size());
-    } else {
-        flush();
-        out_ += written;
-    }
+    // Written once already, so they go straight into the text rather than
+    // through the buffer a second time.
+    flush();
+    out_ += written;
     return *this;
 }
 
@@ -256,7 +267,7 @@ JsonObject& JsonObject::member(JsonKey key, std::string_view text) {
     // The common member, a short text without escapes, goes into the buffer
     // in one piece with its key.
     const std::string_view name = key.name();
-    if (name.size() + text.size() + 6 <= kBuffer && plain_until(text, 0) == text.size()) {
+    if (name.size() + text.size() + 6 <= kBuffer && is_plain(text)) {
         const bool separator = !first_;
         first_ = false;
         char* at = put_key(room(name.size() + text.size() + 5 + (separator ? 1 : 0)), separator, name);

@@ -101,6 +101,21 @@ TEST(RecordsTest, TextIsEscapedOnlyWhereJsonNeedsIt) {
         const std::string out = written(c, serialize_country);
         EXPECT_NE(out.find(R"("name":)" + json + ","), std::string::npos) << out;
     }
+    // Texts are tested for escapes several bytes at a time: one escape at
+    // any place of a short text must still be found.
+    for (size_t length = 1; length <= 20; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            for (char special : {'"', '\\', '\x1f'}) {
+                std::string text(length, 'a');
+                text[at] = special;
+                std::string json = text;
+                json.replace(at, 1, special == '\x1f' ? "\\u001f" : std::string{'\\', special});
+                Country c{.name = text};
+                const std::string out = written(c, serialize_country);
+                EXPECT_NE(out.find(R"("name":")" + json + R"(",)"), std::string::npos) << out;
+            }
+        }
+    }
 }
 
 // Objects are put together in a buffer of about a kilobyte; texts that end
