@@ -92,15 +92,15 @@ test("a long list draws only the rows in the window, and scrolling brings the ot
   const { user } = renderPage("/participants");
   await screen.findByText("2500 von 2500 Einträge");
   expect(bodyRows().length).toBeLessThan(40);
-  expect(screen.queryByText("Name1220, Anna")).not.toBeInTheDocument();
+  expect(screen.queryByText("Name1230, Anna")).not.toBeInTheDocument();
 
   act(() => scrollTo(1200 * 50));
-  const row = screen.getByText("Name1220, Anna").closest("tr")!;
+  const row = screen.getByText("Name1230, Anna").closest("tr")!;
   expect(bodyRows().length).toBeLessThan(40);
   // The one shared menu acts on the row it was opened from.
   await user.click(within(row).getByRole("button", { name: "Aktionen" }));
   await user.click(await screen.findByRole("menuitem", { name: "Einchecken" }));
-  await waitFor(() => expect(callsOf("check_in_participant")).toEqual([{ id: "p-1220" }]));
+  await waitFor(() => expect(callsOf("check_in_participant")).toEqual([{ id: "p-1230" }]));
 });
 
 test("checking in from the row menu raises the count at once, without a reload", async () => {
@@ -127,6 +127,17 @@ test("deleting asks first, names the participant, then reloads", async () => {
   await waitFor(() => expect(callsOf("get_participants")).toHaveLength(2));
   expect(callsOf("delete_participant")).toEqual([{ id: "b" }]);
   expect(toast.success).toHaveBeenCalledWith("Teilnehmer gelöscht");
+});
+
+test("while the list is read the table says so, not that there is nobody; the page reads once", async () => {
+  let answer!: (list: Participant[]) => void;
+  answerCommands({ get_participants: () => new Promise<Participant[]>((resolve) => (answer = resolve)) });
+  renderPage("/participants");
+  expect(screen.getByText("Laden...")).toBeInTheDocument();
+  expect(screen.queryByText("Keine Teilnehmer vorhanden")).not.toBeInTheDocument();
+  act(() => answer(people));
+  expect(await screen.findByText("3 von 3 Einträge")).toBeInTheDocument();
+  expect(callsOf("get_participants")).toEqual([{ tournamentId: "t-1" }]);
 });
 
 test("without an active tournament nothing is loaded", () => {

@@ -1,8 +1,10 @@
 import { useWindowVirtualizer } from "@tanstack/react-virtual";
-import { useLayoutEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 
 // Rows drawn beyond each edge of the window, so a quick scroll or a Tab to the
-// next row meets rows that are already there.
+// next row meets rows that are already there. The first frame that shows rows
+// draws only those in view, so the page shows up sooner; the margin follows in
+// the frame after.
 const OVERSCAN = 8;
 
 // The element's distance from the top of the page, whatever the window is scrolled to.
@@ -25,10 +27,20 @@ export function useWindowRows<T extends HTMLElement>(count: number, estimatedRow
   useLayoutEffect(() => {
     if (listRef.current) setListTop(pageTop(listRef.current));
   });
+  const [overscan, setOverscan] = useState(0);
+  const hasRows = count > 0;
+  useEffect(() => {
+    if (!hasRows || overscan === OVERSCAN) return;
+    // The first callback runs before the frame that shows the rows, the second after it.
+    let frame = requestAnimationFrame(() => {
+      frame = requestAnimationFrame(() => setOverscan(OVERSCAN));
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [hasRows, overscan]);
   const virtualizer = useWindowVirtualizer({
     count,
     estimateSize: () => estimatedRowHeight,
-    overscan: OVERSCAN,
+    overscan,
     scrollMargin: listTop,
   });
   const rows = virtualizer.getVirtualItems();

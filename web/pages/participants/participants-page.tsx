@@ -1,5 +1,5 @@
 import { Download, Plus, Upload } from "lucide-react";
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useSearchParams } from "react-router";
 import { toast } from "sonner";
@@ -22,6 +22,7 @@ import {
   type ParticipantFilterKey,
 } from "./participant-filters";
 import { nextSorting, sortParticipants, type ParticipantSorting, type SortableColumn } from "./participant-sorting";
+import { startOpeningRead } from "./opening-read";
 import { ParticipantTable } from "./participant-table";
 
 interface ParticipantDialogState {
@@ -34,7 +35,8 @@ export function ParticipantsPage() {
   const activeTournament = useTournamentStore((state) => state.activeTournament);
   const [searchParams, setSearchParams] = useSearchParams();
   const [participants, setParticipants] = useState<Participant[]>([]);
-  const [loading, setLoading] = useState(false);
+  // A page that will load starts in the loading state, so its first frame is not an empty list.
+  const [loading, setLoading] = useState(activeTournament !== null);
   const [filter, setFilter] = useState<ParticipantFilterKey>(() => filterFromQuery(searchParams.get("filter")));
   const [sorting, setSorting] = useState<ParticipantSorting | null>(null);
   const [dialog, setDialog] = useState<ParticipantDialogState>({ open: false, participant: null });
@@ -44,21 +46,34 @@ export function ParticipantsPage() {
   const latestLoad = useRef(0);
 
   const tournamentId = activeTournament?.id;
+  // The program reads the list while the page builds its first frame, instead of
+  // after it; the first load of the visit takes that answer.
+  const [openingRead] = useState(() =>
+    tournamentId === undefined ? null : startOpeningRead(tournamentId, () => getParticipants(tournamentId)),
+  );
   const load = useCallback(async () => {
     if (tournamentId === undefined) return;
     const request = ++latestLoad.current;
+    const opening = openingRead?.take(tournamentId);
+    if (opening?.answered) {
+      setParticipants(opening.answered);
+      setLoading(false);
+      return;
+    }
     setLoading(true);
     try {
-      const list = await getParticipants(tournamentId);
+      const list = await (opening?.answer ?? getParticipants(tournamentId));
       if (request === latestLoad.current) setParticipants(list);
     } catch (error) {
       if (request === latestLoad.current) toast.error(String(error));
     } finally {
       if (request === latestLoad.current) setLoading(false);
     }
-  }, [tournamentId]);
+  }, [tournamentId, openingRead]);
 
-  useEffect(() => {
+  // Run as the page is committed, before it is painted: a list that came in while
+  // the page was built is drawn in that same frame, not one frame after "loading".
+  useLayoutEffect(() => {
     void load();
   }, [load]);
 
