@@ -23,9 +23,10 @@ constexpr std::string_view script = R"JS((() => {
       headers: { "Content-Type": "application/json" },
       body: JSON.stringify(args === undefined ? {} : args),
     });
-    const text = await response.text();
-    if (response.status !== 200) throw text;
-    return JSON.parse(text);
+    if (response.status !== 200) throw await response.text();
+    // Parsed from the body itself: a long list's text is never made a script
+    // string, which would stay in memory as garbage until the next collection.
+    return response.json();
   };
   Object.defineProperty(window, "__VELMORA_IPC__", {
     value: Object.freeze({ invoke }),
