@@ -8,7 +8,7 @@ import path from "node:path";
 import { pathToFileURL } from "node:url";
 import { setTimeout as sleep } from "node:timers/promises";
 import { bareTable } from "./bare-tables.mjs";
-import { findProcess, treePssMiB } from "./process-memory.mjs";
+import { findProcess, treeMemoryMiB } from "./process-memory.mjs";
 import { Capabilities, DriverService, Executor, HttpClient, WebDriver } from "./webdriver.mjs";
 
 const webkitLibDir = () => execFileSync("pkg-config", ["--variable=libdir", "webkit2gtk-4.1"], { encoding: "utf8" }).trim();
@@ -46,7 +46,7 @@ export async function startBareBrowser({ width, height }) {
     },
     async memoryMiB(settleMs) {
       await sleep(settleMs);
-      return treePssMiB(browserPid);
+      return treeMemoryMiB(browserPid);
     },
     async quit() {
       try {

@@ -29,15 +29,27 @@ function descendants(pid, table) {
   return below.flatMap((child) => [child, ...descendants(child, table)]);
 }
 
-// PSS of `pid` and all its descendants, in MiB.
-export function treePssMiB(pid) {
-  let kib = 0;
+const field = (rollup, name) => Number(new RegExp(`^${name}:\\s+(\\d+)`, "m").exec(rollup)?.[1] ?? 0);
+
+// The memory of `pid` and all its descendants, in MiB: `pss` is their whole
+// PSS; `held` leaves out the pages of mapped files (the libraries' code above
+// all), whose share of each page falls and rises with the number of other
+// processes on the machine that map the same library, so that only the
+// anonymous and shared memory the processes hold themselves is counted.
+export function treeMemoryMiB(pid) {
+  let pss = 0;
+  let held = 0;
   for (const member of [pid, ...descendants(pid, processTable())]) {
     try {
-      kib += Number(/^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${member}/smaps_rollup`, "utf8"))[1]);
+      const rollup = readFileSync(`/proc/${member}/smaps_rollup`, "utf8");
+      pss += field(rollup, "Pss");
+      held += field(rollup, "Pss_Anon") + field(rollup, "Pss_Shmem");
     } catch {
       // ended meanwhile, or a process of another user
     }
   }
-  return kib / 1024;
+  return { pss: pss / 1024, held: held / 1024 };
 }
+
+// PSS of `pid` and all its descendants, in MiB.
+export const treePssMiB = (pid) => treeMemoryMiB(pid).pss;

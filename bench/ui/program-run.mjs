@@ -1,12 +1,13 @@
 // Everything measured on the program at one tournament size, in one session:
-// the two pages visited in turn, memory after the first and the last visit,
+// the two pages visited in turn, memory after the first and the last visit
+// (and once more after the program has been left alone a while),
 // score cells clicked and typed into, the participant table sorted, filtered
 // and its dialog opened and closed, and the result list written as a PDF.
 import { setTimeout as sleep } from "node:timers/promises";
 import { byText, origin, pageSteps, processesOf, startApp, startsWith, waitForBoot } from "../../tests/e2e/harness.mjs";
 import { timeResultListPdf } from "./pdf-export.mjs";
 import { timeEvent, waitForQuiet } from "./page-probe.mjs";
-import { treePssMiB } from "./process-memory.mjs";
+import { treeMemoryMiB } from "./process-memory.mjs";
 import { createTournamentOfSize } from "./tournament.mjs";
 import { By, Key } from "./webdriver.mjs";
 
@@ -53,9 +54,9 @@ export async function measureProgram(size, options) {
     await waitForBoot(driver);
     result.viewport = await driver.executeScript("return { width: innerWidth, height: innerHeight }");
     const [pid] = await processesOf(app.exe);
-    const memory = async () => {
-      await sleep(options.settleMs);
-      return treePssMiB(pid);
+    const memory = async (afterMs) => {
+      await sleep(afterMs);
+      return treeMemoryMiB(pid);
     };
     const navButton = (page) => By.xpath(`//aside//button[normalize-space(.)=${JSON.stringify(navLabels[page])}]`);
     const visit = async (page) => {
@@ -73,9 +74,12 @@ export async function measureProgram(size, options) {
         if (ms === null) throw new Error(result.errors.at(-1));
         result.visits[page].push(ms);
       }
-      if (round === 0) result.memoryFirstMiB = await memory();
+      if (round === 0) result.memoryFirst = await memory(options.settleMs);
     }
-    result.memoryVisitedMiB = await memory();
+    result.memoryVisited = await memory(options.settleMs);
+    // The engine collects garbage and hands freed memory back in its own time:
+    // the same figure once the program has been quiet that long after the last visit.
+    result.memoryQuiet = await memory(options.quietMs - options.settleMs);
 
     result.cellClick = [];
     result.cellKey = [];

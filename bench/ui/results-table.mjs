@@ -16,8 +16,9 @@ const seconds = (value) => `${(value / 1000).toFixed(1)} s`;
 const mib = (value) => `${Math.round(value).toLocaleString("en")} MiB`;
 const times = (value) => `${value.toFixed(2)}×`;
 
-function rows({ visits }) {
+function rows({ visits, quietMs }) {
   const later = visits > 1 ? `median of visits 2–${visits}` : "one visit";
+  const quiet = `${quietMs / 1000} s after the last visit`;
   return [
     { label: `participants page, navigation to drawn (${later})`, unit: ms, get: (r) => laterVisits(r.program.visits?.participants), bare: (r) => median(r.bare?.loads.participants) },
     { label: "participants page, first visit", unit: ms, get: (r) => r.program.visits?.participants[0] },
@@ -25,9 +26,15 @@ function rows({ visits }) {
     { label: `scoring page, navigation to drawn (${later})`, unit: ms, get: (r) => laterVisits(r.program.visits?.scoring), bare: (r) => median(r.bare?.loads.scoring) },
     { label: "scoring page, first visit", unit: ms, get: (r) => r.program.visits?.scoring[0] },
     { label: "bare scoring table, navigation to drawn", unit: ms, get: (r) => median(r.bare?.loads.scoring) },
-    { label: "memory (PSS), first visit of each page", unit: mib, get: (r) => r.program.memoryFirstMiB, bare: (r) => r.bare?.memoryMiB },
-    { label: `memory (PSS), after ${visits} visits of each page`, unit: mib, get: (r) => r.program.memoryVisitedMiB, base: (r) => r.program.memoryFirstMiB },
-    { label: "bare table memory (PSS)", unit: mib, get: (r) => r.bare?.memoryMiB },
+    { label: "memory (PSS), first visit of each page", unit: mib, get: (r) => r.program.memoryFirst?.pss, bare: (r) => r.bare?.memory.pss },
+    { label: `memory (PSS), after ${visits} visits of each page`, unit: mib, get: (r) => r.program.memoryVisited?.pss, base: (r) => r.program.memoryFirst?.pss },
+    { label: `memory (PSS), ${quiet}`, unit: mib, get: (r) => r.program.memoryQuiet?.pss, base: (r) => r.program.memoryFirst?.pss },
+    { label: "bare table memory (PSS)", unit: mib, get: (r) => r.bare?.memory.pss },
+    // Without the pages of mapped files, whose share moves with the other processes on the machine.
+    { label: "memory held (PSS without mapped files), first visit of each page", unit: mib, get: (r) => r.program.memoryFirst?.held, bare: (r) => r.bare?.memory.held },
+    { label: `memory held (PSS without mapped files), after ${visits} visits of each page`, unit: mib, get: (r) => r.program.memoryVisited?.held, base: (r) => r.program.memoryFirst?.held },
+    { label: `memory held (PSS without mapped files), ${quiet}`, unit: mib, get: (r) => r.program.memoryQuiet?.held, base: (r) => r.program.memoryFirst?.held },
+    { label: "bare table memory held (PSS without mapped files)", unit: mib, get: (r) => r.bare?.memory.held },
     { label: "click on a score cell to its input", unit: ms, get: (r) => median(r.program.cellClick) },
     { label: "key to repaint in a score cell", unit: ms, get: (r) => median(r.program.cellKey) },
     { label: "participants: sort by score (descending)", unit: ms, get: (r) => r.program.sortMs },

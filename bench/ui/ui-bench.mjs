@@ -9,6 +9,7 @@
 //   --visits 10              visits of each page (the first is shown apart)
 //   --rounds 5               score cells clicked and typed into; bare table loads
 //   --pdf-up-to 2500         largest size whose result list PDF is made
+//   --quiet 30               seconds after the last visit for the second memory figure
 //   --step-timeout 900       seconds one step may take
 //   --json FILE              also write every measurement there
 //
@@ -28,6 +29,7 @@ const { values } = parseArgs({
     visits: { type: "string", default: "10" },
     rounds: { type: "string", default: "5" },
     "pdf-up-to": { type: "string", default: "2500" },
+    quiet: { type: "string", default: "30" },
     "step-timeout": { type: "string", default: "900" },
     json: { type: "string" },
   },
@@ -41,6 +43,7 @@ const options = {
   pdfUpTo: Number(values["pdf-up-to"]),
   stepTimeoutMs: Number(values["step-timeout"]) * 1000,
   settleMs: 3000,
+  quietMs: Math.max(3, Number(values.quiet)) * 1000,
 };
 
 async function measureBare(participants, viewport) {
@@ -53,7 +56,7 @@ async function measureBare(participants, viewport) {
     }
     // The memory beside the program's: the larger of the two tables loaded.
     await browser.load("participants", participants);
-    return { loads, memoryMiB: await browser.memoryMiB(options.settleMs) };
+    return { loads, memory: await browser.memoryMiB(options.settleMs) };
   } finally {
     await browser.quit();
   }
