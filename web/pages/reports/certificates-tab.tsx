@@ -1,8 +1,9 @@
-import { Award, FileDown, Loader2 } from "lucide-react";
+import { Award, FileDown } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { ReportData, ReportEntry } from "@/api/types";
 import { Button } from "@/components/ui/button";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
+import { ExportSpinner } from "./export-spinner";
 import { formatGroupTitle } from "./group-title";
 import type { Generating } from "./use-pdf-exports";
 
@@ -44,7 +45,7 @@ export function CertificatesTab({
                   <p className="text-sm text-muted-foreground">{topThreeText(group.entries)}</p>
                 </div>
                 <Button variant="outline" size="sm" disabled={generating === index} onClick={() => onExport(index)}>
-                  {generating === index ? <Loader2 className="animate-spin" /> : <FileDown />}
+                  {generating === index ? <ExportSpinner /> : <FileDown />}
                   PDF
                 </Button>
               </div>

@@ -1,4 +1,4 @@
-import { Award, BarChart3, FileDown, FileText, Flag, Loader2, Printer } from "lucide-react";
+import { Award, BarChart3, FileDown, FileText, Flag, Printer } from "lucide-react";
 import { lazy, Suspense, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Button } from "@/components/ui/button";
@@ -11,6 +11,7 @@ import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { printPage, usePrinting } from "@/shell/use-printing";
 import { CertificatesTab } from "./certificates-tab";
 import { buildChartData } from "./chart-data";
+import { ExportSpinner } from "./export-spinner";
 import { reportTypeButtons, reportTypeLabelKeys } from "./report-types";
 import { ResultsTab } from "./results-tab";
 import { resultListGenerating, usePdfExports } from "./use-pdf-exports";
@@ -75,7 +76,7 @@ export function ReportsPage() {
               disabled={!report || exportingResultList}
               onClick={() => void exportResultList()}
             >
-              {exportingResultList ? <Loader2 className="animate-spin" /> : <FileDown />}
+              {exportingResultList ? <ExportSpinner /> : <FileDown />}
               {t("report.pdfExport")}
             </Button>
             <Button variant="outline" size="sm" onClick={printPage}>
