@@ -256,7 +256,10 @@ nlohmann::json import_records() {
 }
 
 // Imports go into the empty second tournament, emptied again outside the
-// timing, so every round inserts into a table of the same size.
+// timing, so every round inserts into a table of the same size. The log is
+// copied into the file there too: otherwise the round whose commit fills the
+// log past the engine's mark pays for copying it, and which round that is,
+// the command's or SQLite's, comes down to chance.
 void clear_imports(Tournament& t, benchmark::State& state) {
     state.PauseTiming();
     auto guard = must(t.db->lock(), "lock");
@@ -264,6 +267,7 @@ void clear_imports(Tournament& t, benchmark::State& state) {
                           "delete");
     statement.bind(1, t.import_target);
     must(statement.run(), "delete");
+    must(guard.connection().execute_batch("PRAGMA wal_checkpoint(TRUNCATE)"), "checkpoint");
     state.ResumeTiming();
 }
 
