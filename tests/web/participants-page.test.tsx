@@ -8,6 +8,7 @@ import { exportFileName, participantExportRows } from "@/pages/participants/expo
 import { filterCounts } from "@/pages/participants/participant-filters";
 import { ParticipantsPage } from "@/pages/participants/participants-page";
 import { i18n } from "@/shell/i18n";
+import { noteParticipantSaved } from "@/shell/stores/participant-edits";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { scrollTo, stubLayout } from "./layout-stub";
 import { answerCommands, callsOf, participant, resetTournamentStore, tournament } from "./participant-fixture";
@@ -138,6 +139,16 @@ test("while the list is read the table says so, not that there is nobody; the pa
   act(() => answer(people));
   expect(await screen.findByText("3 von 3 Einträge")).toBeInTheDocument();
   expect(callsOf("get_participants")).toEqual([{ tournamentId: "t-1" }]);
+});
+
+test("a save in the header search's dialog reloads the table", async () => {
+  answerCommands({ get_participants: () => people });
+  renderPage("/participants");
+  await waitFor(() => expect(bodyRows()).toHaveLength(3));
+  answerCommands({ get_participants: () => [{ ...people[0], first_name: "Anja" }] });
+  act(() => noteParticipantSaved());
+  expect(await screen.findByText("Berger, Anja")).toBeInTheDocument();
+  expect(bodyRows()).toHaveLength(1);
 });
 
 test("without an active tournament nothing is loaded", () => {

@@ -1,5 +1,5 @@
 import { Download, Plus, Upload } from "lucide-react";
-import { useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useSearchParams } from "react-router";
 import { toast } from "sonner";
@@ -11,6 +11,7 @@ import { Button } from "@/components/ui/button";
 import { Card, CardContent } from "@/components/ui/card";
 import { ConfirmDialog } from "@/components/ui/confirm-dialog";
 import { PageHeader } from "@/shell/page-header";
+import { useParticipantEdits } from "@/shell/stores/participant-edits";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { exportParticipantsXlsx } from "./export-participants";
 import { ImportDialog } from "./import-dialog";
@@ -76,6 +77,9 @@ export function ParticipantsPage() {
   useLayoutEffect(() => {
     void load();
   }, [load]);
+
+  // A save in the participant dialog of the header search changes what the table shows.
+  useEffect(() => useParticipantEdits.subscribe(() => void load()), [load]);
 
   const counts = useMemo(() => filterCounts(participants), [participants]);
   const shown = useMemo(
