@@ -8,10 +8,11 @@ set(VELMORA_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
 set(VELMORA_WEB_DIST ${CMAKE_BINARY_DIR}/web-dist)
 
 file(GLOB_RECURSE velmora_web_sources CONFIGURE_DEPENDS
-  ${VELMORA_WEB_DIR}/api/*
-  ${VELMORA_WEB_DIR}/components/*
+  ${VELMORA_WEB_DIR}/frame/*
   ${VELMORA_WEB_DIR}/pages/*
+  ${VELMORA_WEB_DIR}/components/*
   ${VELMORA_WEB_DIR}/shell/*
+  ${VELMORA_WEB_DIR}/api/*
   ${VELMORA_WEB_DIR}/public/*
   ${CMAKE_SOURCE_DIR}/tests/web/*)
 list(APPEND velmora_web_sources

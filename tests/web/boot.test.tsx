@@ -2,7 +2,7 @@ import { render, screen, within } from "@testing-library/react";
 import { MemoryRouter } from "react-router";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { Tournament } from "@/api/types";
-import { AppRoot } from "@/shell/app-root";
+import { AppRoot } from "@/frame/app-root";
 import { i18n } from "@/shell/i18n";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { useUiStore } from "@/shell/stores/ui-store";

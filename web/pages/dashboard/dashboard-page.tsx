@@ -8,7 +8,7 @@ import { Button } from "@/components/ui/button";
 import { Card, CardContent } from "@/components/ui/card";
 import { LoadingSpinner } from "@/components/ui/loading-spinner";
 import { formatDisplayDate } from "@/shell/format-date";
-import { PageHeader } from "@/shell/page-header";
+import { PageHeader } from "@/components/page-header";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { ParticipantListCard } from "./participant-list-card";
 import { QuickActionsCard } from "./quick-actions-card";

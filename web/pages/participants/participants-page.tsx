@@ -10,7 +10,7 @@ import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
 import { Card, CardContent } from "@/components/ui/card";
 import { ConfirmDialog } from "@/components/ui/confirm-dialog";
-import { PageHeader } from "@/shell/page-header";
+import { PageHeader } from "@/components/page-header";
 import { useParticipantEdits } from "@/shell/stores/participant-edits";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { exportParticipantsXlsx } from "./export-participants";

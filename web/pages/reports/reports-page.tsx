@@ -6,7 +6,7 @@ import { Label } from "@/components/ui/label";
 import { LoadingSpinner } from "@/components/ui/loading-spinner";
 import { Switch } from "@/components/ui/switch";
 import { Tabs, TabsContent, TabsList, TabsTrigger } from "@/components/ui/tabs";
-import { PageHeader } from "@/shell/page-header";
+import { PageHeader } from "@/components/page-header";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { printPage, usePrinting } from "@/shell/use-printing";
 import { CertificatesTab } from "./certificates-tab";

@@ -5,7 +5,7 @@ import { getAgeClasses, getBowClasses, getParticipants } from "@/api/commands";
 import type { AgeClass, BowClass, Participant } from "@/api/types";
 import { Badge } from "@/components/ui/badge";
 import { Card, CardContent } from "@/components/ui/card";
-import { PageHeader } from "@/shell/page-header";
+import { PageHeader } from "@/components/page-header";
 import { useParticipantEdits } from "@/shell/stores/participant-edits";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { noScoreFilters, passesScoreFilters, type ScoreFilters } from "./score-fields";

@@ -2,7 +2,7 @@ import { Database, Globe, Info } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { useUpdateCheck } from "@/components/update/use-update-check";
 import { Tabs, TabsContent, TabsList, TabsTrigger } from "@/components/ui/tabs";
-import { PageHeader } from "@/shell/page-header";
+import { PageHeader } from "@/components/page-header";
 import { AboutTab } from "./about-tab";
 import { BackupTab } from "./backup-tab";
 import { GeneralTab } from "./general-tab";

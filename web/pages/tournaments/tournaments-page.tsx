@@ -7,7 +7,7 @@ import type { Tournament } from "@/api/types";
 import { Button } from "@/components/ui/button";
 import { Card, CardContent } from "@/components/ui/card";
 import { ConfirmDialog } from "@/components/ui/confirm-dialog";
-import { PageHeader } from "@/shell/page-header";
+import { PageHeader } from "@/components/page-header";
 import { loadTournamentsIntoStore } from "@/shell/stores/load-tournaments";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { ClassificationsCard } from "./classifications-card";

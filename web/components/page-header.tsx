@@ -2,8 +2,8 @@ import { Monitor, Moon, Sun, type LucideIcon } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { ParticipantSearch } from "@/components/participant-search/participant-search";
 import { Button } from "@/components/ui/button";
-import { useUiStore } from "./stores/ui-store";
-import type { Theme } from "./theme";
+import { useUiStore } from "@/shell/stores/ui-store";
+import type { Theme } from "@/shell/theme";
 
 const themeToggle: Record<Theme, { next: Theme; icon: LucideIcon }> = {
   light: { next: "dark", icon: Moon },

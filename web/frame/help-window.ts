@@ -1,4 +1,4 @@
-import { currentLanguage } from "./i18n";
+import { currentLanguage } from "@/shell/i18n";
 
 const HELP_LABEL = "help";
 

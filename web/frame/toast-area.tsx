@@ -1,5 +1,5 @@
 import { Toaster } from "sonner";
-import { useUiStore } from "./stores/ui-store";
+import { useUiStore } from "@/shell/stores/ui-store";
 
 // The toasts' own font list names a dozen families that a system mostly lacks; the
 // engine looks up each of them when the first toast shows, which held the window for

@@ -1,7 +1,7 @@
 import { Outlet } from "react-router";
 import { mergeClassNames } from "@/components/ui/merge-class-names";
+import { useUiStore } from "@/shell/stores/ui-store";
 import { Sidebar } from "./sidebar";
-import { useUiStore } from "./stores/ui-store";
 import { ToastArea } from "./toast-area";
 
 export function AppLayout() {

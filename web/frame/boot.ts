@@ -1,8 +1,8 @@
 import { getActiveTournament, getAllSettings, getTournaments, initDatabase } from "@/api/commands";
-import { i18n, isLanguage } from "./i18n";
-import { useTournamentStore } from "./stores/tournament-store";
-import { useUiStore } from "./stores/ui-store";
-import { isTheme } from "./theme";
+import { i18n, isLanguage } from "@/shell/i18n";
+import { useTournamentStore } from "@/shell/stores/tournament-store";
+import { useUiStore } from "@/shell/stores/ui-store";
+import { isTheme } from "@/shell/theme";
 
 export type BootOutcome = { screen: "routes" } | { screen: "wizard" } | { screen: "error"; message: string };
 

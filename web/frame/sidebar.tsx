@@ -5,10 +5,10 @@ import { useLocation, useNavigate } from "react-router";
 import { mergeClassNames } from "@/components/ui/merge-class-names";
 import { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "@/components/ui/tooltip";
 import { UpdateCard } from "@/components/update/update-card";
+import { useTournamentStore } from "@/shell/stores/tournament-store";
+import { useUiStore } from "@/shell/stores/ui-store";
 import { openHelpWindow } from "./help-window";
 import { isNavItemActive, navItems } from "./nav-items";
-import { useTournamentStore } from "./stores/tournament-store";
-import { useUiStore } from "./stores/ui-store";
 
 // The platform services are loaded on first use, so they stay out of the start-up.
 const loadPlatform = () => import("@/api/platform");

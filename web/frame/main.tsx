@@ -1,10 +1,10 @@
 import "./styles.css";
-import "./i18n";
+import "@/shell/i18n";
 import { createRoot } from "react-dom/client";
 import { BrowserRouter } from "react-router";
+import { useUiStore } from "@/shell/stores/ui-store";
+import { followSystemTheme } from "@/shell/theme";
 import { AppRoot } from "./app-root";
-import { useUiStore } from "./stores/ui-store";
-import { followSystemTheme } from "./theme";
 
 followSystemTheme(() => useUiStore.getState().theme);
 
