@@ -67,12 +67,6 @@ gboolean on_close_wait_over(gpointer data) {
 
 }  // namespace
 
-bool is_local_uri(std::string_view uri) {
-    const std::string local = std::string(manifest::origin) + "/";
-    return starts_with(uri, local) || uri == manifest::origin || uri == "about:blank" || uri == "about:srcdoc" ||
-           starts_with(uri, "blob:" + local);
-}
-
 App::App(CommandHandler handler, acl::BaseFolders folders)
     : handler_(std::move(handler)),
       folders_(std::move(folders)),
@@ -210,11 +204,11 @@ void App::serve_asset(WebKitURISchemeRequest* request) {
 // Views stay on our origin; a remote http(s) address goes to the system's
 // handler when the link scope admits it, and never into a view.
 bool App::navigation_allowed(WebKitWebView* view, std::string_view uri) {
-    if (is_local_uri(uri)) return true;
+    if (manifest::is_program_page(uri)) return true;
     if (starts_with(uri, "http://") || starts_with(uri, "https://")) {
         const auto* caller = window_of(view);
         const char* page = webkit_web_view_get_uri(view);
-        if (caller && page && is_local_uri(page)) (void)open_externally(uri, caller->label);
+        if (caller && page && manifest::is_program_page(page)) (void)open_externally(uri, caller->label);
     }
     return false;
 }

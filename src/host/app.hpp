@@ -80,7 +80,4 @@ private:
     bool quitting_ = false;
 };
 
-// Pages of our own origin (and the blank and blob documents they make).
-bool is_local_uri(std::string_view uri);
-
 }  // namespace app_lib::host

@@ -27,6 +27,13 @@ inline constexpr std::string_view author_page = VELMORA_AUTHOR_PAGE;
 inline constexpr std::string_view scheme = "velmora";
 inline constexpr std::string_view origin = "velmora://localhost";
 
+// Pages served from that origin, the only ones a view may show. A blank, blob
+// or data document has no bridge: a window sent there would stay empty until
+// the program is started again.
+inline bool is_program_page(std::string_view uri) {
+    return uri.starts_with(origin) && (uri.size() == origin.size() || uri[origin.size()] == '/');
+}
+
 struct WindowSpec {
     std::string label;
     std::string path;  // on the local origin

@@ -1,12 +1,22 @@
 // The host as a page sees it: the window, the bridge, the content security
 // policy, the permission set and the help window, in the real program.
 import assert from "node:assert/strict";
-import { mkdtemp, readFile, readdir, rm, symlink } from "node:fs/promises";
+import { cp, mkdtemp, readFile, readdir, rm, symlink } from "node:fs/promises";
 import { createServer } from "node:http";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
-import { invoke, origin, processesOf, screenshot, startApp, waitForBoot } from "./harness.mjs";
+import {
+  createActiveTournament,
+  demoTournament,
+  invoke,
+  origin,
+  processesOf,
+  screenshot,
+  startApp,
+  succeed,
+  waitForBoot,
+} from "./harness.mjs";
 import { dialogWindow } from "./native-dialogs.mjs";
 
 // A local server standing in for every foreign origin; it counts requests.
@@ -139,6 +149,11 @@ describe("the program's window and bridge", () => {
   });
 
   test("a foreign origin never loads into a view", async () => {
+    // A blank document would have no bridge: the window would stay empty.
+    await driver.executeScript("location.href = 'about:blank'");
+    await sleep(500);
+    assert.match(await driver.getCurrentUrl(), /^velmora:\/\/localhost\//);
+    assert.deepEqual(await invoke(driver, "get_tournaments"), { ok: true, value: [] });
     await driver.executeScript("location.href = arguments[0] + '/page'", foreign.url);
     await sleep(500);
     assert.match(await driver.getCurrentUrl(), /^velmora:\/\/localhost\//);
@@ -237,5 +252,53 @@ describe("the program's window and bridge", () => {
     await driver.executeScript("window.close()");
     await sleep(1000);
     assert.deepEqual(await processesOf(app.exe), running);
+  });
+});
+
+// A rollback journal that cuts the database down to its first page when the
+// engine finds it beside the database at the next start.
+function truncatingJournal() {
+  const header = Buffer.alloc(512);
+  Buffer.from("d9d505f920a163d7", "hex").copy(header, 0);
+  // Records: as many as the file holds; checksum seed; pages before the
+  // transaction; sector size; page size.
+  [0xffffffff, 1, 1, 512, 4096].forEach((value, i) => header.writeUInt32BE(value, 8 + 4 * i));
+  return header;
+}
+
+describe("the database's folder through the file service", () => {
+  test("a journal written beside the database is refused and never played into it at the next start", async () => {
+    const first = await startApp();
+    const saved = await mkdtemp("/var/tmp/velmora-saved-");
+    let participants;
+    try {
+      const tournamentId = await createActiveTournament(first.driver, demoTournament, { demo: true });
+      participants = await succeed(first.driver, "get_participants", { tournamentId });
+      const data = path.join(first.folder, "data");
+      const database = path.join(data, "3vavived.db");
+      const journal = truncatingJournal().toString("base64");
+      for (const [name, target] of [
+        ["plugin:fs|write_file", `${database}-journal`],
+        ["plugin:fs|write_file", `${database}-mj1a2b3c4d`],
+        ["plugin:fs|mkdir", `${data}/inside`],
+      ]) {
+        assert.deepEqual(await invoke(first.driver, name, { path: target, data: journal }), {
+          ok: false,
+          error: `forbidden path: ${target} belongs to the program's database`,
+        });
+      }
+      assert.deepEqual((await readdir(data)).sort(), ["3vavived.db", "3vavived.db-shm", "3vavived.db-wal"]);
+      await cp(data, path.join(saved, "data"), { recursive: true });
+    } finally {
+      await first.quit();
+    }
+    const second = await startApp({ seed: (folder) => cp(path.join(saved, "data"), path.join(folder, "data"), { recursive: true }) });
+    try {
+      const [tournament] = await succeed(second.driver, "get_tournaments");
+      assert.deepEqual(await succeed(second.driver, "get_participants", { tournamentId: tournament.id }), participants);
+    } finally {
+      await second.quit();
+      await rm(saved, { recursive: true, force: true });
+    }
   });
 });

@@ -79,18 +79,25 @@ TEST_F(FileAccessTest, ScopesAreMatchedWhereTheFileReallyLies) {
     EXPECT_TRUE(admit_path(outside() / "picked.txt")) << "a file the user picked in a dialog";
 }
 
-TEST_F(FileAccessTest, TheDatabaseFilesAreOutOfReachHoweverTheyAreNamed) {
+TEST_F(FileAccessTest, TheDatabaseFolderAndFilesAreOutOfReachHoweverTheyAreNamed) {
     fs::create_hard_link(database(), inside() / "copy.db");
     fs::create_directory_symlink(inside() / "data", inside() / "data-link");
     chosen_.insert(database().string());
+    chosen_.insert((inside() / "data" / "3vavived.db-journal").string());
+    const fs::path data = inside() / "data";
+    // Journals the engine would play into the database at the next open, the
+    // program's own copies and temporaries, and the folder itself.
     for (const auto& path : {database(), fs::path(database().string() + "-wal"), fs::path(database().string() + "-shm"),
-                             inside() / "data" / "3vavived.db.pre-restore", inside() / "copy.db",
-                             inside() / "data-link" / "3vavived.db", inside() / "data" / "." / "3vavived.db"}) {
+                             fs::path(database().string() + "-journal"), fs::path(database().string() + "-mj1a2b3c4d"),
+                             data / "3vavived.db.pre-restore", data / "3vavived.db.tmp-1a2b3c4d", data / "export.xlsx",
+                             data / "new" / "deeper", data, inside() / "data/", inside() / "copy.db",
+                             inside() / "data-link" / "3vavived.db-journal", data / "." / "3vavived.db"}) {
         auto admitted = admit_path(path);
         ASSERT_FALSE(admitted) << path;
         EXPECT_EQ(admitted.error(), "forbidden path: " + path.string() + " belongs to the program's database");
     }
-    EXPECT_TRUE(admit_path(inside() / "data" / "export.xlsx"));
+    EXPECT_TRUE(admit_path(inside() / "data-export.xlsx"));
+    EXPECT_TRUE(admit_path(inside() / "3vavived.db-journal")) << "only the database's own folder is out of reach";
 }
 
 TEST_F(FileAccessTest, OnlyRegularFilesAreReadOrReplaced) {

@@ -73,6 +73,16 @@ Result<std::string> real_location(const std::string& normalised) {
     return (fs::path(*folder) / file.filename()).string();
 }
 
+// The database's folder is the engine's and the program's alone: a journal or
+// log the engine finds there beside the database is played into it at the next
+// open, whatever name the engine gives it, and the program keeps its own
+// copies and temporaries there.
+bool in_database_folder(const std::string& real, const fs::path& database) {
+    auto resolved = real_folder(database.parent_path());
+    const std::string folder = resolved ? *resolved : database.parent_path().lexically_normal().string();
+    return real == folder || real.rfind(folder + "/", 0) == 0;
+}
+
 acl::BaseFolders real_folders(const acl::BaseFolders& folders) {
     acl::BaseFolders real;
     for (const auto& [name, folder] : folders) {
@@ -105,7 +115,7 @@ Result<std::string> admit(std::string_view path, const acl::Scope& scope, const 
     if (!normalised) return normalised;
     auto real = real_location(*normalised);
     if (!real) return fail("forbidden path: " + std::string(path));
-    if (db::backup_files::is_database_file(*real, limits.database)) {
+    if (in_database_folder(*real, limits.database) || db::backup_files::is_database_file(*real, limits.database)) {
         return fail("forbidden path: " + std::string(path) + " belongs to the program's database");
     }
     const bool chosen = limits.chosen.count(*normalised) > 0 || limits.chosen.count(*real) > 0;

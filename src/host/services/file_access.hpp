@@ -10,7 +10,7 @@
 
 // How the file service reaches files: scopes are matched on where a file
 // really lies, links are never followed out of them, and the program's
-// database files are out of reach.
+// database folder and files are out of reach.
 namespace app_lib::host::file_access {
 
 // What a call may touch besides its scope.
@@ -23,7 +23,8 @@ struct Limits {
 // The file a call on `path` works on: the path with every link among its
 // folders resolved and its last name as given, so that a link there is met
 // by the open instead of followed. Refused when that place is outside every
-// scope entry (and not picked in a dialog), or is one of the database's files.
+// scope entry (and not picked in a dialog), or is in the database's folder or
+// another name of one of the database's files.
 Result<std::string> admit(std::string_view path, const acl::Scope& scope, const Limits& limits);
 
 // "failed to {what} {file}: " and the system's text for the current errno.

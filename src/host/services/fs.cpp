@@ -11,8 +11,8 @@
 namespace app_lib::host {
 namespace {
 
-// Where the file really lies, if the scope or a dialog admits it; never one
-// of the database's files, which the save dialogs' starting folder holds.
+// Where the file really lies, if the scope or a dialog admits it; never in
+// the database's folder, which the save dialogs' starting folder holds.
 Result<std::string> admitted_path(ServiceCall& call) {
     auto path = text_arg(call.command, call.args, "path");
     if (!path) return path;
