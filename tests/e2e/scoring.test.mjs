@@ -3,7 +3,8 @@
 // grid and read back from the database (stray keys and leaving the page at
 // once included), the dashboard's figures and links, and the quick search
 // opening the participant dialog, whose saved change the grid then keeps;
-// last, a number typed just before the window closes, read back after a restart.
+// digits typed while the list's answers come two seconds late; last, a number
+// typed just before the window closes, read back after a restart.
 import assert from "node:assert/strict";
 import { cp } from "node:fs/promises";
 import path from "node:path";
@@ -212,6 +213,44 @@ describe("scoring, dashboard and search", () => {
     );
     await scrollGridToEnd();
     await screenshot(driver, "scoring-after-dialog");
+  });
+  test("digits typed while the list's answers come late are stored as typed", async () => {
+    // The bridge posts through the page's fetch: every list answer now comes two seconds late.
+    await driver.executeScript(
+      `const original = window.fetch;
+       window.__fetchBeforeDelay = original;
+       window.__lateAnswers = 0;
+       window.fetch = (input, init) => {
+         const answer = original(input, init);
+         if (!String(input).endsWith("/get_participants")) return answer;
+         window.__lateAnswers++;
+         return answer.then((response) => new Promise((resolve) => setTimeout(() => {
+           window.__lateAnswers--;
+           resolve(response);
+         }, 2000)));
+       };`,
+    );
+    try {
+      const label = "Gesamt R1 – Berg, Clara";
+      await click(cell(label));
+      await find(cellInput(label));
+      // The rhythm of someone looking at the target between digits: each pause
+      // lets a save go and its list read start, which answers after the next digit.
+      await driver.actions().sendKeys("3").perform();
+      await sleep(800);
+      await driver.actions().sendKeys("0").perform();
+      await sleep(2200);
+      await driver.actions().sendKeys("8").perform();
+      await inputReads(label, "308");
+      await driver.actions().sendKeys(Key.ENTER).perform();
+      await driver.wait(async () => (await stored("Berg")).score_round1 === 308, WAIT_MS, "308 was not stored");
+      // Once every list read has answered, the cell still reads 308.
+      await driver.wait(() => driver.executeScript("return window.__lateAnswers === 0"), WAIT_MS, "a list never answered");
+      assert.equal(await (await find(cell(label))).getText(), "308");
+      assert.equal((await stored("Berg")).score_round1, 308);
+    } finally {
+      await driver.executeScript("if (window.__fetchBeforeDelay) window.fetch = window.__fetchBeforeDelay;");
+    }
   });
 });
 

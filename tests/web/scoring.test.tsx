@@ -3,6 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { toast } from "sonner";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { Participant } from "@/api/types";
+import { nextInOrder } from "@/pages/scoring/read-order";
 import { noScoreFilters, parseScore, scoreRows } from "@/pages/scoring/score-fields";
 import { ScoreGrid } from "@/pages/scoring/score-grid";
 import { ScoringPage } from "@/pages/scoring/scoring-page";
@@ -39,6 +40,9 @@ const saveOf = (id: string, [c20r1, c18r1, c20r2, c18r2, r1, r2]: number[]) => (
   scoreRound1: r1,
   scoreRound2: r2,
 });
+
+// Under fake timers: lets `ms` pass and the answers due in that time arrive.
+const passTime = (ms: number) => act(async () => void (await vi.advanceTimersByTimeAsync(ms)));
 
 describe("parseScore", () => {
   test.each([
@@ -89,10 +93,13 @@ describe("score grid", () => {
 
   function renderGrid(participants: Participant[] = [anna, bernd], onScoreUpdate = vi.fn()) {
     const user = userEvent.setup({ delay: null, advanceTimers: vi.advanceTimersByTime });
-    const view = render(
-      <ScoreGrid participants={participants} onScoreUpdate={onScoreUpdate} bowClassFilter="" ageClassFilter="" genderFilter="" />,
+    const grid = (list: Participant[]) => (
+      <ScoreGrid participants={list} readAt={nextInOrder()} onScoreUpdate={onScoreUpdate} bowClassFilter="" ageClassFilter="" genderFilter="" />
     );
-    return { user, onScoreUpdate, ...view };
+    const view = render(grid(participants));
+    // A list read now, after everything stored so far.
+    const reload = (list: Participant[]) => view.rerender(grid(list));
+    return { user, onScoreUpdate, reload, ...view };
   }
 
   const cellName = (header: string, name: string) => `${header} – ${name}`;
@@ -100,7 +107,6 @@ describe("score grid", () => {
     await user.click(screen.getByRole("button", { name: cellName(header, name) }));
     return screen.getByRole("textbox", { name: cellName(header, name) });
   };
-  const passTime = (ms: number) => act(async () => void (await vi.advanceTimersByTimeAsync(ms)));
 
   test("a burst of typing sends one save of the whole row, 500 ms after the last key", async () => {
     const { user, onScoreUpdate } = renderGrid();
@@ -206,16 +212,29 @@ describe("score grid", () => {
   });
 
   test("a reload keeps only the fields typed and not yet stored; the save sends them with the newest stored numbers", async () => {
-    const { user, rerender } = renderGrid();
+    const { user, reload } = renderGrid();
     await openCell(user, "20er R1", "Berger, Anna");
     await user.keyboard("8");
-    const reloaded = [{ ...anna, count_18s_r1: 6, score_round1: 1 }, { ...bernd, score_round1: 42 }];
-    rerender(<ScoreGrid participants={reloaded} onScoreUpdate={vi.fn()} bowClassFilter="" ageClassFilter="" genderFilter="" />);
+    reload([{ ...anna, count_18s_r1: 6, score_round1: 1 }, { ...bernd, score_round1: 42 }]);
     expect(screen.getByRole("textbox", { name: cellName("20er R1", "Berger, Anna") })).toHaveValue("8");
     expect(screen.getByRole("button", { name: cellName("Gesamt R1", "Berger, Anna") })).toHaveTextContent("1");
     expect(screen.getByRole("button", { name: cellName("Gesamt R1", "Adler, Bernd") })).toHaveTextContent("42");
     await passTime(500);
     expect(callsOf("update_score")).toEqual([saveOf("p-anna", [8, 6, 0, 0, 1, 0])]);
+  });
+
+  test("the cell being edited keeps its text while a list comes in; a save meanwhile sends the stored number, which the cell shows once left", async () => {
+    const { user, reload } = renderGrid();
+    await openCell(user, "18er R1", "Berger, Anna");
+    await user.keyboard("4");
+    const input = await openCell(user, "Gesamt R1", "Berger, Anna");
+    reload([{ ...anna, score_round1: 310 }, bernd]);
+    expect(input).toHaveValue("300");
+    await passTime(500);
+    expect(callsOf("update_score")).toEqual([saveOf("p-anna", [0, 4, 0, 0, 310, 0])]);
+    expect(input).toHaveValue("300");
+    await user.keyboard("{Enter}");
+    expect(screen.getByRole("button", { name: cellName("Gesamt R1", "Berger, Anna") })).toHaveTextContent("310");
   });
 
   test("Tab walks the fields row by row and ends editing past the last cell; Shift+Tab the same backwards", async () => {
@@ -313,7 +332,7 @@ describe("scoring page", () => {
   });
 });
 
-describe("scoring page beside the participant dialog", () => {
+describe("scoring page while answers are under way", () => {
   beforeEach(() => {
     vi.useFakeTimers({ shouldAdvanceTime: true });
     resetTournamentStore();
@@ -345,5 +364,80 @@ describe("scoring page beside the participant dialog", () => {
     expect(screen.getByRole("button", { name: "20er R1 – Berger, Anna" })).toHaveTextContent("42");
     await act(async () => void (await vi.advanceTimersByTimeAsync(200)));
     expect(callsOf("update_score")).toEqual([saveOf("p-anna", [42, 0, 0, 0, 300, 7])]);
+  });
+
+  // The program's rows: a list answer takes the rows as they are when the read
+  // arrives and comes `listDelay(n)` ms later for the n-th read; saves are written at once.
+  function slowBridge(rows: Participant[], listDelay: (read: number) => number) {
+    const stored = new Map(rows.map((row) => [row.id, { ...row }]));
+    let reads = 0;
+    answerCommands({
+      get_participants: () => {
+        const answer = [...stored.values()].map((row) => ({ ...row }));
+        return new Promise((resolve) => setTimeout(() => resolve(answer), listDelay(reads++)));
+      },
+      get_bow_classes: () => [],
+      get_age_classes: () => [],
+      update_score: (args) => {
+        const row = stored.get(args.id as string)!;
+        stored.set(row.id, {
+          ...row,
+          count_20s_r1: args.count20sR1 as number,
+          count_18s_r1: args.count18sR1 as number,
+          count_20s_r2: args.count20sR2 as number,
+          count_18s_r2: args.count18sR2 as number,
+          score_round1: args.scoreRound1 as number,
+          score_round2: args.scoreRound2 as number,
+        });
+        return null;
+      },
+    });
+    return stored;
+  }
+
+  async function openPage() {
+    const user = userEvent.setup({ delay: null, advanceTimers: vi.advanceTimersByTime });
+    render(<ScoringPage />);
+    await passTime(2000);
+    const open = async (label: string) => {
+      await user.click(await screen.findByRole("button", { name: label }));
+      return screen.getByRole("textbox", { name: label });
+    };
+    return { user, open };
+  }
+
+  test("digits typed while an older list answers are all stored: 3, then 0, then 8 reads 308", async () => {
+    const stored = slowBridge([{ ...anna, score_round1: 0 }], () => 2000);
+    const { user, open } = await openPage();
+    const input = await open("Gesamt R1 – Berger, Anna");
+    await user.keyboard("3");
+    await passTime(800);
+    await user.keyboard("0");
+    await passTime(2200);
+    expect(input).toHaveValue("30");
+    await user.keyboard("8");
+    await passTime(6000);
+    expect(input).toHaveValue("308");
+    expect(stored.get("p-anna")!.score_round1).toBe(308);
+    await user.keyboard("{Enter}");
+    expect(screen.getByRole("button", { name: "Gesamt R1 – Berger, Anna" })).toHaveTextContent("308");
+  });
+
+  test("a list read before a change made in the dialog, answering last, is not shown nor sent back", async () => {
+    // The reload after the grid's save is slow; the one after the dialog's save is quick.
+    const stored = slowBridge([anna, bernd], (read) => (read === 1 ? 2000 : 100));
+    const { user, open } = await openPage();
+    await open("20er R1 – Berger, Anna");
+    await user.keyboard("5{Enter}");
+    await passTime(600);
+    stored.set("p-bernd", { ...stored.get("p-bernd")!, count_20s_r1: 42 });
+    act(() => noteParticipantSaved());
+    await passTime(3000);
+    expect(screen.getByRole("button", { name: "20er R1 – Adler, Bernd" })).toHaveTextContent("42");
+    await open("18er R1 – Adler, Bernd");
+    await user.keyboard("3{Enter}");
+    await passTime(600);
+    expect(stored.get("p-bernd")).toMatchObject({ count_20s_r1: 42, count_18s_r1: 3 });
+    expect(stored.get("p-anna")).toMatchObject({ count_20s_r1: 5 });
   });
 });

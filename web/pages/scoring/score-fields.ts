@@ -22,6 +22,9 @@ export const scoreFields: readonly ScoreFieldSpec[] = [
 
 const limitOf = Object.fromEntries(scoreFields.map(({ field, limit }) => [field, limit])) as Record<ScoreField, number>;
 
+/** One score cell: its participant's row and its field. */
+export type CellAddress = { id: string; field: ScoreField };
+
 /** The six cell texts of one row, exactly as shown (digits only, possibly empty). */
 export type ScoreDraft = Record<ScoreField, string>;
 

@@ -4,7 +4,7 @@ import { useTranslation } from "react-i18next";
 import type { Participant } from "@/api/types";
 import { genderLabelKeys } from "@/components/participant-labels";
 import { Table, TableBody, TableHead, TableHeader, TableRow, TableSpacerRow } from "@/components/ui/table";
-import { draftOf, scoreFields, scoreRows, type ScoreField } from "./score-fields";
+import { draftOf, scoreFields, scoreRows, type CellAddress } from "./score-fields";
 import { ScoreRow, type CellActions, type GridTexts } from "./score-row";
 import { useRowSaves } from "./use-row-saves";
 import { usePrinting } from "@/shell/use-printing";
@@ -13,8 +13,6 @@ import { usePrinting } from "@/shell/use-printing";
 const ESTIMATED_ROW_HEIGHT = 49;
 // Rows drawn beyond each edge of the box: a Tab to the next row always meets it drawn.
 const OVERSCAN = 10;
-
-type CellAddress = { id: string; field: ScoreField };
 
 const sameCell = (left: CellAddress | null, right: CellAddress) =>
   left !== null && left.id === right.id && left.field === right.field;
@@ -31,6 +29,8 @@ const infoColumns = [
 
 export type ScoreGridProps = {
   participants: Participant[];
+  /** The number the read of `participants` took when it started (see read-order). */
+  readAt: number;
   onScoreUpdate: () => void;
   bowClassFilter: string;
   ageClassFilter: string;
@@ -41,6 +41,7 @@ export type ScoreGridProps = {
 
 export function ScoreGrid({
   participants,
+  readAt,
   onScoreUpdate,
   bowClassFilter,
   ageClassFilter,
@@ -48,8 +49,8 @@ export function ScoreGrid({
   holdSaves = false,
 }: ScoreGridProps) {
   const { t } = useTranslation();
-  const saves = useRowSaves({ participants, holdSaves, onSaved: onScoreUpdate });
   const [editing, setEditingState] = useState<CellAddress | null>(null);
+  const saves = useRowSaves({ participants, readAt, editing, holdSaves, onSaved: onScoreUpdate });
   const editingRef = useRef<CellAddress | null>(null);
   const printing = usePrinting();
   const scroller = useRef<HTMLDivElement>(null);

@@ -11,13 +11,17 @@ import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { noScoreFilters, passesScoreFilters, type ScoreFilters } from "./score-fields";
 import { ScoreFilterCard } from "./score-filter-card";
 import { ScoreGrid } from "./score-grid";
+import { nextInOrder } from "./read-order";
 
 const paidOnly = (participants: Participant[]) => participants.filter((participant) => participant.is_paid);
+
+/** A list of the paid participants and the number its read took when it started. */
+type ReadList = { participants: Participant[]; readAt: number };
 
 export function ScoringPage() {
   const { t } = useTranslation();
   const activeTournament = useTournamentStore((state) => state.activeTournament);
-  const [participants, setParticipants] = useState<Participant[]>([]);
+  const [{ participants, readAt }, setList] = useState<ReadList>({ participants: [], readAt: 0 });
   const [bowClasses, setBowClasses] = useState<BowClass[]>([]);
   const [ageClasses, setAgeClasses] = useState<AgeClass[]>([]);
   const [filters, setFilters] = useState<ScoreFilters>(noScoreFilters);
@@ -27,20 +31,26 @@ export function ScoringPage() {
   // The tournament the page shows; a reload that answers after the page was left
   // or another tournament became active is dropped.
   const shownTournamentId = useRef<string | null>(null);
+  // Reads answer in any order on a busy machine: a list read before the one shown is dropped.
+  const shownRead = useRef(0);
+
+  const readList = useCallback(async (tournamentId: string): Promise<ReadList | null> => {
+    const startedAt = nextInOrder();
+    const loaded = await getParticipants(tournamentId);
+    if (startedAt < shownRead.current || shownTournamentId.current !== tournamentId) return null;
+    shownRead.current = startedAt;
+    return { participants: paidOnly(loaded), readAt: startedAt };
+  }, []);
 
   useEffect(() => {
     if (!activeTournament) return;
     let current = true;
     shownTournamentId.current = activeTournament.id;
-    Promise.all([
-      getParticipants(activeTournament.id),
-      getBowClasses(activeTournament.id),
-      getAgeClasses(activeTournament.id),
-    ])
+    Promise.all([readList(activeTournament.id), getBowClasses(activeTournament.id), getAgeClasses(activeTournament.id)])
       .then(
-        ([loadedParticipants, loadedBowClasses, loadedAgeClasses]) => {
+        ([list, loadedBowClasses, loadedAgeClasses]) => {
           if (!current) return;
-          setParticipants(paidOnly(loadedParticipants));
+          if (list) setList(list);
           setBowClasses(loadedBowClasses);
           setAgeClasses(loadedAgeClasses);
         },
@@ -53,20 +63,20 @@ export function ScoringPage() {
       current = false;
       shownTournamentId.current = null;
     };
-  }, [activeTournament]);
+  }, [activeTournament, readList]);
 
   const tournamentId = activeTournament?.id;
   const reloadParticipants = useCallback(
     () =>
       tournamentId
-        ? getParticipants(tournamentId).then(
-            (loaded) => {
-              if (shownTournamentId.current === tournamentId) setParticipants(paidOnly(loaded));
+        ? readList(tournamentId).then(
+            (list) => {
+              if (list) setList(list);
             },
             (error: unknown) => console.error("Failed to reload participants:", error),
           )
         : Promise.resolve(),
-    [tournamentId],
+    [tournamentId, readList],
   );
 
   // A save in the participant dialog (opened from the header search) changes what
@@ -113,6 +123,7 @@ export function ScoringPage() {
               <ScoreGrid
                 key={activeTournament.id}
                 participants={participants}
+                readAt={readAt}
                 holdSaves={editReloads > 0}
                 onScoreUpdate={reloadParticipants}
                 bowClassFilter={filters.bowClassId}

@@ -4,6 +4,7 @@ import { toast } from "sonner";
 import { updateScore } from "@/api/commands";
 import type { Participant } from "@/api/types";
 import { finishBeforeClosing } from "@/api/window-closing";
+import { nextInOrder } from "./read-order";
 import {
   draftOf,
   emptyScoreDraft,
@@ -12,6 +13,7 @@ import {
   parseScore,
   scoreFields,
   scoresToSave,
+  type CellAddress,
   type ScoreDraft,
   type ScoreField,
 } from "./score-fields";
@@ -29,6 +31,10 @@ const sameDraft = (left: ScoreDraft, right: ScoreDraft) => scoreFields.every(({ 
 
 export type RowSavesOptions = {
   participants: Participant[];
+  /** The number the read of `participants` took when it started. */
+  readAt: number;
+  /** The cell being edited, whose input keeps its text while a list comes in. */
+  editing: CellAddress | null;
   /** While true, the stored numbers are being read anew: a due save waits for them. */
   holdSaves: boolean;
   onSaved: () => void;
@@ -39,16 +45,25 @@ export type RowSavesOptions = {
  * second after its last change, with all six numbers. Only the fields typed into
  * and not yet stored are the row's own; every other field follows the stored
  * numbers of each reload, so a save never sends back numbers older than those.
+ * A list read before a row's latest save was stored holds the row as it was
+ * before that save, so it leaves that row alone; the cell being edited keeps
+ * its text until it is left.
  * When the grid goes away, or the window closes, each row still waiting is
  * saved at once.
  */
-export function useRowSaves({ participants, holdSaves, onSaved }: RowSavesOptions) {
+export function useRowSaves({ participants, readAt, editing, holdSaves, onSaved }: RowSavesOptions) {
   const { t } = useTranslation();
   // Rows read their texts from here; a new revision makes the grid draw again after a change.
   const drafts = useRef(new Map<string, ScoreDraft>());
   const [, setRevision] = useState(0);
   const unsaved = useRef(new Map<string, Set<ScoreField>>());
   const savesUnderWay = useRef(new Map<string, number>());
+  // The number each row's latest save took when it was stored.
+  const storedAt = useRef(new Map<string, number>());
+  // A stored number the edited cell did not take while it was being edited.
+  const heldBack = useRef<(CellAddress & { text: string }) | null>(null);
+  const editingNow = useRef(editing);
+  editingNow.current = editing;
   const sending = useRef(new Set<Promise<unknown>>());
   const rowTimers = useRef(new Map<string, Timer>());
   const statusTimers = useRef(new Map<string, Timer>());
@@ -63,15 +78,21 @@ export function useRowSaves({ participants, holdSaves, onSaved }: RowSavesOption
 
   const redraw = () => setRevision((count) => count + 1);
 
-  // A row with a save under way keeps its texts: this list may have been read before that save.
+  // A row with a save under way, or stored after this list was read, keeps its texts.
   useLayoutEffect(() => {
+    const edited = editingNow.current;
     for (const participant of participants) {
-      const shown = drafts.current.get(participant.id);
-      if (shown && (savesUnderWay.current.get(participant.id) ?? 0) > 0) continue;
+      const { id } = participant;
+      const shown = drafts.current.get(id);
+      if (shown && ((savesUnderWay.current.get(id) ?? 0) > 0 || readAt < (storedAt.current.get(id) ?? 0))) continue;
       const stored = draftOf(participant);
-      const own = unsaved.current.get(participant.id);
-      if (shown && own) for (const field of own) stored[field] = shown[field];
-      if (!shown || !sameDraft(shown, stored)) drafts.current.set(participant.id, stored);
+      const own = new Set(unsaved.current.get(id));
+      if (shown && edited?.id === id && !own.has(edited.field)) {
+        heldBack.current = shown[edited.field] === stored[edited.field] ? null : { ...edited, text: stored[edited.field] };
+        own.add(edited.field);
+      }
+      if (shown) for (const field of own) stored[field] = shown[field];
+      if (!shown || !sameDraft(shown, stored)) drafts.current.set(id, stored);
     }
     redraw();
   }, [participants]);
@@ -95,8 +116,15 @@ export function useRowSaves({ participants, holdSaves, onSaved }: RowSavesOption
   const countSave = (id: string, step: 1 | -1) =>
     savesUnderWay.current.set(id, (savesUnderWay.current.get(id) ?? 0) + step);
 
+  // A held-back number is the one stored: the cell's text was not typed, so it goes back unchanged.
+  const toSend = (id: string) => {
+    const draft = drafts.current.get(id) ?? emptyScoreDraft;
+    const held = heldBack.current;
+    return held?.id === id ? { ...draft, [held.field]: held.text } : draft;
+  };
+
   const send = (id: string) => {
-    const values = scoresToSave(drafts.current.get(id) ?? emptyScoreDraft);
+    const values = scoresToSave(toSend(id));
     const sentFields = unsaved.current.get(id);
     unsaved.current.delete(id);
     countSave(id, 1);
@@ -109,6 +137,7 @@ export function useRowSaves({ participants, holdSaves, onSaved }: RowSavesOption
     const sent = updateScore(id, ...values).then(
       () => {
         countSave(id, -1);
+        storedAt.current.set(id, nextInOrder());
         if (removed.current) return;
         showSaved(id);
         onSavedRef.current();
@@ -179,6 +208,7 @@ export function useRowSaves({ participants, holdSaves, onSaved }: RowSavesOption
     const draft = drafts.current.get(id) ?? emptyScoreDraft;
     const text = onlyDigits(typed);
     if (text === draft[field] || (text === "" && typed !== "")) return;
+    if (heldBack.current?.id === id && heldBack.current.field === field) heldBack.current = null;
     drafts.current.set(id, { ...draft, [field]: text });
     unsaved.current.set(id, new Set(unsaved.current.get(id)).add(field));
     schedule(id);
@@ -187,11 +217,19 @@ export function useRowSaves({ participants, holdSaves, onSaved }: RowSavesOption
 
   // Leaving a cell shows what will be stored: "" becomes "0", "007" "7", a count of "12345" "9999".
   const correct = (id: string, field: ScoreField) => {
-    const draft = drafts.current.get(id);
-    if (!draft) return;
+    const shown = drafts.current.get(id);
+    if (!shown) return;
+    let draft = shown;
+    const held = heldBack.current;
+    if (held?.id === id && held.field === field) {
+      // Left without a key typed: the cell takes the number stored meanwhile.
+      heldBack.current = null;
+      draft = { ...draft, [field]: held.text };
+    }
     const corrected = String(limitScore(field, parseScore(draft[field])));
-    if (corrected === draft[field]) return;
-    drafts.current.set(id, { ...draft, [field]: corrected });
+    if (corrected !== draft[field]) draft = { ...draft, [field]: corrected };
+    if (draft === shown) return;
+    drafts.current.set(id, draft);
     redraw();
   };
 
