@@ -21,7 +21,9 @@ constexpr std::string_view script = R"JS((() => {
     const response = await fetch(endpoint + encodeURIComponent(name), {
       method: "POST",
       headers: { "Content-Type": "application/json" },
-      body: JSON.stringify(args === undefined ? {} : args),
+      // Arguments written as JSON in a worker go as they are: writing a long
+      // list here would hold the page's thread.
+      body: ArrayBuffer.isView(args) ? args : JSON.stringify(args === undefined ? {} : args),
     });
     if (response.status !== 200) throw await response.text();
     // Parsed from the body itself: a long list's text is never made a script

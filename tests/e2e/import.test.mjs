@@ -110,7 +110,7 @@ describe("importing files written by other programs", () => {
       [
         "kaputt.xlsx",
         Buffer.from([0x50, 0x4b, 0x03, 0x04, 0, 0, 0, 0]),
-        "Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): Unsupported ZIP file",
+        "Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): sie ist beschädigt oder unvollständig",
       ],
     ];
     for (const [name, bytes, detail] of cases) {

@@ -8,6 +8,7 @@ import { i18n } from "@/shell/i18n";
 import { answerCommands, callsOf, participant, type CommandHandler } from "./participant-fixture";
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
+vi.mock("@/pages/participants/import-worker", async () => ({ openImportWorker: (await import("./participant-fixture")).inThreadImportWorker }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }));
 
 function spreadsheetFile(table: unknown[][], name = "liste.xlsx"): File {
@@ -63,6 +64,18 @@ describe("preview and import", () => {
     expect(screen.getByText("liste.xlsx")).toBeInTheDocument();
   });
 
+  // What the bytes are decides how they are read, whatever the name ends in.
+  test.each([
+    ["a workbook named as text", spreadsheetFile(sevenRows, "liste.csv")],
+    ["a text table named as a workbook", new File(["Vorname;Nachname\nAnna;Berger\nBen;Huber\n"], "liste.xlsx")],
+  ])("%s is read by its content", async (_, file) => {
+    answerCommands(importCommands);
+    renderDialog();
+    choose(file);
+    expect(await screen.findByText("Huber")).toBeInTheDocument();
+    expect(toast.error).not.toHaveBeenCalled();
+  });
+
   test("imports the named rows, warns about the skipped one, clears and closes", async () => {
     answerCommands(importCommands);
     const { onOpenChange, onSuccess, user } = renderDialog();
@@ -105,7 +118,7 @@ describe("preview and import", () => {
       "the reader fails on the file",
       damaged,
       importCommands.get_participants,
-      "Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): Unsupported ZIP file",
+      "Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): sie ist beschädigt oder unvollständig",
     ],
   ])("when %s, the import error says why, and no rows are loaded while the file name stays", async (_, file, getParticipants, detail) => {
     answerCommands({ ...importCommands, get_participants: getParticipants });

@@ -3,10 +3,10 @@ import { join } from "node:path";
 import { utils, write } from "@e965/xlsx";
 import { beforeEach, describe, expect, test, vi } from "vitest";
 import { spellOutAstralReferences } from "@/pages/participants/character-references";
-import { normalizeImportHeaders } from "@/pages/participants/import-rows";
+import { normalizeImportHeaders, type ImportRow } from "@/pages/participants/import-rows";
 import { readImportFile } from "@/pages/participants/read-import-file";
 import { runImport } from "@/pages/participants/run-import";
-import { answerCommands, callsOf, classRecord, country } from "./participant-fixture";
+import { answerCommands, callsOf, classRecord, country, inThreadImportWorker } from "./participant-fixture";
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
 
@@ -20,8 +20,8 @@ function xlsxOf(table: unknown[][]): Uint8Array {
 const fixture = (name: string) => new Uint8Array(readFileSync(join(__dirname, "..", "fixtures", "import", name)));
 const encoded = (text: string) => new TextEncoder().encode(text);
 
-async function sheetOf(fileName: string, bytes: Uint8Array) {
-  const reading = await readImportFile(fileName, bytes);
+async function sheetOf(bytes: Uint8Array) {
+  const reading = await readImportFile(bytes);
   if (reading.kind !== "sheet") throw new Error(`no sheet: ${JSON.stringify(reading)}`);
   return reading.sheet;
 }
@@ -29,7 +29,6 @@ async function sheetOf(fileName: string, bytes: Uint8Array) {
 describe("reading a file", () => {
   test("headers come from the header row, so a first row without a group keeps the column", async () => {
     const sheet = await sheetOf(
-      "liste.xlsx",
       xlsxOf([
         ["FirstName", "LastName", "Group"],
         ["Anna", "Berger"],
@@ -45,7 +44,6 @@ describe("reading a file", () => {
 
   test("only the first sheet counts; columns without a header and repeated headers are left out", async () => {
     const sheet = await sheetOf(
-      "liste.xlsx",
       xlsxOf([
         ["Vorname", null, "Vorname", "Lizenz"],
         ["Anna", "ohne Kopf", "zweite Spalte", true],
@@ -58,7 +56,7 @@ describe("reading a file", () => {
 
   // openpyxl writes every character outside ASCII as a numeric reference, those above U+FFFF included.
   test("a workbook written by openpyxl keeps every character, in the header row and in the cells", async () => {
-    const sheet = await sheetOf("anmeldung.xlsx", fixture("participants-openpyxl.xlsx"));
+    const sheet = await sheetOf(fixture("participants-openpyxl.xlsx"));
     expect(sheet.headers).toEqual(["Vorname", "Nachname", "Verein", "Land", "Kürzel", "Bogenklasse", "Gruppe", "Bezahlt", "Notiz 🎯 ß"]);
     expect(sheet.rows).toEqual([
       { Vorname: "Łukasz 🎯", Nachname: "Wójcik", Verein: "Łucznicy Łódź 🏹", Land: "Polska", Kürzel: "PL", Bogenklasse: "Langbogen 🏹", Gruppe: "Grüppchen ß", Bezahlt: true, "Notiz 🎯 ß": "é" },
@@ -69,7 +67,7 @@ describe("reading a file", () => {
   });
 
   test("a CSV cell is its text as written, whatever it looks like, also from a Windows-1252 file", async () => {
-    const sheet = await sheetOf("liste.csv", fixture("participants-windows-1252.csv"));
+    const sheet = await sheetOf(fixture("participants-windows-1252.csv"));
     expect(sheet.rows).toEqual([
       { Vorname: "Renée", Nachname: "FALSE", Verein: "12:30", Gruppe: "05", Bogenklasse: "Blankbogen", Bezahlt: "ja" },
       { Vorname: "Šárka", Nachname: "Weiß", Verein: "SV € Süd", Gruppe: "1,5", Bogenklasse: "TRUE" },
@@ -78,20 +76,43 @@ describe("reading a file", () => {
     ]);
   });
 
-  test("a UTF-8 CSV keeps characters above U+FFFF", async () => {
-    const sheet = await sheetOf("liste.CSV", encoded("\uFEFFVorname;Nachname\n𠮷乃;Łukasz 🎯\n"));
-    expect(sheet.rows).toEqual([{ Vorname: "𠮷乃", Nachname: "Łukasz 🎯" }]);
+  const unicodeRows = [
+    { Vorname: "Łukasz 🎯", Nachname: "Wójcik", Verein: "Τοξότες Αθήνας", Gruppe: "05" },
+    { Vorname: "Анна", Nachname: "Смирнова", Verein: "弓道会", Gruppe: "1,5" },
+  ];
+  // Dates as their number format shows them; a plain number stays a number.
+  const dateRows = [
+    { Vorname: "Anna", Nachname: "Datum", Gruppe: "01.03.2026", Verein: "01.03.2026 12:30", Notiz: "08:15" },
+    { Vorname: "Ben", Nachname: "Zahl", Gruppe: 46082, Verein: 1.5 },
+  ];
+  test.each<[string, Uint8Array, ImportRow[]]>([
+    ["a UTF-8 text with its mark", encoded("\uFEFFVorname;Nachname\n𠮷乃;Łukasz 🎯\n"), [{ Vorname: "𠮷乃", Nachname: "Łukasz 🎯" }]],
+    ["LibreOffice's Unicode text, little endian", fixture("participants-utf-16le.csv"), unicodeRows],
+    ["the same, big endian", fixture("participants-utf-16be.csv"), unicodeRows],
+    ["an openpyxl workbook with date, date-and-time and time cells", fixture("participants-dates.xlsx"), dateRows],
+    [
+      "an Excel 95 workbook from Gnumeric, in code page 1252",
+      fixture("participants-excel95.xls"),
+      [
+        { Vorname: "Šárka", Nachname: "Šimek", Verein: "„Die Pfeile“", Gruppe: "01.03.2026" },
+        { Vorname: "Zoë", Nachname: "O’Brien", Verein: "‘Robin’ & Co € ß", Gruppe: "A" },
+      ],
+    ],
+  ])("%s is read as the program that wrote it shows it", async (_, bytes, rows) => {
+    expect((await sheetOf(bytes)).rows).toEqual(rows);
   });
 
+  const pdf = Uint8Array.from([...encoded("%PDF-1.4\n1 0 obj\n<< /Length 4 /Filter /FlateDecode >>\nstream\n"), 0x78, 0x9c, 0x03, 0x00]);
   test.each([
-    ["an empty file", "leer.xlsx", new Uint8Array(0), { kind: "empty" }],
-    ["a header row alone", "kopf.csv", encoded("Vorname;Nachname\n;\n"), { kind: "empty" }],
-    ["a PDF named as a workbook", "liste.xlsx", encoded("%PDF-1.4\n1 0 obj\n"), { kind: "noSpreadsheet" }],
-    ["binary bytes named as text", "liste.csv", Uint8Array.from([0x4d, 0x5a, 0x90, 0x00, 0x03, 0x00]), { kind: "noSpreadsheet" }],
-    ["a picture", "bild.xls", Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0]), { kind: "noSpreadsheet" }],
-    ["a damaged workbook", "kaputt.xlsx", Uint8Array.from([0x50, 0x4b, 0x03, 0x04, 0, 0, 0, 0]), { kind: "unreadable", detail: "Unsupported ZIP file" }],
-  ])("%s gives no rows and says why", async (_, fileName, bytes, expected) => {
-    expect(await readImportFile(fileName, bytes)).toEqual(expected);
+    ["an empty file", new Uint8Array(0), { kind: "empty" }],
+    ["a header row alone", encoded("Vorname;Nachname\n;\n"), { kind: "empty" }],
+    ["a PDF", pdf, { kind: "noSpreadsheet" }],
+    ["a program", Uint8Array.from([0x4d, 0x5a, 0x90, 0x00, 0x03, 0x00]), { kind: "noSpreadsheet" }],
+    ["a picture", Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0]), { kind: "noSpreadsheet" }],
+    ["a damaged zip", Uint8Array.from([0x50, 0x4b, 0x03, 0x04, 0, 0, 0, 0]), { kind: "unreadable", reason: "damaged", detail: "Unsupported ZIP file" }],
+    ["a cut-off workbook", fixture("participants-dates.xlsx").slice(0, 1024), { kind: "unreadable", reason: "damaged" }],
+  ])("%s gives no rows and says why", async (_, bytes, expected) => {
+    expect(await readImportFile(bytes)).toMatchObject(expected);
   });
 });
 
@@ -118,11 +139,18 @@ describe("running the import", () => {
     });
   });
 
+  async function importOf(table: unknown[][]) {
+    const worker = inThreadImportWorker();
+    await worker.request({ kind: "read", bytes: xlsxOf(table), existingNames: [] });
+    return runImport("t-1", worker);
+  }
+
   test("creates what is missing once, numbers new classes on, and skips rows without both names", async () => {
-    const outcome = await runImport("t-1", [
-      { Vorname: "Anna", Nachname: "Berger", Land: "AT", Bogenklasse: "Langbogen", Altersklasse: "Jugend" },
-      { Nachname: "Ohne", Land: "Italien" },
-      { Vorname: "Ben", Nachname: "Huber", Land: "italien", Abkürzung: "IT", Bogenklasse: "Primitiv" },
+    const outcome = await importOf([
+      ["Vorname", "Nachname", "Land", "Abkürzung", "Bogenklasse", "Altersklasse"],
+      ["Anna", "Berger", "AT", null, "Langbogen", "Jugend"],
+      [null, "Ohne", "Italien"],
+      ["Ben", "Huber", "italien", "IT", "Primitiv"],
     ]);
     expect(outcome).toEqual({ imported: 2, skipped: 1 });
     expect(callsOf("create_country").map(({ data }) => data)).toEqual([{ name: "Italien", abbreviation: "ITA" }]);
@@ -139,7 +167,7 @@ describe("running the import", () => {
   });
 
   test("a file whose name columns are unknown sends an empty list and counts every row as skipped", async () => {
-    const outcome = await runImport("t-1", [{ vorname: "Anna", nachname: "Berger" }, { vorname: "Ben" }]);
+    const outcome = await importOf([["vorname", "nachname"], ["Anna", "Berger"], ["Ben"]]);
     expect(outcome).toEqual({ imported: 0, skipped: 2 });
     expect(callsOf("import_participants")).toEqual([{ tournamentId: "t-1", participants: [] }]);
   });

@@ -1,4 +1,6 @@
 import type { ClassRecord, Country, Participant } from "@/api/types";
+import { ImportSession } from "@/pages/participants/import-session";
+import type { ImportWorker } from "@/pages/participants/import-worker";
 
 // Shares the command mocking of the tournament tests; load it after the same vi.mock lines.
 export { answerCommands, callsOf, commandNames, resetTournamentStore, tournament } from "./tournaments-fixture";
@@ -67,4 +69,10 @@ export function classRecord(overrides: Partial<ClassRecord> = {}): ClassRecord {
     updated_at: "2026-01-01 10:00:00",
     ...overrides,
   };
+}
+
+/** The import's worker, run on the test's own thread. */
+export function inThreadImportWorker(): ImportWorker {
+  const session = new ImportSession();
+  return { request: (request) => session.answer(request), end: () => {} };
 }

@@ -1,6 +1,6 @@
 import { vi } from "vitest";
 import type { Tournament } from "@/api/types";
-import { invokeCommand } from "@/api/ipc";
+import { invokeCommand, type CommandArgs } from "@/api/ipc";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 
 // Tests that load this module must mock the command layer and the toasts first:
@@ -9,15 +9,19 @@ import { useTournamentStore } from "@/shell/stores/tournament-store";
 
 export type CommandHandler = (args: Record<string, unknown>) => unknown;
 
+// Arguments written as JSON beforehand reach the program as that text.
+const argsObject = (args?: CommandArgs): Record<string, unknown> =>
+  ArrayBuffer.isView(args) ? JSON.parse(new TextDecoder().decode(args)) : (args ?? {});
+
 // Answers each command by name from the given handlers; an unhandled command
 // fails loudly, so a test sees every call it did not expect.
 export function answerCommands(handlers: Record<string, CommandHandler>) {
   const mock = vi.mocked(invokeCommand);
   mock.mockReset();
-  mock.mockImplementation(async (name: string, args?: Record<string, unknown>) => {
+  mock.mockImplementation(async (name: string, args?: CommandArgs) => {
     const handler = handlers[name];
     if (!handler) throw new Error(`unexpected command ${name}`);
-    return handler(args ?? {}) as never;
+    return handler(argsObject(args)) as never;
   });
   return mock;
 }
@@ -30,7 +34,7 @@ export function callsOf(name: string): Record<string, unknown>[] {
   return vi
     .mocked(invokeCommand)
     .mock.calls.filter(([called]) => called === name)
-    .map(([, args]) => args ?? {});
+    .map(([, args]) => argsObject(args));
 }
 
 export function tournament(overrides: Partial<Tournament> = {}): Tournament {

@@ -18,8 +18,8 @@ const flatEn = flatten(en);
 const placeholdersOf = (text: string) => [...text.matchAll(/\{\{(\w+)\}\}/g)].map((match) => match[1]).sort();
 
 describe("translation tables", () => {
-  test("both languages hold the same 221 keys", () => {
-    expect(Object.keys(flatDe)).toHaveLength(221);
+  test("both languages hold the same 223 keys", () => {
+    expect(Object.keys(flatDe)).toHaveLength(223);
     expect(Object.keys(flatEn).sort()).toEqual(Object.keys(flatDe).sort());
   });
 
@@ -29,7 +29,7 @@ describe("translation tables", () => {
       ["nav", 7],
       ["dashboard", 14],
       ["tournament", 21],
-      ["participant", 66],
+      ["participant", 68],
       ["scoring", 21],
       ["report", 26],
       ["settings", 27],

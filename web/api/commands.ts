@@ -100,7 +100,7 @@ export const getAllSettings = () => invokeCommand<AppSettings>("get_all_settings
 export const createBackup = (path: string) => invokeCommand<null>("create_backup", { path });
 export const restoreBackup = (path: string) => invokeCommand<null>("restore_backup", { path });
 
-export const importParticipants = (tournamentId: string, participants: ParticipantFormData[]) =>
-  invokeCommand<number>("import_participants", { tournamentId, participants });
+/** `tournamentId` and `participants` written as JSON beforehand, off the page's thread for a long list. */
+export const importParticipants = (writtenArgs: Uint8Array) => invokeCommand<number>("import_participants", writtenArgs);
 export const seedDemoData = (tournamentId: string) =>
   invokeCommand<null>("seed_demo_data", { tournamentId });

@@ -2,7 +2,7 @@
 // its bridge into every page it serves; outside the program there is none.
 
 interface IpcBridge {
-  invoke(name: string, args: Record<string, unknown>): Promise<unknown>;
+  invoke(name: string, args: Record<string, unknown> | Uint8Array): Promise<unknown>;
 }
 
 declare global {
@@ -11,7 +11,8 @@ declare global {
   }
 }
 
-export type CommandArgs = Record<string, unknown>;
+/** The arguments, or the JSON text of them in UTF-8 when it was written elsewhere. */
+export type CommandArgs = Record<string, unknown> | Uint8Array;
 
 export function hasIpcBridge(): boolean {
   return typeof window !== "undefined" && window.__VELMORA_IPC__ !== undefined;

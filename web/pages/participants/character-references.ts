@@ -48,20 +48,13 @@ interface ZipLibrary {
 const FILE_ENTRY = 2;
 export const isZip = (bytes: Uint8Array) => bytes[0] === 0x50 && bytes[1] === 0x4b && bytes[2] < 0x09 && bytes[3] < 0x09;
 
-function firstNonBlank(bytes: Uint8Array): number | undefined {
-  let index = bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf ? 3 : 0;
-  while (index < bytes.length && [0x09, 0x0a, 0x0d, 0x20].includes(bytes[index])) index += 1;
-  return bytes[index];
-}
-
 /**
  * The workbook's bytes as the reader should see them: a zip package (.xlsx,
- * .ods) with its XML parts spelled out and packed again, an XML workbook
- * spelled out as a whole; anything else, and a workbook without such
- * references, unchanged.
+ * .ods) with its XML parts spelled out and packed again; anything else, and a
+ * workbook without such references, unchanged.
  */
 export function withAstralCharacters(library: SpreadsheetLibrary, bytes: Uint8Array): Uint8Array {
-  if (!isZip(bytes)) return firstNonBlank(bytes) === 0x3c ? (spelledOutXml(bytes) ?? bytes) : bytes;
+  if (!isZip(bytes)) return bytes;
   const zip = library.CFB as ZipLibrary;
   const container = zip.read(bytes, { type: "buffer" });
   let changed = false;

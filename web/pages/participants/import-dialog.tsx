@@ -1,5 +1,5 @@
 import { Download, FileSpreadsheet, Loader2, Upload } from "lucide-react";
-import { useRef, useState, type ChangeEvent } from "react";
+import { useEffect, useRef, useState, type ChangeEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { getParticipants } from "@/api/commands";
@@ -8,9 +8,11 @@ import { Button } from "@/components/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/components/ui/dialog";
 import { currentLanguage } from "@/shell/i18n";
 import { ImportPreview } from "./import-preview";
-import { nameKey, normalizeImportHeaders, type ImportRow } from "./import-rows";
+import { nameKey } from "./import-rows";
+import type { ImportSummary } from "./import-session";
 import { downloadImportTemplate } from "./import-template";
-import { readImportFile, type ImportFileReading } from "./read-import-file";
+import { openImportWorker, type ImportWorker } from "./import-worker";
+import type { ImportFileReading } from "./read-import-file";
 import { runImport } from "./run-import";
 
 export interface ImportDialogProps {
@@ -22,16 +24,25 @@ export interface ImportDialogProps {
 
 export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: ImportDialogProps) {
   const { t } = useTranslation();
-  const [rows, setRows] = useState<ImportRow[]>([]);
+  // The rows themselves stay in the worker that read them.
+  const [summary, setSummary] = useState<ImportSummary | null>(null);
   const [fileName, setFileName] = useState<string | null>(null);
-  const [existingNames, setExistingNames] = useState<Set<string>>(new Set());
   const [reading, setReading] = useState(false);
   const [importing, setImporting] = useState(false);
   const fileInput = useRef<HTMLInputElement>(null);
+  const rowsWorker = useRef<ImportWorker | null>(null);
+  const rowCount = summary?.count ?? 0;
+
+  const endWorker = () => {
+    rowsWorker.current?.end();
+    rowsWorker.current = null;
+  };
+  useEffect(() => endWorker, []);
 
   const clear = () => {
-    setRows([]);
+    setSummary(null);
     setFileName(null);
+    endWorker();
     if (fileInput.current) fileInput.current.value = "";
   };
 
@@ -43,7 +54,8 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
   const readingFailureText = (reading: Exclude<ImportFileReading, { kind: "sheet" }>) => {
     if (reading.kind === "empty") return t("participant.importEmpty");
     if (reading.kind === "noSpreadsheet") return t("participant.importNoSpreadsheet");
-    return t("participant.importUnreadable", { detail: reading.detail });
+    const reason = { damaged: "participant.importDamaged", encrypted: "participant.importEncrypted" } as const;
+    return t("participant.importUnreadable", { detail: reading.reason ? t(reason[reading.reason]) : reading.detail });
   };
 
   const showReadingFailure = (detail: string) => toast.error(t("participant.importError"), { description: detail });
@@ -53,12 +65,16 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
     if (!file) return;
     setReading(true);
     setFileName(file.name);
-    setRows([]);
+    setSummary(null);
+    endWorker();
+    const worker = openImportWorker();
+    rowsWorker.current = worker;
     try {
       const existing = await getParticipants(tournamentId);
-      setExistingNames(new Set(existing.map((participant) => nameKey(participant.first_name, participant.last_name))));
-      const reading = await readImportFile(file.name, new Uint8Array(await file.arrayBuffer()));
-      if (reading.kind === "sheet") setRows(normalizeImportHeaders(reading.sheet.rows, reading.sheet.headers));
+      const existingNames = existing.map((participant) => nameKey(participant.first_name, participant.last_name));
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      const reading = await worker.request({ kind: "read", bytes, existingNames });
+      if (reading.kind === "sheet") setSummary(reading.summary);
       else showReadingFailure(readingFailureText(reading));
     } catch (error) {
       showReadingFailure(String(error));
@@ -70,13 +86,14 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
   };
 
   const startImport = async () => {
-    if (rows.length === 0) {
+    const worker = rowsWorker.current;
+    if (rowCount === 0 || worker === null) {
       toast.error(t("participant.importNoFile"));
       return;
     }
     setImporting(true);
     try {
-      const outcome = await runImport(tournamentId, rows);
+      const outcome = await runImport(tournamentId, worker);
       toast.success(t("participant.importSuccess", { count: outcome.imported }));
       if (outcome.skipped > 0) toast.warning(t("participant.importSkipped", { count: outcome.skipped }));
       changeOpen(false);
@@ -137,13 +154,13 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
           </div>
         )}
 
-        {!reading && rows.length > 0 && <ImportPreview rows={rows} existingNames={existingNames} />}
+        {!reading && summary !== null && <ImportPreview summary={summary} />}
 
         <DialogFooter>
           <Button variant="outline" disabled={importing} onClick={() => changeOpen(false)}>
             {t("common.cancel")}
           </Button>
-          <Button disabled={rows.length === 0 || importing || reading} onClick={() => void startImport()}>
+          <Button disabled={rowCount === 0 || importing || reading} onClick={() => void startImport()}>
             {importing ? (
               <>
                 <Loader2 className="animate-spin" />
@@ -152,7 +169,7 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
             ) : (
               <>
                 <Upload />
-                {t("participant.importStart")} ({rows.length})
+                {t("participant.importStart")} ({rowCount})
               </>
             )}
           </Button>

@@ -2,9 +2,8 @@ import { useTranslation } from "react-i18next";
 import { Badge } from "@/components/ui/badge";
 import { mergeClassNames } from "@/components/ui/merge-class-names";
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
-import { importColumns, isDuplicateRow, isYes, type ImportRow } from "./import-rows";
-
-const previewRowCount = 5;
+import { importColumns, isYes, type ImportRow } from "./import-rows";
+import type { ImportSummary } from "./import-session";
 
 const textColumns = [
   importColumns.firstName,
@@ -26,14 +25,13 @@ const flagColumns = [
 const rawText = (row: ImportRow, column: string) => String(row[column] ?? "");
 
 export interface ImportPreviewProps {
-  rows: ImportRow[];
-  existingNames: Set<string>;
+  summary: ImportSummary;
 }
 
-export function ImportPreview({ rows, existingNames }: ImportPreviewProps) {
+export function ImportPreview({ summary }: ImportPreviewProps) {
   const { t } = useTranslation();
-  const duplicates = rows.filter((row) => isDuplicateRow(row, existingNames)).length;
-  const further = rows.length - previewRowCount;
+  const { count, duplicates, preview } = summary;
+  const further = count - preview.length;
 
   return (
     <div className="space-y-2">
@@ -46,28 +44,28 @@ export function ImportPreview({ rows, existingNames }: ImportPreviewProps) {
             </Badge>
           )}
           <Badge variant="outline">
-            {rows.length} {t("common.entries")}
+            {count} {t("common.entries")}
           </Badge>
         </div>
       </div>
+      {/* Small print, and long texts wrapped between words, so all eleven columns fit the dialog. */}
       <div className="max-h-64 overflow-auto rounded-md border">
-        <Table>
+        <Table className="text-xs">
           <TableHeader>
             <TableRow>
               {[...textColumns, ...flagColumns.map((flag) => flag.column)].map((column) => (
-                <TableHead key={column} className="whitespace-nowrap">
+                <TableHead key={column} className="h-8 px-1.5 whitespace-nowrap">
                   {column}
                 </TableHead>
               ))}
             </TableRow>
           </TableHeader>
           <TableBody>
-            {rows.slice(0, previewRowCount).map((row, index) => {
-              const duplicate = isDuplicateRow(row, existingNames);
+            {preview.map(({ row, duplicate }, index) => {
               return (
                 <TableRow key={index} className={mergeClassNames(duplicate && "bg-amber-50 dark:bg-amber-950/30")}>
                   {textColumns.map((column, columnIndex) => (
-                    <TableCell key={column}>
+                    <TableCell key={column} className="px-1.5 wrap-break-word">
                       {rawText(row, column)}
                       {columnIndex === 0 && duplicate && (
                         <Badge variant="destructive" className="ml-1 px-1 py-0 text-[10px]">
@@ -77,7 +75,7 @@ export function ImportPreview({ rows, existingNames }: ImportPreviewProps) {
                     </TableCell>
                   ))}
                   {flagColumns.map(({ column, variant }) => (
-                    <TableCell key={column}>
+                    <TableCell key={column} className="px-1.5">
                       {isYes(row[column]) ? (
                         <Badge variant={variant}>{t("common.yes")}</Badge>
                       ) : (

@@ -1,5 +1,5 @@
 import type { ImportCell, ImportRow } from "./import-rows";
-import { isZip, withAstralCharacters } from "./character-references";
+import { isZip, spellOutAstralReferences, withAstralCharacters } from "./character-references";
 import { loadSpreadsheetLibrary, type SpreadsheetLibrary } from "./spreadsheet-file";
 
 export interface ImportSheet {
@@ -7,12 +7,15 @@ export interface ImportSheet {
   rows: ImportRow[];
 }
 
+/** Why the reader gave up on a file, where the program knows it; otherwise the reader's own words stand. */
+export type UnreadableReason = "damaged" | "encrypted";
+
 /** What reading a file gave: its first sheet, or why it holds nothing to import. */
 export type ImportFileReading =
   | { kind: "sheet"; sheet: ImportSheet }
   | { kind: "empty" }
   | { kind: "noSpreadsheet" }
-  | { kind: "unreadable"; detail: string };
+  | { kind: "unreadable"; reason?: UnreadableReason; detail: string };
 
 const holdsValue = (cell: ImportCell) => cell !== undefined && cell !== null && cell !== "";
 
@@ -24,13 +27,25 @@ const windows1252High =
   "\u0090\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u009D\u017E\u0178";
 
 function decodeWindows1252(bytes: Uint8Array): string {
-  let text = "";
-  for (const byte of bytes) text += byte >= 0x80 && byte < 0xa0 ? windows1252High[byte - 0x80] : String.fromCharCode(byte);
-  return text;
+  const units = Uint16Array.from(bytes, (byte) => (byte >= 0x80 && byte < 0xa0 ? windows1252High.charCodeAt(byte - 0x80) : byte));
+  const pieces: string[] = [];
+  // In pieces, as a call takes only so many arguments.
+  for (let start = 0; start < units.length; start += 0x2000) pieces.push(String.fromCharCode(...units.subarray(start, start + 0x2000)));
+  return pieces.join("");
 }
 
-// Spreadsheet programs save text files as UTF-8 or, on Windows, in the ANSI code page.
+// LibreOffice's "Unicode" text is UTF-16 with its byte-order mark.
+function utf16Encoding(bytes: Uint8Array): "utf-16le" | "utf-16be" | null {
+  if (bytes[0] === 0xff && bytes[1] === 0xfe) return "utf-16le";
+  if (bytes[0] === 0xfe && bytes[1] === 0xff) return "utf-16be";
+  return null;
+}
+
+// Spreadsheet programs save text files as UTF-8, UTF-16 told by its mark or, on
+// Windows, in the ANSI code page.
 function decodeText(bytes: Uint8Array): string {
+  const utf16 = utf16Encoding(bytes);
+  if (utf16 !== null) return new TextDecoder(utf16).decode(bytes);
   try {
     return new TextDecoder("utf-8", { fatal: true }).decode(bytes);
   } catch {
@@ -38,26 +53,71 @@ function decodeText(bytes: Uint8Array): string {
   }
 }
 
-// A text file has no cell types, so the reader's guessing is turned off (raw):
-// group "05", "1,5", club "12:30" and surname "FALSE" stay the text they are.
-// Workbooks keep the types their cells were stored with.
-function readWorkbook(library: SpreadsheetLibrary, fileName: string, bytes: Uint8Array) {
-  if (fileName.toLowerCase().endsWith(".csv")) return library.read(decodeText(bytes), { type: "string", raw: true });
-  return library.read(withAstralCharacters(library, bytes), { type: "array" });
-}
-
 const isCompoundFile = (bytes: Uint8Array) =>
   bytes[0] === 0xd0 && bytes[1] === 0xcf && bytes[2] === 0x11 && bytes[3] === 0xe0;
 const isBiff = (bytes: Uint8Array) => bytes[0] === 0x09 && [0x00, 0x02, 0x04, 0x08].includes(bytes[1]);
 
-// The reader takes any bytes it does not recognise for text, so a picture or a
-// PDF would show as rows of garbage. An .xlsx workbook is a zip package (a
-// compound file when encrypted); an old binary .xls starts with its own marks;
-// everything else must be text, which holds no NUL byte.
-function looksLikeSpreadsheet(fileName: string, bytes: Uint8Array): boolean {
-  if (isZip(bytes) || isCompoundFile(bytes)) return true;
-  if (fileName.toLowerCase().endsWith(".xlsx")) return false;
-  return isBiff(bytes) || !bytes.includes(0);
+/**
+ * How the bytes are to be read, whatever the file's name says: a zip package
+ * (.xlsx, .ods), a compound file (.xls, or an encrypted .xlsx) or an old
+ * binary sheet is a workbook; text, which holds no NUL byte unless it is
+ * UTF-16, is a text table. The reader would take anything else for text too,
+ * so a picture or a PDF would show as rows of garbage.
+ */
+function fileKind(bytes: Uint8Array): "workbook" | "text" | null {
+  if (isZip(bytes) || isCompoundFile(bytes) || isBiff(bytes)) return "workbook";
+  if (utf16Encoding(bytes) !== null || !bytes.includes(0)) return "text";
+  return null;
+}
+
+// Workbooks of Excel 95 and before store text in the code page they name; the
+// reader decodes it only with its code page tables, which are large and loaded
+// for such files alone.
+async function withCodePages(library: SpreadsheetLibrary, bytes: Uint8Array) {
+  if (isCompoundFile(bytes) || isBiff(bytes)) library.set_cptable(await import("@e965/xlsx/dist/cpexcel.full.mjs"));
+}
+
+// A text table has no cell types, so the reader's guessing is turned off (raw):
+// group "05", "1,5", club "12:30" and surname "FALSE" stay the text they are.
+// Markup (an XML or HTML workbook) and workbooks keep the types their cells
+// were stored with; their number formats come along for the dates.
+function readWorkbook(library: SpreadsheetLibrary, bytes: Uint8Array, kind: "workbook" | "text") {
+  if (kind === "workbook") return library.read(withAstralCharacters(library, bytes), { type: "array", cellNF: true });
+  const text = decodeText(bytes);
+  if (text.trimStart().startsWith("<")) return library.read(spellOutAstralReferences(text), { type: "string", cellNF: true });
+  return library.read(text, { type: "string", raw: true });
+}
+
+type Sheet = ReturnType<SpreadsheetLibrary["read"]>["Sheets"][string];
+
+// The reader's formatter takes a "." of a date format for the start of a
+// fraction of a second, and fails on "DD.MM.YYYY"; spreadsheet programs show it
+// as the character itself unless it follows the seconds.
+const bareDots = /"[^"]*"|\\.|[sS]\.0|\./g;
+const withLiteralDots = (format: string) => format.replace(bareDots, (match) => (match === "." ? "\\." : match));
+
+// A date or time cell holds a day count; what the user saw is the text of its
+// number format. A format the formatter cannot show leaves the number.
+function datesAsShown(library: SpreadsheetLibrary, sheet: Sheet) {
+  for (const [address, cell] of Object.entries(sheet)) {
+    if (address.startsWith("!") || cell.t !== "n" || typeof cell.z !== "string" || !library.SSF.is_date(cell.z)) continue;
+    try {
+      sheet[address] = { t: "s", v: library.SSF.format(withLiteralDots(cell.z), cell.v) };
+    } catch {
+      continue;
+    }
+  }
+}
+
+const reasons: [RegExp, UnreadableReason][] = [
+  [/password|encrypt/i, "encrypted"],
+  [/zip|compressed size|cfb|cannot find|inconsistent|fat boundary|header signature/i, "damaged"],
+];
+
+function unreadable(error: unknown): ImportFileReading {
+  const detail = error instanceof Error ? error.message : String(error);
+  const reason = reasons.find(([pattern]) => pattern.test(detail))?.[1];
+  return reason === undefined ? { kind: "unreadable", detail } : { kind: "unreadable", reason, detail };
 }
 
 /**
@@ -65,17 +125,20 @@ function looksLikeSpreadsheet(fileName: string, bytes: Uint8Array): boolean {
  * are left out, a repeated header counts for its first column, and rows
  * without any value are passed over.
  */
-export async function readImportFile(fileName: string, bytes: Uint8Array): Promise<ImportFileReading> {
+export async function readImportFile(bytes: Uint8Array): Promise<ImportFileReading> {
   if (bytes.length === 0) return { kind: "empty" };
-  if (!looksLikeSpreadsheet(fileName, bytes)) return { kind: "noSpreadsheet" };
+  const kind = fileKind(bytes);
+  if (kind === null) return { kind: "noSpreadsheet" };
   const library = await loadSpreadsheetLibrary();
   let table: ImportCell[][];
   try {
-    const workbook = readWorkbook(library, fileName, bytes);
+    await withCodePages(library, bytes);
+    const workbook = readWorkbook(library, bytes, kind);
     const sheet = workbook.Sheets[workbook.SheetNames[0]];
+    if (sheet !== undefined) datesAsShown(library, sheet);
     table = sheet === undefined ? [] : library.utils.sheet_to_json<ImportCell[]>(sheet, { header: 1, raw: true, blankrows: false });
   } catch (error) {
-    return { kind: "unreadable", detail: error instanceof Error ? error.message : String(error) };
+    return unreadable(error);
   }
   const [headerRow = [], ...dataRows] = table;
 

@@ -97,6 +97,8 @@ export const de = {
     importEmpty: "Die Datei enthält keine Datenzeilen",
     importNoSpreadsheet: "Die Datei ist keine Tabelle (.xlsx, .xls oder .csv)",
     importUnreadable: "Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): {{detail}}",
+    importDamaged: "sie ist beschädigt oder unvollständig",
+    importEncrypted: "sie ist mit einem Kennwort geschützt",
     importReading: "Datei wird gelesen...",
     importProcessing: "Daten werden verarbeitet...",
     importColumns: "Spalten: Vorname, Nachname, Verein, Geschlecht (M/W/D), Land, Abkürzung, Bogenklasse, Altersklasse, Gruppe, Lizenz, Gast (englische Spalten wie FirstName, LastName, Club, Gender etc. werden auch erkannt)",

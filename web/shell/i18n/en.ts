@@ -98,6 +98,8 @@ export const en: TranslationTable = {
     importEmpty: "The file contains no data rows",
     importNoSpreadsheet: "The file is not a spreadsheet (.xlsx, .xls or .csv)",
     importUnreadable: "The file cannot be read as a spreadsheet (.xlsx, .xls or .csv): {{detail}}",
+    importDamaged: "it is damaged or incomplete",
+    importEncrypted: "it is protected by a password",
     importReading: "Reading file...",
     importProcessing: "Processing data...",
     importColumns: "Columns: FirstName, LastName, Club, Gender (M/F/D), Country, Abbreviation, BowClass, AgeClass, Group, License, Guest (German column names like Vorname, Nachname, Verein, Geschlecht etc. are also supported)",

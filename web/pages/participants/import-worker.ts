@@ -1,0 +1,41 @@
+import type { ImportAnswer, ImportRequest } from "./import-session";
+
+export interface ImportWorker {
+  request<Request extends ImportRequest>(request: Request): Promise<ImportAnswer<Request>>;
+  end(): void;
+}
+
+type WorkerMessage = { answer: unknown; error?: undefined } | { answer?: undefined; error: string };
+
+// Reading a large workbook takes seconds and the rows it gives are too many to
+// copy or walk on the page's thread without freezing the window: a worker of
+// the dialog's own reads the file and keeps the rows until the import has
+// written them. The file's bytes are handed over, not copied.
+export function openImportWorker(): ImportWorker {
+  const worker = new Worker(new URL("./import.worker.ts", import.meta.url), { type: "module" });
+  let pending: { resolve: (answer: unknown) => void; reject: (error: Error) => void } | null = null;
+  const settle = (outcome: (waiting: NonNullable<typeof pending>) => void) => {
+    const waiting = pending;
+    pending = null;
+    if (waiting) outcome(waiting);
+  };
+  worker.onmessage = ({ data }: MessageEvent<WorkerMessage>) =>
+    settle((waiting) => (data.error === undefined ? waiting.resolve(data.answer) : waiting.reject(new Error(data.error))));
+  worker.onerror = (event) => {
+    event.preventDefault();
+    settle((waiting) => waiting.reject(new Error(event.message || "the file could not be read")));
+  };
+  worker.onmessageerror = () => settle((waiting) => waiting.reject(new Error("the file could not be read")));
+  return {
+    request<Request extends ImportRequest>(request: Request) {
+      return new Promise<ImportAnswer<Request>>((resolve, reject) => {
+        pending = { resolve: resolve as (answer: unknown) => void, reject };
+        worker.postMessage(request, request.kind === "read" ? [request.bytes.buffer] : []);
+      });
+    },
+    end: () => {
+      settle((waiting) => waiting.reject(new Error("the import was closed")));
+      worker.terminate();
+    },
+  };
+}
