@@ -92,3 +92,24 @@ export function overlappingLines(lines: TextLine[]): [string, string][] {
 export function renderPages(file: string) {
   execFileSync("pdftoppm", ["-png", "-r", "60", file, file.replace(/\.pdf$/, "")]);
 }
+
+export interface Word extends TextLine {
+  page: number;
+}
+
+/** Every word of a PDF file with its box, as poppler reads them. */
+export function pdfWords(file: string): Word[] {
+  const layout = execFileSync("pdftotext", ["-bbox", file, "-"], { encoding: "utf8", maxBuffer: 1 << 28 });
+  return layout.split("<page ").slice(1).flatMap((page, index) =>
+    [...page.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map(
+      ([, xMin, yMin, xMax, yMax, text]) => ({
+        page: index + 1,
+        text: decodeEntities(text),
+        xMin: Number(xMin),
+        yMin: Number(yMin),
+        xMax: Number(xMax),
+        yMax: Number(yMax),
+      }),
+    ),
+  );
+}

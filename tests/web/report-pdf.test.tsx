@@ -8,7 +8,7 @@ import { certificateLabels, resultsLabels } from "@/pages/reports/pdf/labels";
 import { renderCertificatesPdf, renderResultsPdf } from "@/pages/reports/pdf/render";
 import { toStandardFontText } from "@/pages/reports/pdf/standard-font-text";
 import { i18n } from "@/shell/i18n";
-import { countOf, overlappingLines, pdfImagesDrawn, pdfMediaBoxes, pdfPageTexts, pdfTextLines, renderPages } from "./pdf-text";
+import { countOf, overlappingLines, pdfImagesDrawn, pdfMediaBoxes, pdfPageTexts, pdfTextLines, pdfWords, renderPages } from "./pdf-text";
 import { rankedGroup, reportData, reportEntry, reportGroup } from "./report-fixture";
 
 const flagDataUrl = `data:image/png;base64,${readFileSync(new URL("../../web/public/flags/at.png", import.meta.url)).toString("base64")}`;
@@ -124,6 +124,46 @@ describe("result list", () => {
     });
   });
 
+  // Row cells start 44 from the page edge: rank 22, three text columns of 80, country 35 (50 with flags).
+  const columns = { lastName: [66, 146], firstName: [146, 226], club: [226, 306] } as const;
+  const countryColumn = (showFlags: boolean) => [306, showFlags ? 356 : 341] as const;
+
+  test.each([false, true])("cells break between words, inside a word only when it is wider than its column (flags %s)", async (showFlags) => {
+    const entry = reportEntry({
+      last_name: "Lüdenscheidt317",
+      first_name: "Anna-Maria-Theresia-Josefa",
+      club: "1. SCHÜTZENSPORTVEREINIGUNG WALDENBURG118",
+      country_abbreviation: "",
+      country_name: "Liechtenstein",
+    });
+    const numbered = reportEntry({ last_name: "Waldenburg12345678901", first_name: "Waldenburg118", club: "BSV Liechtenstein Vaduz" });
+    const file = path.join(screenshots, `result-list-breaks-${showFlags ? "flags" : "plain"}.pdf`);
+    // Each entry in a group of its own, so the second group's title parts their rows.
+    const groups = [reportGroup({ entries: [entry] }), reportGroup({ bow_class: "Compound", entries: [numbered] })];
+    writeFileSync(file, await resultList(reportData({ groups }), { showFlags, flagImages: { at: flagDataUrl } }));
+    renderPages(file);
+
+    const rows = pdfWords(file).filter((word) => word.yMin < 800);
+    const cell = ([start, end]: readonly [number, number], below: number, above: number) =>
+      rows.filter((word) => word.xMin >= start && word.xMin < end && word.yMin >= below && word.yMin < above);
+    const split = rows.find((word) => word.text === "Compound")!.yMin;
+    const [firstRow, secondRow] = rows.filter((word) => word.text === "Nachname").map((head) => head.yMax);
+    const cases: [readonly [number, number], number, number, string[]][] = [
+      [columns.lastName, firstRow, split, ["Lüdenscheidt317"]],
+      [columns.firstName, firstRow, split, ["Anna-Maria-Theresia-", "Josefa"]],
+      [columns.club, firstRow, split, ["1.", "SCHÜTZENSPORT-", "VEREINIGUNG", "WALDENBURG118"]],
+      [countryColumn(showFlags), firstRow, split, ["Liech-", "tenstein"]],
+      [columns.lastName, secondRow, 800, ["Walden-", "burg12345678901"]],
+      [columns.firstName, secondRow, 800, ["Waldenburg118"]],
+      [columns.club, secondRow, 800, ["BSV", "Liechtenstein", "Vaduz"]],
+    ];
+    for (const [column, below, above, words] of cases) {
+      const found = cell(column, below, above);
+      expect(found.map((word) => word.text)).toEqual(words);
+      for (const word of found) expect(word.xMax, word.text).toBeLessThanOrEqual(column[1] + 0.5);
+    }
+  });
+
   test("dates follow the interface language", async () => {
     await i18n.changeLanguage("en");
     const [page] = pdfPageTexts(await resultList(reportData()));
@@ -151,9 +191,9 @@ describe("names beyond the standard fonts", () => {
 
 describe("certificates", () => {
   const group = rankedGroup(2);
-  const certificates = (report: ReportData) =>
+  const certificates = (report: ReportData, entries = group.entries) =>
     renderCertificatesPdf({
-      entries: group.entries,
+      entries,
       bowClass: group.bow_class,
       ageClass: group.age_class,
       gender: group.gender,
@@ -177,5 +217,49 @@ describe("certificates", () => {
     expect(pages[1]).toContain("2. Platz");
     expect(pages[1]).toContain("Anna Schütze2");
     expect(pages[1]).toContain("399 Punkte");
+  });
+
+  // Each page inside its inner frame, 25 from the edges, and the flow above the footer's signature lines.
+  test("long texts take smaller type and more lines, and every entry keeps one page to itself", async () => {
+    const long = "W".repeat(300);
+    const issueSized = reportEntry({
+      placement: 1,
+      first_name: "Maximiliane-Johanna Friederike Wilhelmine Sophia Abc",
+      last_name: "Oberhuber-Schützenmeister von Hohenstein-Ernstthal Waldb",
+      club: `${"Schützengilde Hohenstein-Ernstthal Bogensportgemeinschaft e.V. Abteilung Traditionelles Bogenschießen ".repeat(2)}`.slice(0, 150),
+      count_20s_r1: 9999,
+      count_18s_r1: 9999,
+      count_20s_r2: 9999,
+      count_18s_r2: 9999,
+      score_total: 99999,
+    });
+    const oneWord = reportEntry({ placement: 2, first_name: long, last_name: long, club: long });
+    const report = reportData({
+      tournament_name: "Internationales 3D-Bogenturnier ".repeat(6),
+      tournament_location: "Hohenstein-Ernstthal ".repeat(10),
+      tournament_director: "Maximiliane-Johanna Oberhuber-Schützenmeister von Hohenstein",
+      referee: long,
+    });
+    const file = path.join(screenshots, "certificates-long-texts.pdf");
+    writeFileSync(file, await certificates(report, [issueSized, oneWord, reportEntry({ placement: 3 })]));
+    renderPages(file);
+
+    const pages = pdfTextLines(file);
+    expect(pages).toHaveLength(3);
+    pages.forEach((lines, page) => {
+      expect(overlappingLines(lines), `page ${page + 1}`).toEqual([]);
+      for (const line of lines) {
+        expect(line.xMin >= 25 && line.xMax <= 842 - 25 && line.yMin >= 25 && line.yMax <= 595 - 25, line.text).toBe(true);
+      }
+      const footerTop = Math.min(...lines.filter((line) => line.text === "14.06.2026" || line.text.includes("Turnierleiter")).map((line) => line.yMin));
+      const scoreDetails = lines.find((line) => line.text.startsWith("20er R1:"));
+      expect(scoreDetails!.yMax, `page ${page + 1}`).toBeLessThan(footerTop - 10);
+    });
+    // Long names and clubs break between their words and show whole; a text too long
+    // for the page even in small type shows what fits and ends in "…".
+    const firstPage = pages[0].map((line) => line.text).join(" ");
+    expect(firstPage).toContain(`${issueSized.first_name} ${issueSized.last_name}`);
+    expect(firstPage).toContain(issueSized.club);
+    expect(pages[1].filter((line) => line.text.startsWith("WWW") && line.text.endsWith("…")).length).toBeGreaterThan(0);
   });
 });

@@ -1,45 +1,40 @@
-import { Document, Page, StyleSheet, Text, View } from "@react-pdf/renderer";
+import { Document, Page, StyleSheet, type Styles, Text, View } from "@react-pdf/renderer";
 import type { ReportData, ReportEntry } from "@/api/types";
 import { formatDisplayDate } from "@/shell/format-date";
 import { formatGroupTitle } from "../group-title";
+import { type FittedText, fitCertificate, fixedTexts, footerText, margins, pagePadding } from "./certificate-fit";
 import { fontFamily } from "./fonts";
 import type { CertificateLabels } from "./labels";
 
 const green = "#1a5c2e";
 const lightGreen = "#2d8a4e";
-const footerText = { fontSize: 9, color: "#888888" };
 
+// Sizes and margins the fitting of long texts may change are set where the page is made.
 const styles = StyleSheet.create({
-  page: {
-    padding: 50,
-    fontFamily,
-    backgroundColor: "#ffffff",
-    alignItems: "center",
-    justifyContent: "center",
-  },
+  page: { padding: pagePadding, fontFamily, backgroundColor: "#ffffff" },
+  flow: { alignItems: "center", justifyContent: "center" },
   outerFrame: { position: "absolute", top: 20, left: 20, right: 20, bottom: 20, border: `3 solid ${green}` },
   innerFrame: { position: "absolute", top: 25, left: 25, right: 25, bottom: 25, border: `1 solid ${lightGreen}` },
-  headerBlock: { alignItems: "center", marginBottom: 20 },
-  title: { fontSize: 32, fontWeight: "bold", color: green, marginBottom: 8, textAlign: "center" },
-  subtitle: { fontSize: 14, color: "#555555", marginBottom: 4, textAlign: "center" },
-  tournamentName: { fontSize: 20, fontWeight: "bold", color: "#333333", marginTop: 15, marginBottom: 5, textAlign: "center" },
-  tournamentLine: { fontSize: 11, color: "#666666", marginBottom: 2, textAlign: "center" },
-  divider: { width: 200, height: 2, backgroundColor: lightGreen, marginVertical: 20 },
-  placementBlock: { alignItems: "center", marginVertical: 15 },
-  placement: { fontSize: 48, fontWeight: "bold", color: green },
-  name: { fontSize: 26, fontWeight: "bold", color: "#222222", marginTop: 15, textAlign: "center" },
-  club: { fontSize: 14, color: "#555555", marginTop: 5, textAlign: "center" },
-  classLine: { fontSize: 12, color: "#777777", marginTop: 10, textAlign: "center" },
+  headerBlock: { alignItems: "center" },
+  title: { fontSize: fixedTexts.title.fontSize, fontWeight: "bold", color: green, textAlign: "center" },
+  subtitle: { fontSize: fixedTexts.subtitle.fontSize, color: "#555555", textAlign: "center" },
+  tournamentName: { fontWeight: "bold", color: "#333333", textAlign: "center" },
+  tournamentLine: { color: "#666666", textAlign: "center" },
+  divider: { width: 200, height: 2, backgroundColor: lightGreen },
+  placementBlock: { alignItems: "center" },
+  placement: { fontSize: fixedTexts.placement.fontSize, fontWeight: "bold", color: green },
+  name: { fontWeight: "bold", color: "#222222", textAlign: "center" },
+  club: { color: "#555555", textAlign: "center" },
+  classLine: { color: "#777777", textAlign: "center" },
   scoreBox: {
-    marginTop: 20,
     alignItems: "center",
     padding: 10,
     backgroundColor: "#f5f9f6",
     borderRadius: 5,
     width: 300,
   },
-  scoreTotal: { fontSize: 22, fontWeight: "bold", color: green },
-  scoreDetails: { fontSize: 10, color: "#888888", marginTop: 3 },
+  scoreTotal: { fontSize: fixedTexts.scoreTotal.fontSize, fontWeight: "bold", color: green },
+  scoreDetails: { color: "#888888", textAlign: "center" },
   footer: {
     position: "absolute",
     bottom: 50,
@@ -51,8 +46,13 @@ const styles = StyleSheet.create({
   },
   signature: { width: 150, alignItems: "center" },
   signatureLine: { width: 150, height: 1, backgroundColor: "#333333", marginBottom: 5 },
-  footerText,
+  footerText: { ...footerText, color: "#888888", textAlign: "center" },
 });
+
+// A fitted text in its lines, which the renderer keeps as they are.
+function Lines({ text, style }: { text: FittedText; style: Styles[string][] }) {
+  return <Text style={[...style, { fontSize: text.fontSize }]}>{text.lines.join("\n")}</Text>;
+}
 
 interface PageProps {
   bowClass: string;
@@ -62,11 +62,11 @@ interface PageProps {
   labels: CertificateLabels;
 }
 
-function Signature({ name, label }: { name: string; label: string }) {
+function Signature({ name, label }: { name: FittedText; label: string }) {
   return (
     <View style={styles.signature}>
       <View style={styles.signatureLine} />
-      <Text style={styles.footerText}>{name}</Text>
+      <Lines text={name} style={[styles.footerText]} />
       <Text style={styles.footerText}>{label}</Text>
     </View>
   );
@@ -88,39 +88,54 @@ function scoreDetails(entry: ReportEntry, labels: CertificateLabels): string {
 
 function CertificatePage({ entry, bowClass, ageClass, gender, tournamentData, labels }: PageProps & { entry: ReportEntry }) {
   const date = formatDisplayDate(tournamentData.tournament_date);
+  const { texts, director, referee, marginScale, flowHeight } = fitCertificate(
+    {
+      tournamentName: tournamentData.tournament_name,
+      tournamentLine: `${tournamentData.tournament_location} - ${date}`,
+      name: `${entry.first_name} ${entry.last_name}`,
+      club: entry.club,
+      classLine: classLine(bowClass, ageClass, gender, entry.country_name),
+      scoreDetails: scoreDetails(entry, labels),
+    },
+    tournamentData.tournament_director,
+    tournamentData.referee,
+  );
+  const margin = Object.fromEntries(Object.entries(margins).map(([key, value]) => [key, value * marginScale])) as typeof margins;
   return (
     <Page size="A4" orientation="landscape" style={styles.page}>
       <View style={styles.outerFrame} fixed />
       <View style={styles.innerFrame} fixed />
-      <View style={styles.headerBlock}>
-        <Text style={styles.title}>{labels.certificateTitle}</Text>
-        <Text style={styles.subtitle}>{labels.subtitle}</Text>
-      </View>
-      <Text style={styles.tournamentName}>{tournamentData.tournament_name}</Text>
-      <Text style={styles.tournamentLine}>
-        {tournamentData.tournament_location} - {date}
-      </Text>
-      <View style={styles.divider} />
-      <View style={styles.placementBlock}>
-        <Text style={styles.placement}>
-          {entry.placement}. {labels.placementSuffix}
-        </Text>
-      </View>
-      <Text style={styles.name}>
-        {entry.first_name} {entry.last_name}
-      </Text>
-      <Text style={styles.club}>{entry.club}</Text>
-      <Text style={styles.classLine}>{classLine(bowClass, ageClass, gender, entry.country_name)}</Text>
-      <View style={styles.scoreBox}>
-        <Text style={styles.scoreTotal}>
-          {entry.score_total} {labels.points}
-        </Text>
-        <Text style={styles.scoreDetails}>{scoreDetails(entry, labels)}</Text>
+      {/* The flow is centred in the room above the footer, which its texts were fitted to. */}
+      <View style={[styles.flow, { height: flowHeight }]}>
+        <View style={[styles.headerBlock, { marginBottom: margin.headerBlock }]}>
+          <Text style={[styles.title, { marginBottom: margin.title }]}>{labels.certificateTitle}</Text>
+          <Text style={[styles.subtitle, { marginBottom: margin.subtitle }]}>{labels.subtitle}</Text>
+        </View>
+        <Lines
+          text={texts.tournamentName}
+          style={[styles.tournamentName, { marginTop: margin.tournamentNameTop, marginBottom: margin.tournamentNameBottom }]}
+        />
+        <Lines text={texts.tournamentLine} style={[styles.tournamentLine, { marginBottom: margin.tournamentLine }]} />
+        <View style={[styles.divider, { marginVertical: margin.divider }]} />
+        <View style={[styles.placementBlock, { marginVertical: margin.placementBlock }]}>
+          <Text style={styles.placement}>
+            {entry.placement}. {labels.placementSuffix}
+          </Text>
+        </View>
+        <Lines text={texts.name} style={[styles.name, { marginTop: margin.name }]} />
+        <Lines text={texts.club} style={[styles.club, { marginTop: margin.club }]} />
+        <Lines text={texts.classLine} style={[styles.classLine, { marginTop: margin.classLine }]} />
+        <View style={[styles.scoreBox, { marginTop: margin.scoreBox }]}>
+          <Text style={styles.scoreTotal}>
+            {entry.score_total} {labels.points}
+          </Text>
+          <Lines text={texts.scoreDetails} style={[styles.scoreDetails, { marginTop: margin.scoreDetails }]} />
+        </View>
       </View>
       <View style={styles.footer} fixed>
-        <Signature name={tournamentData.tournament_director} label={labels.tournamentDirector} />
+        <Signature name={director} label={labels.tournamentDirector} />
         <Text style={styles.footerText}>{date}</Text>
-        <Signature name={tournamentData.referee} label={labels.referee} />
+        <Signature name={referee} label={labels.referee} />
       </View>
     </Page>
   );

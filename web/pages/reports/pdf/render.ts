@@ -1,5 +1,5 @@
 // The renderer and its layout engine are large; they load in the PDF worker alone.
-import "./fonts";
+import { loadFonts } from "./fonts";
 import { pdf, type DocumentProps } from "@react-pdf/renderer";
 import { createElement, type ReactElement } from "react";
 import { CertificateDocument, type CertificateDocumentProps } from "./certificate-document";
@@ -28,7 +28,9 @@ function joinPieces(stream: NodeJS.ReadableStream): Promise<Uint8Array> {
 }
 
 // Both documents render a Document at their root, which is what the renderer takes.
+// The documents measure their texts as they are built, so the fonts come first.
 async function toBytes(document: ReactElement): Promise<Uint8Array> {
+  await loadFonts();
   return joinPieces(await pdf(document as ReactElement<DocumentProps>).toBuffer());
 }
 

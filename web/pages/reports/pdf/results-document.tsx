@@ -6,8 +6,13 @@ import type { FlagImages } from "../flag-images";
 import { formatGroupTitle } from "../group-title";
 import { fontFamily } from "./fonts";
 import type { ResultsLabels } from "./labels";
+import { breaksWithin } from "./text-lines";
 
 const green = "#1a5c2e";
+const flagWidth = 14;
+const flagGap = 2;
+const cellText = { fontSize: 8 };
+const headerText = { fontSize: 8, bold: true };
 
 const styles = StyleSheet.create({
   page: { padding: 40, fontFamily, fontSize: 9 },
@@ -53,7 +58,7 @@ const styles = StyleSheet.create({
     borderBottomWidth: 1,
     borderBottomColor: "#999",
   },
-  headerCell: { fontSize: 8, fontWeight: "bold", color: "#333" },
+  headerCell: { fontSize: headerText.fontSize, fontWeight: "bold", color: "#333" },
   row: {
     flexDirection: "row",
     alignItems: "center",
@@ -63,11 +68,11 @@ const styles = StyleSheet.create({
     borderBottomColor: "#ddd",
   },
   shadedRow: { backgroundColor: "#fafafa" },
-  cell: { fontSize: 8 },
+  cell: { fontSize: cellText.fontSize },
   bold: { fontWeight: "bold" },
   right: { textAlign: "right" },
   countryCell: { flexDirection: "row", alignItems: "center" },
-  flag: { width: 14, height: 10, marginRight: 2 },
+  flag: { width: flagWidth, height: 10, marginRight: flagGap },
 });
 
 type NumberField = "count_20s_r1" | "count_18s_r1" | "count_20s_r2" | "count_18s_r2" | "score_total";
@@ -90,6 +95,8 @@ const textColumns: readonly { label: keyof ResultsLabels; field: "last_name" | "
 const rankWidth = 22;
 const nameWidth = 80;
 const countryWidth = (showFlags: boolean) => (showFlags ? 50 : 35);
+const nameBreaks = breaksWithin(nameWidth, cellText);
+const nameHeaderBreaks = breaksWithin(nameWidth, headerText);
 // Points below a group's start that must fit on its page: the head and about three rows.
 const headWithFirstRows = 90;
 
@@ -102,10 +109,14 @@ interface SectionProps {
 
 function CountryCell({ entry, showFlags, flagImages }: { entry: ReportEntry } & Omit<SectionProps, "group" | "labels">) {
   const flag = showFlags && entry.country_flag_code ? flagImages[entry.country_flag_code] : undefined;
+  // The text takes what the flag leaves of the column, so a long name wraps inside it.
+  const width = countryWidth(showFlags) - (flag ? flagWidth + flagGap : 0);
   return (
     <View style={[styles.countryCell, { width: countryWidth(showFlags) }]}>
       {flag && <Image src={flag} style={styles.flag} />}
-      <Text style={styles.cell}>{countryText(entry)}</Text>
+      <Text style={[styles.cell, { width }]} hyphenationCallback={breaksWithin(width, cellText)}>
+        {countryText(entry)}
+      </Text>
     </View>
   );
 }
@@ -120,15 +131,26 @@ function GroupHead({ group, showFlags, labels }: Omit<SectionProps, "flagImages"
         </Text>
       </View>
       <View style={styles.tableHeader}>
-        <Text style={[styles.headerCell, { width: rankWidth }]}>{labels.rank}</Text>
+        <Text style={[styles.headerCell, { width: rankWidth }]} hyphenationCallback={breaksWithin(rankWidth, headerText)}>
+          {labels.rank}
+        </Text>
         {textColumns.map((column) => (
-          <Text key={column.field} style={[styles.headerCell, { width: nameWidth }]}>
+          <Text key={column.field} style={[styles.headerCell, { width: nameWidth }]} hyphenationCallback={nameHeaderBreaks}>
             {labels[column.label]}
           </Text>
         ))}
-        <Text style={[styles.headerCell, { width: countryWidth(showFlags) }]}>{labels.country}</Text>
+        <Text
+          style={[styles.headerCell, { width: countryWidth(showFlags) }]}
+          hyphenationCallback={breaksWithin(countryWidth(showFlags), headerText)}
+        >
+          {labels.country}
+        </Text>
         {numberColumns.map((column) => (
-          <Text key={column.field} style={[styles.headerCell, styles.right, { width: column.width }]}>
+          <Text
+            key={column.field}
+            style={[styles.headerCell, styles.right, { width: column.width }]}
+            hyphenationCallback={breaksWithin(column.width, headerText)}
+          >
             {labels[column.label]}
           </Text>
         ))}
@@ -156,7 +178,7 @@ function ResultsGroupSection({ group, showFlags, flagImages, labels }: SectionPr
           <View key={entry.participant_id} style={index % 2 === 1 ? [styles.row, styles.shadedRow] : styles.row} wrap={false}>
             <Text style={[styles.cell, styles.bold, { width: rankWidth }]}>{entry.placement}.</Text>
             {textColumns.map((column) => (
-              <Text key={column.field} style={[styles.cell, { width: nameWidth }]}>
+              <Text key={column.field} style={[styles.cell, { width: nameWidth }]} hyphenationCallback={nameBreaks}>
                 {entry[column.field]}
               </Text>
             ))}
