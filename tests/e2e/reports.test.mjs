@@ -23,6 +23,7 @@ import {
   waitForBoot,
 } from "./harness.mjs";
 import { acceptProposedFile, canAnswerDialogs } from "./native-dialogs.mjs";
+import { overlappingLines, pdfTextLines } from "./pdf-layout.mjs";
 
 describe("reports of the demo tournament", () => {
   let app;
@@ -174,16 +175,17 @@ describe("reports of the demo tournament", () => {
   // The save dialog is the host's native one: with xdotool at hand its proposed
   // name is accepted with Enter, which writes into the program's own folder.
   // The dialog comes up without a title.
-  async function acceptSaveDialog(fileName) {
+  async function acceptSaveDialog(fileName, keptName = `reports-pdf-${fileName.split("_")[0].toLowerCase()}`) {
     const file = await acceptProposedFile("", app.folder, fileName);
     const bytes = await readFile(file);
     assert.equal(bytes.subarray(0, 5).toString("latin1"), "%PDF-");
     // Kept beside the screenshots, with a picture of its first page.
-    const kept = path.join(screenshotDir, `reports-pdf-${fileName.split("_")[0].toLowerCase()}`);
+    const kept = path.join(screenshotDir, keptName);
     await copyFile(file, `${kept}.pdf`);
     if (await hasProgram("pdftoppm")) {
       await run("pdftoppm", ["-png", "-r", "60", "-f", "1", "-l", "1", file, kept]);
     }
+    return file;
   }
 
   test("the result list and a group's certificates are written where the save dialog proposes them", async (context) => {
@@ -199,6 +201,41 @@ describe("reports of the demo tournament", () => {
     await acceptSaveDialog("Gesamtauswertung_3D Waldturnier 2026.pdf");
     await findVisible(startsWith("PDF gespeichert: "));
     await screenshot(driver, "reports-7-pdf-saved");
+  });
+
+  test("a participant with a long name and club gets a certificate of one page, as every entry of the group", async (context) => {
+    if (!(await canAnswerDialogs(context))) return;
+    const long = {
+      first_name: "Maximiliane-Johanna Friederike Wilhelmine Sophie Abc",
+      last_name: "Oberhuber-Schützenmeister von Hohenstein-Ernstthal Waldbrg",
+      club: "Schützengilde Hohenstein-Ernstthal Bogensportgemeinschaft e.V. Abteilung Traditionelles Bogenschießen und 3D-Parcours im Landkreis Zwickau in Sachsen.",
+      has_license: true,
+      is_guest: false,
+      is_active: true,
+      is_paid: true,
+      score_total: 9999,
+    };
+    assert.deepEqual([long.first_name.length, long.last_name.length, long.club.length], [52, 58, 150]);
+    await command("import_participants", { tournamentId, participants: [long] });
+    const report = await command("generate_report", { tournamentId, reportType: "overall" });
+    const index = report.groups.findIndex((group) => group.entries[0].last_name === long.last_name);
+    const group = report.groups[index];
+    await click(byText("Gesamtauswertung", "button"));
+    await click(byText("Urkunden", "button"));
+    const card = await driver.wait(async () => {
+      const cards = await driver.findElements(By.css("[data-testid=certificate-group]"));
+      return cards.length === report.groups.length && (await cards[index].getText()).includes(long.last_name) && cards[index];
+    }, WAIT_MS);
+    await card.findElement(By.css("button")).click();
+    const file = await acceptSaveDialog(`Urkunden_${group.bow_class}_${group.age_class}_${group.gender}.pdf`, "reports-pdf-urkunden-long-name");
+    await findVisible(startsWith("Urkunden PDF gespeichert: "));
+
+    const { stdout } = await run("pdfinfo", [file]);
+    assert.equal(Number(stdout.match(/^Pages:\s+(\d+)/m)[1]), Math.min(3, group.entries.length));
+    const pages = pdfTextLines(file);
+    pages.forEach((lines, page) => assert.deepEqual(overlappingLines(lines), [], `page ${page + 1}`));
+    assert.ok(pages[0].map((line) => line.text).join(" ").includes(`${long.first_name} ${long.last_name}`));
+    await click(byText("Gesamtauswertung", "button[@role='tab']"));
   });
 
   // The driver cannot print, so the style sheet's print rules are applied to the

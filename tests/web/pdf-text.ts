@@ -47,69 +47,10 @@ export function pdfMediaBoxes(bytes: Uint8Array): string[] {
   );
 }
 
-export interface TextLine {
-  text: string;
-  xMin: number;
-  yMin: number;
-  xMax: number;
-  yMax: number;
-}
-
-/** The text lines of each page of a PDF file with their boxes, as poppler reads them. */
-export function pdfTextLines(file: string): TextLine[][] {
-  const layout = execFileSync("pdftotext", ["-bbox-layout", file, "-"], { encoding: "utf8", maxBuffer: 1 << 28 });
-  return layout.split("<page ").slice(1).map((page) =>
-    [...page.matchAll(/<line xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([\s\S]*?)<\/line>/g)].map(
-      ([, xMin, yMin, xMax, yMax, words]) => ({
-        text: [...words.matchAll(/<word[^>]*>([^<]*)<\/word>/g)].map(([, word]) => decodeEntities(word)).join(" "),
-        xMin: Number(xMin),
-        yMin: Number(yMin),
-        xMax: Number(xMax),
-        yMax: Number(yMax),
-      }),
-    ),
-  );
-}
-
-const decodeEntities = (text: string) =>
-  text.replaceAll("&lt;", "<").replaceAll("&gt;", ">").replaceAll("&quot;", '"').replaceAll("&amp;", "&");
-
-/** Pairs of lines on one page whose boxes share more than a hair of area. */
-export function overlappingLines(lines: TextLine[]): [string, string][] {
-  const overlaps: [string, string][] = [];
-  const hair = 0.5;
-  lines.forEach((a, index) => {
-    for (const b of lines.slice(index + 1)) {
-      const wide = Math.min(a.xMax, b.xMax) - Math.max(a.xMin, b.xMin);
-      const high = Math.min(a.yMax, b.yMax) - Math.max(a.yMin, b.yMin);
-      if (wide > hair && high > hair) overlaps.push([a.text, b.text]);
-    }
-  });
-  return overlaps;
-}
+// Text boxes as poppler reads them, shared with the end-to-end tests.
+export { overlappingLines, pdfTextLines, pdfWords } from "../e2e/pdf-layout.mjs";
 
 /** Renders each page of a PDF file to a PNG beside it (name-1.png, name-2.png, ...). */
 export function renderPages(file: string) {
   execFileSync("pdftoppm", ["-png", "-r", "60", file, file.replace(/\.pdf$/, "")]);
-}
-
-export interface Word extends TextLine {
-  page: number;
-}
-
-/** Every word of a PDF file with its box, as poppler reads them. */
-export function pdfWords(file: string): Word[] {
-  const layout = execFileSync("pdftotext", ["-bbox", file, "-"], { encoding: "utf8", maxBuffer: 1 << 28 });
-  return layout.split("<page ").slice(1).flatMap((page, index) =>
-    [...page.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map(
-      ([, xMin, yMin, xMax, yMax, text]) => ({
-        page: index + 1,
-        text: decodeEntities(text),
-        xMin: Number(xMin),
-        yMin: Number(yMin),
-        xMax: Number(xMax),
-        yMax: Number(yMax),
-      }),
-    ),
-  );
 }
