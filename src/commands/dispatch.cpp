@@ -14,6 +14,7 @@
 #include "commands/import_export.hpp"
 #include "commands/participants.hpp"
 #include "commands/reports.hpp"
+#include "commands/restore.hpp"
 #include "commands/settings.hpp"
 #include "commands/system.hpp"
 #include "commands/tournaments.hpp"
@@ -187,7 +188,7 @@ const std::vector<Command>& command_table() {
         command<&settings::set_setting>("set_setting", "key", "value"),
         command<&settings::get_all_settings>("get_all_settings"),
         command<&db::backup::create_backup>("create_backup", "path"),
-        command<&db::backup::restore_backup>("restore_backup", "path"),
+        command<&restore::restore_backup>("restore_backup", "path"),
         import_command("import_participants"),
         command<&import_export::seed_demo_data>("seed_demo_data", "tournamentId"),
     };

@@ -22,9 +22,9 @@ using namespace backup_files;
 namespace {
 
 constexpr std::array<std::string_view, 4> kBackupExtensions = {".sqlite", ".backup", ".bak", ".db"};
-constexpr char kSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 constexpr const char* kCheckpoint = "PRAGMA wal_checkpoint(TRUNCATE)";
 constexpr std::string_view kInvalidBackup = "Invalid backup file: ";
+constexpr const char* kInvalidPath = "Invalid backup path";
 
 // The file the connection really works on.
 fs::path live_file(const Connection& connection) {
@@ -51,27 +51,39 @@ bool has_backup_extension(const fs::path& path) {
     return false;
 }
 
-// Reads the header with a descriptor of its own: the file is known not to be
-// one of the live database's files by now.
-Result<void> check_sqlite_header(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail("Failed to read backup file: " + os_error_text(errno));
+// Opened without waiting: a pipe without a writer would hold the open, and
+// with it every command, until someone writes to it. Only a regular file is
+// read; a folder answers as reading one would.
+Result<FileDescriptor> open_backup(const std::string& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.is_open()) return fail("Failed to read backup file: " + os_error_text(errno));
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return fail("Failed to read backup file: " + os_error_text(errno));
+    if (S_ISDIR(info.st_mode)) return fail("Failed to read backup file: " + os_error_text(EISDIR));
+    if (!S_ISREG(info.st_mode)) return fail(kInvalidPath);
+    return file;
+}
+
+Result<void> check_sqlite_header(const FileDescriptor& file) {
     char header[sizeof kSqliteHeader];
     size_t filled = 0;
-    std::string failure;
-    while (filled < sizeof header && failure.empty()) {
-        ssize_t got = ::read(fd, header + filled, sizeof header - filled);
+    while (filled < sizeof header) {
+        const ssize_t got = ::pread(file.get(), header + filled, sizeof header - filled, static_cast<off_t>(filled));
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) failure = os_error_text(errno);
-        if (got == 0) failure = "failed to fill whole buffer";
-        if (got > 0) filled += static_cast<size_t>(got);
+        if (got < 0) return fail("Failed to read backup file: " + os_error_text(errno));
+        if (got == 0) return fail("Failed to read backup file: failed to fill whole buffer");
+        filled += static_cast<size_t>(got);
     }
-    ::close(fd);
-    if (!failure.empty()) return fail("Failed to read backup file: " + failure);
     if (std::memcmp(header, kSqliteHeader, sizeof header) != 0) {
         return fail("Invalid backup file: not a SQLite database");
     }
     return {};
+}
+
+// A pipe, socket or device: nothing a backup is read from or may replace.
+bool is_special_file(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 Result<int> page_size(const Connection& connection) {
@@ -94,7 +106,8 @@ Result<void> match_page_size(Connection& staged, int wanted) {
 // Copies the backup to `staged` and proves it sound there: undamaged, set up
 // and migrated like the live file, its keys holding and its layout the one the
 // commands use. Nothing of the live database is touched on the way.
-Result<Connection> prepare_staged_copy(const std::string& backup, const fs::path& staged, int live_page_size) {
+Result<Connection> prepare_staged_copy(const FileDescriptor& backup, const fs::path& staged, int live_page_size,
+                                       StagedCheck accepts) {
     if (auto copied = copy_file_bytes(backup, staged); !copied) return fail("Restore failed: " + copied.error());
     auto opened = connection::open_file(staged);
     if (!opened) return fail("Failed to reopen database: " + opened.error());
@@ -106,6 +119,7 @@ Result<Connection> prepare_staged_copy(const std::string& backup, const fs::path
     if (auto usable = backup_check::check_contents(*opened); !usable) {
         return fail(std::string(kInvalidBackup) + usable.error());
     }
+    if (auto accepted = accepts(*opened); !accepted) return fail(std::string(kInvalidBackup) + accepted.error());
     if (auto matched = match_page_size(*opened, live_page_size); !matched) {
         return fail("Restore failed: " + matched.error());
     }
@@ -126,10 +140,10 @@ bool is_safe_backup_path(std::string_view path) {
 
 Result<void> create_backup(Database& db, std::string path) {
     if (!has_backup_extension(path)) return fail("Invalid backup file extension");
-    if (!is_safe_backup_path(path)) return fail("Invalid backup path");
+    if (!is_safe_backup_path(path) || is_special_file(path)) return fail(kInvalidPath);
     auto guard = db.lock();
     if (!guard) return std::move(guard).take_error();
-    if (is_database_file(path, live_file(guard->connection()))) return fail("Invalid backup path");
+    if (is_database_file(path, live_file(guard->connection()))) return fail(kInvalidPath);
     if (auto flushed = checkpoint(guard->connection()); !flushed) {
         return fail("WAL checkpoint failed: " + flushed.error());
     }
@@ -137,10 +151,11 @@ Result<void> create_backup(Database& db, std::string path) {
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
     if (error) return fail(os_error_text(error.value()));
+    remove_interrupted_copies(target.parent_path(), kBackupExtensions);
     return copy_database(guard->connection(), target);
 }
 
-Result<void> restore_backup(Database& db, std::string path) {
+Result<void> restore_backup(Database& db, std::string path, StagedCheck accepts) {
     // Held from the first check to the last step: no command may use the
     // connection while its content is replaced.
     auto guard = db.lock();
@@ -151,14 +166,16 @@ Result<void> restore_backup(Database& db, std::string path) {
     }
     const Connection& live_connection = guard->connection();
     const fs::path live = live_file(live_connection);
-    if (!is_safe_backup_path(path) || is_database_file(path, live)) return fail("Invalid backup path");
-    if (auto header = check_sqlite_header(path); !header) return header;
+    if (!is_safe_backup_path(path) || is_database_file(path, live) || is_special_file(path)) return fail(kInvalidPath);
+    auto backup = open_backup(path);
+    if (!backup) return std::move(backup).take_error();
+    if (auto header = check_sqlite_header(*backup); !header) return header;
     auto live_page_size = page_size(live_connection);
     if (!live_page_size) return fail("Restore failed: " + live_page_size.error());
 
     const fs::path staged = temporary_beside(live);
     Result<void> restored = [&]() -> Result<void> {
-        auto prepared = prepare_staged_copy(path, staged, *live_page_size);
+        auto prepared = prepare_staged_copy(*backup, staged, *live_page_size, accepts);
         if (!prepared) return std::move(prepared).take_error();
         // The old content, kept until the new one is in place: a crash in
         // between leaves it beside the database.

@@ -18,10 +18,15 @@ bool is_safe_backup_path(std::string_view path);
 // (extension sqlite, backup, bak or db).
 Result<void> create_backup(Database& db, std::string path);
 
+// A last check of the staged copy, already set up and found sound; its
+// failure refuses the file as invalid with the check's text.
+using StagedCheck = Result<void> (*)(Connection& staged);
+
 // Puts the content of the SQLite file at `path`, migrated to the current
 // schema, in place of the live database's, on the same connection. A file
-// that is damaged, breaks its foreign keys or has a layout the commands cannot
-// use is refused before anything of the live database changes.
-Result<void> restore_backup(Database& db, std::string path);
+// that is damaged, breaks its foreign keys, has a layout the commands cannot
+// use or fails `accepts` is refused before anything of the live database
+// changes.
+Result<void> restore_backup(Database& db, std::string path, StagedCheck accepts);
 
 }  // namespace app_lib::db::backup

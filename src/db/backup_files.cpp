@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -19,27 +20,12 @@ namespace app_lib::db::backup_files {
 namespace {
 
 constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr size_t kTemporaryTagLength = 8;
+constexpr std::array<std::string_view, 4> kEngineSuffixes = {"", "-journal", "-wal", "-shm"};
 // The staging name of earlier versions, which a killed restore left behind.
 constexpr std::string_view kOldStagingSuffix = ".restoring";
 
 Error os_error() { return fail(os_error_text(errno)); }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool is_open() const { return fd_ >= 0; }
-    int get() const { return fd_; }
-    // Closing reports a failed write-back on some file systems; it must not be dropped.
-    int close() { return ::close(std::exchange(fd_, -1)); }
-
-private:
-    int fd_;
-};
 
 Result<size_t> read_some(const FileDescriptor& file, char* buffer, size_t size) {
     for (;;) {
@@ -79,6 +65,36 @@ fs::path with_suffix(const fs::path& file, std::string_view suffix) {
 }
 
 void remove_quietly(const fs::path& file) { ::unlink(file.c_str()); }
+
+// A name that temporary_beside made, or the engine's file of one.
+struct TemporaryName {
+    std::string_view target;         // the file it was to become
+    std::string_view engine_suffix;  // empty for the temporary itself
+};
+
+std::optional<TemporaryName> temporary_name(std::string_view name) {
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || mark == 0) return std::nullopt;
+    const std::string_view tag = name.substr(mark + kTemporaryMark.size(), kTemporaryTagLength);
+    if (tag.size() != kTemporaryTagLength || tag.find_first_not_of("0123456789abcdef") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view suffix = name.substr(mark + kTemporaryMark.size() + kTemporaryTagLength);
+    if (std::find(kEngineSuffixes.begin(), kEngineSuffixes.end(), suffix) == kEngineSuffixes.end()) return std::nullopt;
+    return TemporaryName{name.substr(0, mark), suffix};
+}
+
+// Empty, or beginning with the database header: a copy the engine was writing.
+bool holds_nothing_or_a_database(const fs::path& file) {
+    FileDescriptor in(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!in.is_open()) return false;
+    struct stat info {};
+    if (::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (info.st_size == 0) return true;
+    char header[sizeof kSqliteHeader];
+    return ::pread(in.get(), header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+           std::memcmp(header, kSqliteHeader, sizeof header) == 0;
+}
 
 std::optional<std::pair<dev_t, ino_t>> identity(const fs::path& file) {
     struct stat info {};
@@ -125,12 +141,11 @@ fs::path shm_of(const fs::path& database) { return with_suffix(database, "-shm")
 fs::path pre_restore_of(const fs::path& database) { return fs::path(database).replace_extension("db.pre-restore"); }
 
 fs::path temporary_beside(const fs::path& target) {
-    return with_suffix(target, std::string(kTemporaryMark) + models::new_id().substr(0, 8));
+    return with_suffix(target, std::string(kTemporaryMark) + models::new_id().substr(0, kTemporaryTagLength));
 }
 
 void remove_with_engine_files(const fs::path& file) {
-    remove_quietly(file);
-    for (auto suffix : {"-journal", "-wal", "-shm"}) remove_quietly(with_suffix(file, suffix));
+    for (auto suffix : kEngineSuffixes) remove_quietly(with_suffix(file, suffix));
 }
 
 void remove_stale_temporaries(const fs::path& database) {
@@ -139,10 +154,23 @@ void remove_stale_temporaries(const fs::path& database) {
     for (const auto& entry : fs::directory_iterator(database.parent_path(), error)) {
         const std::string entry_name = entry.path().filename().string();
         if (entry_name.rfind(name, 0) != 0) continue;
-        const std::string_view rest = std::string_view(entry_name).substr(name.size());
-        if (rest.find(kTemporaryMark) != std::string_view::npos || rest.rfind(kOldStagingSuffix, 0) == 0) {
+        if (temporary_name(entry_name) ||
+            std::string_view(entry_name).substr(name.size()).rfind(kOldStagingSuffix, 0) == 0) {
             remove_quietly(entry.path());
         }
+    }
+}
+
+void remove_interrupted_copies(const fs::path& folder, std::span<const std::string_view> extensions) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string entry_name = entry.path().filename().string();
+        const auto temporary = temporary_name(entry_name);
+        if (!temporary || entry.is_symlink(error) || !entry.is_regular_file(error)) continue;
+        const std::string extension = fs::path(std::string(temporary->target)).extension().string();
+        if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) continue;
+        if (temporary->engine_suffix.empty() && !holds_nothing_or_a_database(entry.path())) continue;
+        remove_quietly(entry.path());
     }
 }
 
@@ -159,9 +187,8 @@ bool is_database_file(const fs::path& candidate, const fs::path& database) {
 // Copies the bytes only (no mode, owner or times: a read-only source must not
 // make the copy read-only), so `target` is always either its old content or
 // the whole copy.
-Result<void> copy_file_bytes(const fs::path& source, const fs::path& target) {
-    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.is_open()) return os_error();
+Result<void> copy_file_bytes(const FileDescriptor& in, const fs::path& target) {
+    if (::lseek(in.get(), 0, SEEK_SET) != 0) return os_error();
     const fs::path temporary = temporary_beside(target);
     FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (!out.is_open()) return os_error();

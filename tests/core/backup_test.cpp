@@ -79,6 +79,16 @@ protected:
 
     std::string tournament_names() { return column("SELECT name FROM tournaments ORDER BY name"); }
 
+    // A backup of the live database, changed by `sql` run on the copy.
+    fs::path altered_backup(const std::string& name, const std::string& sql) {
+        const fs::path file = folder() / name;
+        EXPECT_EQ(backup(file.string()), ok("null"));
+        auto connection = app_lib::db::connection::open_file(file);
+        EXPECT_TRUE(connection);
+        if (connection) EXPECT_TRUE(connection->execute_batch(sql.c_str()));
+        return file;
+    }
+
     // The names in the database's folder, sorted.
     std::vector<std::string> data_folder() {
         std::vector<std::string> names;
@@ -96,6 +106,9 @@ TEST_F(BackupTest, CreateBackupRefusesBadTargetsBeforeWritingAnything) {
     const std::string dir = folder().string();
     fs::create_hard_link(db_file(), folder() / "linked.db");
     fs::create_symlink(db_file(), folder() / "symlinked.db");
+    // A pipe nobody reads from would hold a writer, and a backup must not take its place either.
+    ASSERT_EQ(::mkfifo((folder() / "pipe.db").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", folder() / "device.db");
     const std::vector<PathCase> cases = {
         {dir + "/backup.DB", "Invalid backup file extension"},
         {dir + "/backup.Db", "Invalid backup file extension"},
@@ -109,6 +122,8 @@ TEST_F(BackupTest, CreateBackupRefusesBadTargetsBeforeWritingAnything) {
         {dir + "/data/./3vavived.db", "Invalid backup path"},
         {dir + "/linked.db", "Invalid backup path"},
         {dir + "/symlinked.db", "Invalid backup path"},
+        {dir + "/pipe.db", "Invalid backup path"},
+        {dir + "/device.db", "Invalid backup path"},
         {"relative.db", "Invalid backup path"},
         {"sub/relative.db", "Invalid backup path"},
         {"./relative.db", "Invalid backup path"},
@@ -118,6 +133,7 @@ TEST_F(BackupTest, CreateBackupRefusesBadTargetsBeforeWritingAnything) {
     EXPECT_EQ(settled_bytes(), before);
     EXPECT_EQ(tournament_names(), "Original");
     EXPECT_FALSE(fs::exists(folder() / "backup"));
+    EXPECT_TRUE(fs::is_fifo(folder() / "pipe.db"));
     EXPECT_FALSE(fs::exists("relative.db")) << "nothing is written into the working folder";
 }
 
@@ -140,6 +156,35 @@ TEST_F(BackupTest, CreateBackupWritesACompleteCopyIncludingTheLog) {
     EXPECT_TRUE((fs::status(existing).permissions() & fs::perms::owner_write) != fs::perms::none);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 3)
         << "no temporary file may stay beside the backups";
+}
+
+TEST_F(BackupTest, ABackupRemovesWhatInterruptedBackupsLeftInItsFolderOnly) {
+    const fs::path backups = folder() / "backups";
+    fs::create_directory(backups);
+    const std::string database_start = std::string("SQLite format 3\0", 16) + "partly written";
+    const std::vector<std::pair<std::string, std::string>> interrupted = {
+        {"velmora-2026-12-01.db.tmp-1a2b3c4d", ""},
+        {"velmora-2026-12-01.db.tmp-5e6f7a8b", database_start},
+        {"old.bak.tmp-9c0d1e2f-journal", "journal"},
+    };
+    const std::vector<std::pair<std::string, std::string>> not_ours = {
+        {"notes.txt.tmp-1a2b3c4d", ""},
+        {"photo.db.tmp-1a2b3c4d", "the user's own bytes"},
+        {"report.db.tmp-1A2B3C4D", ""},
+        {"report.db.tmp-1a2b3c4d5", ""},
+        {"report.db.tmp-1a2b3c4d-backup", ""},
+    };
+    for (const auto& [name, bytes] : interrupted) write_bytes(backups / name, bytes);
+    for (const auto& [name, bytes] : not_ours) write_bytes(backups / name, bytes);
+    fs::create_symlink(backups / "notes.txt.tmp-1a2b3c4d", backups / "linked.db.tmp-0a0b0c0d");
+
+    ASSERT_EQ(backup((backups / "velmora-2026-12-16.db").string()), ok("null"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(backups)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"linked.db.tmp-0a0b0c0d", "notes.txt.tmp-1a2b3c4d", "photo.db.tmp-1a2b3c4d",
+                                              "report.db.tmp-1A2B3C4D", "report.db.tmp-1a2b3c4d-backup",
+                                              "report.db.tmp-1a2b3c4d5", "velmora-2026-12-16.db"}));
 }
 
 TEST_F(BackupTest, CreateBackupReportsFolderAndCopyFailuresWithTheSystemText) {
@@ -171,6 +216,10 @@ TEST_F(BackupTest, RestoreRefusesBadInputAndLeavesTheDatabaseUntouched) {
     fs::create_directory(folder() / "folder.db");
     fs::create_hard_link(db_file(), folder() / "linked.db");
     fs::create_symlink(db_file(), folder() / "symlinked.db");
+    // Nobody writes to the pipe: reading it would wait, with every command behind it.
+    ASSERT_EQ(::mkfifo((folder() / "pipe.db").c_str(), 0600), 0);
+    fs::create_symlink(folder() / "pipe.db", folder() / "pipe-link.db");
+    fs::create_symlink("/dev/zero", folder() / "device.db");
     const std::vector<PathCase> cases = {
         {dir + "/missing.db", "Backup file does not exist"},
         {dir + "/missing/../short.db", "Backup file does not exist"},
@@ -178,6 +227,9 @@ TEST_F(BackupTest, RestoreRefusesBadInputAndLeavesTheDatabaseUntouched) {
         {dir + "/short.db", "Failed to read backup file: failed to fill whole buffer"},
         {dir + "/text.db", "Invalid backup file: not a SQLite database"},
         {dir + "/folder.db", "Failed to read backup file: Is a directory (os error 21)"},
+        {dir + "/pipe.db", "Invalid backup path"},
+        {dir + "/pipe-link.db", "Invalid backup path"},
+        {dir + "/device.db", "Invalid backup path"},
         {db_file().string(), "Invalid backup path"},
         {sibling("-wal").string(), "Invalid backup path"},
         {sibling("-shm").string(), "Invalid backup path"},
@@ -265,6 +317,48 @@ TEST_F(BackupTest, RestoreMigratesAnOldSchemaFile) {
     EXPECT_EQ(scalar("SELECT gender || count_20s_r1 || count_18s_r2 FROM participants WHERE id = 'p1'"), "unknown00");
 }
 
+// A later version's participants table: `addition` goes at the end of its
+// definition (such a column cannot be added by ALTER TABLE; the table has no
+// rows, so none lacks it).
+std::string newer_participants(const std::string& addition) {
+    return "UPDATE settings SET value = '4' WHERE key = 'schema_version'; PRAGMA writable_schema = ON;"
+           " UPDATE sqlite_schema SET sql = substr(sql, 1, length(sql) - 1) || '" +
+           addition + ")' WHERE name = 'participants'; PRAGMA writable_schema = OFF;";
+}
+
+TEST_F(BackupTest, ANewerLayoutThatTakesTheProgramsWritesIsRestoredAsItIs) {
+    const fs::path newer = altered_backup(
+        "newer.db",
+        "UPDATE settings SET value = '4' WHERE key = 'schema_version';"
+        " CREATE TABLE divisions (id TEXT PRIMARY KEY, name TEXT NOT NULL); INSERT INTO divisions VALUES ('d1', 'Open');"
+        " ALTER TABLE participants ADD COLUMN division_id TEXT REFERENCES divisions(id);"
+        " ALTER TABLE participants ADD COLUMN lane INTEGER NOT NULL DEFAULT 0 CHECK (lane >= 0);"
+        " ALTER TABLE tournaments ADD COLUMN season TEXT DEFAULT '2026';");
+    add_tournament("After the backup");
+    const std::string theme = scalar("SELECT value FROM settings WHERE key = 'theme'");
+
+    ASSERT_EQ(restore(newer.string()), ok("null"));
+    // The writes tried on the way left nothing behind.
+    EXPECT_EQ(tournament_names(), "Original");
+    EXPECT_EQ(column("SELECT COUNT(*) FROM participants UNION ALL SELECT COUNT(*) FROM countries"), "0|0");
+    EXPECT_EQ(scalar("SELECT value FROM settings WHERE key = 'theme'"), theme);
+    EXPECT_EQ(scalar("SELECT value FROM settings WHERE key = 'schema_version'"), "4");
+    EXPECT_EQ(scalar("SELECT name FROM divisions"), "Open");
+    const auto created = call("create_participant",
+                              nlohmann::json{{"tournamentId", tournament_},
+                                             {"data",
+                                              {{"first_name", "Anna"},
+                                               {"last_name", "Berg"},
+                                               {"club", ""},
+                                               {"has_license", false},
+                                               {"is_guest", false},
+                                               {"is_active", true},
+                                               {"is_paid", false}}}}
+                                  .dump());
+    ASSERT_TRUE(created.ok) << created.text;
+    EXPECT_EQ(scalar("SELECT lane || coalesce(division_id, '-') FROM participants"), "0-");
+}
+
 // Begins with the header but is no database.
 std::string fake_database() { return std::string("SQLite format 3\0", 16) + std::string(4080, '\xff'); }
 
@@ -284,16 +378,6 @@ protected:
             add_tournament("Written after " + fs::path(c.path).filename().string());
         }
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM tournaments"), std::to_string(tournaments + cases.size()));
-    }
-
-    // A backup of the live database, changed by `sql` run on the copy.
-    fs::path altered_backup(const std::string& name, const std::string& sql) {
-        const fs::path file = folder() / name;
-        EXPECT_EQ(backup(file.string()), ok("null"));
-        auto connection = app_lib::db::connection::open_file(file);
-        EXPECT_TRUE(connection);
-        if (connection) EXPECT_TRUE(connection->execute_batch(sql.c_str()));
-        return file;
     }
 };
 
@@ -330,6 +414,10 @@ TEST_F(RefusedRestoreTest, ADamagedOrUnusableBackupIsRefused) {
         " ALTER TABLE participants RENAME COLUMN first_name TO given_name;");
     const fs::path trapped = altered_backup(
         "trapped.db", "CREATE TRIGGER wipe AFTER INSERT ON participants BEGIN DELETE FROM tournaments; END;");
+    // Layouts of a later version whose tables the commands can read but not
+    // write: a column they do not fill, a check their scores fail.
+    const fs::path unfilled = altered_backup("unfilled.db", newer_participants(", division TEXT NOT NULL"));
+    const fs::path capped = altered_backup("capped.db", newer_participants(", CHECK (score_round1 <= 200)"));
 
     auto result = restore(damaged.string());
     ASSERT_FALSE(result.ok);
@@ -340,6 +428,8 @@ TEST_F(RefusedRestoreTest, ADamagedOrUnusableBackupIsRefused) {
                           "row of tournaments"},
         {newer.string(), "Invalid backup file: no such column: first_name"},
         {trapped.string(), "Invalid backup file: trigger wipe is not part of the program's layout"},
+        {unfilled.string(), "Invalid backup file: NOT NULL constraint failed: participants.division"},
+        {capped.string(), "Invalid backup file: CHECK constraint failed: score_round1 <= 200"},
     });
     EXPECT_EQ(scalar("PRAGMA integrity_check"), "ok");
 }

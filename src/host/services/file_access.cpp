@@ -17,24 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int close() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
-
-private:
-    int fd_;
-};
+using db::backup_files::FileDescriptor;
 
 Result<std::string> resolved_folder(const fs::path& folder) {
     char* real = ::realpath(folder.c_str(), nullptr);
@@ -126,7 +109,7 @@ Result<std::string> admit(std::string_view path, const acl::Scope& scope, const 
 }
 
 Result<std::string> read_regular_file(const std::string& file) {
-    Descriptor in(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor in(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0 && errno == ELOOP) return fail("not a regular file: " + file);
     if (in.get() < 0) return os_failure("open", file);
     struct stat info {};
@@ -149,7 +132,7 @@ Result<void> replace_file(const std::string& file, std::string_view bytes) {
     if (exists && !S_ISREG(existing.st_mode)) return fail("not a regular file: " + file);
     if (exists && ::access(file.c_str(), W_OK) != 0) return os_failure("open", file);
     const std::string temporary = db::backup_files::temporary_beside(file).string();
-    Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (out.get() < 0) return os_failure("open", file);
     Result<void> written = write_all(out.get(), bytes, file);
     if (written && exists && ::fchmod(out.get(), existing.st_mode & 07777) != 0) written = os_failure("write", file);
