@@ -1,12 +1,14 @@
 // The import dialog on the real program with files written by other programs:
 // a workbook from openpyxl and a Windows-1252 CSV are stored letter for letter
-// (read back from the database), and files that hold nothing to import say so.
+// (read back from the database), files that hold nothing to import say so, and
+// a workbook of 10,000 participants is read and stored while the page draws on.
 import assert from "node:assert/strict";
 import { copyFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
-import { byText, createActiveTournament, demoTournament, origin, pageSteps, screenshot, startApp, waitForBoot } from "./harness.mjs";
+import { longestFrameGap, watchFrameGaps } from "../../bench/ui/page-probe.mjs";
+import { byText, createActiveTournament, demoTournament, origin, pageSteps, run, screenshot, startApp, waitForBoot } from "./harness.mjs";
 
 const fixtures = path.resolve(import.meta.dirname, "../fixtures/import");
 
@@ -140,5 +142,38 @@ describe("importing files written by other programs", () => {
     await click(byText("Abbrechen", "button"));
     await dialogClosed();
     assert.equal(await driver.executeScript("return document.body.textContent.includes('Error:')"), false);
+  });
+
+  // The longest frame gaps are reported, not asserted: how long a busy machine
+  // leaves the page without a frame is the benchmark's to measure.
+  test("a workbook of 10,000 participants is read and stored while the page goes on drawing", async (t) => {
+    const file = path.join(app.folder, "teilnehmer-10000.xlsx");
+    await run("/usr/bin/python3", [path.join(fixtures, "make_large_import.py"), "10000", file]);
+    const before = (await participants()).length;
+    await click(byText("Excel-Import", "button"));
+    await findVisible(By.css("[role=dialog]"));
+    await watchFrameGaps(driver);
+    const chosen = Date.now();
+    await pickFile(file);
+    await findVisible(byText("Importieren (10000)", "button"));
+    const read = Date.now();
+    const readingGap = await longestFrameGap(driver, chosen);
+    await findVisible(byText("Vorname 4", "td"));
+    await screenshot(driver, "import-5-large-preview");
+
+    await watchFrameGaps(driver);
+    await click(byText("Importieren (10000)", "button"));
+    await findVisible(byText("10000 Teilnehmer erfolgreich importiert"));
+    const importingGap = await longestFrameGap(driver, read);
+    t.diagnostic(`read in ${read - chosen} ms, longest time without a frame ${Math.round(readingGap)} ms while reading, ${Math.round(importingGap)} ms while importing`);
+    await screenshot(driver, "import-6-large-stored");
+
+    const stored = await participants();
+    assert.equal(stored.length, before + 10000);
+    const last = stored.find((participant) => participant.last_name === "Nachname 9999");
+    assert.deepEqual(
+      [last.first_name, last.club, last.gender, last.country_abbreviation, last.bow_class_name, last.age_class_name, last.group_name, last.has_license, last.is_guest, last.is_paid],
+      ["Vorname 9999", "Verein 39", "female", "PL", "Langbogen", "Allgemein", "Gruppe 24", false, false, true],
+    );
   });
 });
