@@ -2,9 +2,11 @@
 // the two pages visited in turn, memory after the first and the last visit
 // (and once more after the program has been left alone a while),
 // score cells clicked and typed into, the participant table sorted, filtered
-// and its dialog opened and closed, and the result list written as a PDF.
+// and its dialog opened and closed, the result list written as a PDF, and a
+// workbook of 10,000 participants imported.
 import { setTimeout as sleep } from "node:timers/promises";
 import { byText, origin, pageSteps, processesOf, startApp, startsWith, waitForBoot } from "../../tests/e2e/harness.mjs";
+import { timeLargeImport } from "./import-file.mjs";
 import { timeResultListPdf } from "./pdf-export.mjs";
 import { timeEvent, waitForQuiet } from "./page-probe.mjs";
 import { treeMemoryMiB } from "./process-memory.mjs";
@@ -144,6 +146,10 @@ export async function measureProgram(size, options) {
         return timeResultListPdf(driver, { folder: app.folder, pid, tournamentName: `Benchmark ${size}`, timeoutMs: options.stepTimeoutMs });
       });
     }
+    result.import = await step("import of 10,000 participants", async () => {
+      await visit("participants");
+      return timeLargeImport(driver, app.folder);
+    });
   } catch (error) {
     if (!result.errors.includes(error.message)) result.errors.push(error.message.split("\n")[0]);
   } finally {

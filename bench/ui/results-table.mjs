@@ -45,6 +45,10 @@ function rows({ visits, quietMs }) {
     { label: "PDF result list, dialog accepted to file written", unit: seconds, get: (r) => r.program.pdf?.acceptedToFileMs },
     { label: "PDF result list, longest frame gap while made", unit: ms, get: (r) => r.program.pdf?.longestBlockMs },
     { label: "PDF result list, peak memory (PSS)", unit: mib, get: (r) => r.program.pdf?.peakMiB },
+    { label: "import of 10,000: file chosen to preview", unit: ms, get: (r) => r.program.import?.readMs },
+    { label: "import of 10,000: longest frame gap while read", unit: ms, get: (r) => r.program.import?.readBlockMs },
+    { label: "import of 10,000: click to success message", unit: ms, get: (r) => r.program.import?.importMs },
+    { label: "import of 10,000: longest frame gap while imported", unit: ms, get: (r) => r.program.import?.importBlockMs },
   ];
 }
 
