@@ -1,4 +1,4 @@
-import { fireEvent, render, screen } from "@testing-library/react";
+import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, test, vi } from "vitest";
 import { Combobox, type ComboboxProps } from "@/components/ui/combobox";
@@ -25,17 +25,32 @@ const optionButton = (label: string) => screen.queryByRole("button", { name: lab
 const createEntry = (text: string) => screen.queryByRole("button", { name: `"${text}"` });
 
 describe("Combobox filtering and the create entry", () => {
-  test("a label that is also part of another label matches exactly: no create entry, Enter does nothing", async () => {
+  test("a label that is also part of other labels matches exactly: no create entry, and Enter chooses it", async () => {
     const onCreateNew = vi.fn();
     const { onChange, user, open } = setup({ onCreateNew });
-    await user.type(await open(), "bogen{Enter}");
+    await user.type(await open(), "bogen");
     expect(optionButton("Blankbogen")).toBeInTheDocument();
     expect(optionButton("Langbogen")).toBeInTheDocument();
     expect(optionButton("Bogen")).toBeInTheDocument();
     expect(optionButton("Compound")).not.toBeInTheDocument();
     expect(createEntry("bogen")).not.toBeInTheDocument();
-    expect(onChange).not.toHaveBeenCalled();
+    await user.keyboard("{Enter}");
+    expect(onChange).toHaveBeenCalledExactlyOnceWith("b4");
     expect(onCreateNew).not.toHaveBeenCalled();
+  });
+
+  // Clubs are free text and distinct by their exact bytes, so two may differ only in case.
+  const clubs = ["SV Talheim", "sv tal", "SV Tal", "SV Tal 2"].map((club) => ({ value: club, label: club }));
+  test.each([
+    ["SV Tal", "SV Tal"],
+    ["sv tal", "sv tal"],
+    ["Sv Tal", "sv tal"],
+    ["SV Talheim", "SV Talheim"],
+    ["sv talh", "SV Talheim"],
+  ])("with free text, Enter on %j among clubs that start alike chooses %j", async (typed, chosen) => {
+    const { onChange, user, open } = setup({ options: clubs, freeText: true });
+    await user.type(await open(), `${typed}{Enter}`);
+    expect(onChange).toHaveBeenCalledExactlyOnceWith(chosen);
   });
 
   test("several partial matches without an exact one: Enter creates from the trimmed text", async () => {
@@ -138,11 +153,16 @@ describe("Combobox trigger", () => {
     expect(screen.getByRole("combobox")).toHaveAttribute("aria-expanded", "false");
   });
 
-  test("closing by Escape keeps the search text for the next opening", async () => {
-    const { user, open } = setup();
+  test("closing by Escape keeps the search text for the next opening, selected, so typing replaces it", async () => {
+    const { onChange, user, open } = setup({ freeText: true });
     await user.type(await open(), "lang");
     await user.keyboard("{Escape}");
-    expect(await open()).toHaveValue("lang");
+    const search = await open();
+    expect(search).toHaveValue("lang");
     expect(optionButton("Compound")).not.toBeInTheDocument();
+    await waitFor(() => expect(search).toHaveFocus());
+    expect([search.selectionStart, search.selectionEnd]).toEqual([0, 4]);
+    await user.keyboard("SV Nord{Enter}");
+    expect(onChange).toHaveBeenCalledExactlyOnceWith("SV Nord");
   });
 });

@@ -32,10 +32,14 @@ export function filterOptions(options: ComboboxOption[], search: string): Combob
   return options.filter((option) => option.label.toLowerCase().includes(needle));
 }
 
-export function hasExactMatch(options: ComboboxOption[], search: string): boolean {
-  if (search === "") return true;
+/**
+ * The option whose label is the search text, ignoring case; one spelt exactly as
+ * typed goes first. "SV Tal" names "SV Tal" even while "SV Talheim" passes the filter too.
+ */
+export function exactOption(options: ComboboxOption[], search: string): ComboboxOption | undefined {
+  if (search === "") return undefined;
   const needle = search.toLowerCase();
-  return options.some((option) => option.label.toLowerCase() === needle);
+  return options.find((option) => option.label === search) ?? options.find((option) => option.label.toLowerCase() === needle);
 }
 
 export function Combobox({
@@ -64,7 +68,14 @@ export function Combobox({
 
   useEffect(() => {
     if (!open) return;
-    const timer = setTimeout(() => searchRef.current?.focus(), FOCUS_DELAY_MS);
+    // A search text kept from the last opening is selected, so typing replaces it;
+    // a field the pointer has put the focus in meanwhile is already being typed into.
+    const timer = setTimeout(() => {
+      const field = searchRef.current;
+      if (!field || document.activeElement === field) return;
+      field.focus();
+      field.select();
+    }, FOCUS_DELAY_MS);
     return () => clearTimeout(timer);
   }, [open]);
 
@@ -72,7 +83,8 @@ export function Combobox({
   const chosenLabel = !hasValue ? undefined : freeText ? value : options.find((option) => option.value === value)?.label;
 
   const filtered = filterOptions(options, search);
-  const exact = hasExactMatch(options, search);
+  const named = exactOption(options, search);
+  const exact = search === "" || named !== undefined;
   const trimmed = search.trim();
   const canCreate = freeText || onCreateNew !== undefined;
   const showCreate = !exact && trimmed !== "" && canCreate;
@@ -109,7 +121,8 @@ export function Combobox({
     if (event.key !== "Enter") return;
     event.preventDefault();
     if (creatingRef.current) return;
-    if (filtered.length === 1) finish(filtered[0].value);
+    if (named) finish(named.value);
+    else if (filtered.length === 1) finish(filtered[0].value);
     else if (!exact && trimmed !== "") void create();
   };
 
