@@ -168,6 +168,33 @@ describe("a new participant", () => {
     expect(created[1]).not.toHaveProperty("age_class_id");
   });
 
+  test("Save & New starts the next participant on its first field, with no search text left in any list", async () => {
+    answerCommands({
+      ...emptyLists,
+      get_countries: () => [country({ id: "c-at" })],
+      get_bow_classes: () => [classRecord({ id: "b-1", name: "Recurve" })],
+      get_age_classes: () => [classRecord({ id: "a-1", name: "Senioren" })],
+      get_distinct_clubs: () => ["SV Tal", "SV Talheim"],
+      create_participant: () => participant(),
+    });
+    const { onSuccess, user } = renderDialog();
+    await loaded();
+    await typeNames(user, "Anna", "Berger");
+    const lists = ["Verein", "Land", "Bogenklasse", "Altersklasse"];
+    // Each list left with Escape keeps what was typed into its search.
+    for (const label of lists) {
+      await user.type(await openChoice(user, label), "xy");
+      await user.keyboard("{Escape}");
+    }
+    await user.click(screen.getByRole("button", { name: "Speichern & Neu" }));
+    await waitFor(() => expect(onSuccess).toHaveBeenCalledTimes(1));
+    expect(screen.getByRole("combobox", { name: "Geschlecht" })).toHaveFocus();
+    for (const label of lists) {
+      expect(await openChoice(user, label)).toHaveValue("");
+      await user.keyboard("{Escape}");
+    }
+  });
+
   test("a failing create keeps the dialog open with its values", async () => {
     answerCommands({
       ...emptyLists,

@@ -88,6 +88,10 @@ export function ParticipantDialog({
   const generation = useRef(0);
   // The values shown when an edited participant was opened, to tell what the user changed.
   const opened = useRef<ParticipantFormValues>(newParticipantValues);
+  // Each participant the form starts on gets its searchable selects anew, with no
+  // search text left from the one before: the dialog stays mounted between them.
+  const [formRound, setFormRound] = useState(0);
+  const firstField = useRef<HTMLButtonElement>(null);
 
   const {
     register,
@@ -103,6 +107,7 @@ export function ParticipantDialog({
   useEffect(() => {
     const current = ++generation.current;
     if (!open) return;
+    setFormRound((round) => round + 1);
     const isCurrent = () => current === generation.current;
     const opening = async () => {
       setLoading(true);
@@ -160,6 +165,9 @@ export function ParticipantDialog({
   const saveAndNew = guarded(async (values) => {
     await store(values);
     reset(carriedOverValues(values));
+    setFormRound((round) => round + 1);
+    // The button pressed is disabled while it saves, which left the focus on the page.
+    firstField.current?.focus();
     onSuccess?.();
     void choices.reloadClubs();
   });
@@ -211,7 +219,7 @@ export function ParticipantDialog({
                 name="gender"
                 render={({ field }) => (
                   <Select value={field.value} onValueChange={field.onChange}>
-                    <SelectTrigger id="gender" className="w-48">
+                    <SelectTrigger id="gender" ref={firstField} className="w-48">
                       <SelectValue placeholder={t("participant.gender")} />
                     </SelectTrigger>
                     <SelectContent>
@@ -247,6 +255,7 @@ export function ParticipantDialog({
                 name="club"
                 render={({ field }) => (
                   <Combobox
+                    key={formRound}
                     id="club"
                     options={choices.options.clubs}
                     value={field.value}
@@ -278,6 +287,7 @@ export function ParticipantDialog({
                   name={choice.name}
                   render={({ field }) => (
                     <Combobox
+                      key={formRound}
                       id={choice.name}
                       options={choice.options}
                       value={field.value}
