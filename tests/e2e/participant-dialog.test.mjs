@@ -1,7 +1,9 @@
 // The participant dialog in the real window: Enter pressed twice at once in a
 // searchable select creates one class (read back from the database), its clear
-// cross sits beside the chevron, and the paid date looks empty when none is
-// stored and shows a stored one in the interface's form.
+// cross sits beside the chevron, the paid date looks empty when none is
+// stored and shows a stored one in the interface's form, and thirty participants
+// entered from the keyboard with Save & New, among clubs that begin alike, are
+// stored with their clubs as typed.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -105,5 +107,70 @@ describe("the participant dialog", () => {
     await screenshot(driver, "participant-dialog-2-stored-date");
     await click(byText("Abbrechen", "button"));
     await dialogClosed();
+  });
+
+  test("thirty participants typed with Save & New keep their clubs as typed, also where one club begins another", async () => {
+    // Each club comes first after those it begins with, so none is taken for a longer one while it is typed.
+    const clubs = ["SV Tal", "SV Talheim", "BSC Berg", "BSC Bergdorf", "Pfeil", "Pfeil & Bogen e.V.", "SV Talheim 2"];
+    const entries = Array.from({ length: 30 }, (_, index) => ({
+      first: `Vorname${index + 1}`,
+      last: `Tastatur ${String(index + 1).padStart(2, "0")}`,
+      club: clubs[index < clubs.length ? index : (index * 5) % clubs.length],
+      // Now and then a search is left with Escape first, its text kept for the next opening.
+      strayText: index % 4 === 3 ? "Tal" : null,
+    }));
+    const focusedId = () => driver.executeScript("return document.activeElement?.id ?? ''");
+    const focusIsOn = (id, what) => driver.wait(async () => (await focusedId()) === id, 15_000, what);
+    const search = By.css('input[placeholder="Verein"]');
+    const openClubs = async () => {
+      await driver.actions().sendKeys(Key.ENTER).perform();
+      await driver.wait(
+        () => driver.executeScript("return document.activeElement?.placeholder === 'Verein'"),
+        15_000,
+        "the club list did not take the focus",
+      );
+      return find(search);
+    };
+
+    await click(byText("Teilnehmer hinzufügen", "button"));
+    await dialogLoaded();
+    for (const [index, entry] of entries.entries()) {
+      await focusIsOn("gender", `participant ${index + 1} did not start on the gender field`);
+      await driver.actions().sendKeys(Key.TAB, entry.first, Key.TAB, entry.last, Key.TAB).perform();
+      await focusIsOn("club", "Tab did not reach the club");
+      if (entry.strayText) {
+        await (await openClubs()).sendKeys(entry.strayText, Key.ESCAPE);
+        await focusIsOn("club", "Escape did not give the focus back to the club");
+        const reopened = await openClubs();
+        assert.equal(await reopened.getAttribute("value"), entry.strayText);
+        const selected = await driver.executeScript("const f = document.activeElement; return [f.selectionStart, f.selectionEnd];");
+        assert.deepEqual(selected, [0, entry.strayText.length]);
+        if (index === 3) await screenshot(driver, "participant-dialog-3-kept-search");
+        await driver.actions().sendKeys(entry.club, Key.ENTER).perform();
+      } else {
+        await openClubs();
+        await driver.actions().sendKeys(entry.club, Key.ENTER).perform();
+      }
+      await driver.wait(async () => (await triggerText("club")) === entry.club, 15_000, `${entry.last}: ${entry.club} was not chosen`);
+      const saveAndNew = await find(byText("Speichern & Neu", "button"));
+      await driver.executeScript("arguments[0].focus()", saveAndNew);
+      await driver.actions().sendKeys(Key.ENTER).perform();
+      await driver.wait(
+        async () => (await (await find(By.id("first_name"))).getAttribute("value")) === "",
+        15_000,
+        `${entry.last} was not saved`,
+      );
+    }
+    await focusIsOn("gender", "the last Save & New left the focus elsewhere");
+    await screenshot(driver, "participant-dialog-4-after-save-and-new");
+    await click(byText("Abbrechen", "button"));
+    await dialogClosed();
+
+    const stored = await command("get_participants", { tournamentId });
+    const clubOf = new Map(stored.map((participant) => [participant.last_name, participant.club]));
+    assert.deepEqual(
+      entries.map((entry) => [entry.last, clubOf.get(entry.last)]),
+      entries.map((entry) => [entry.last, entry.club]),
+    );
   });
 });
