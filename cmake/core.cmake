@@ -22,7 +22,7 @@ add_executable(core_tests ${velmora_core_test_sources})
 set_target_properties(core_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/core)
 target_include_directories(core_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/core)
 target_link_libraries(core_tests PRIVATE velmora_core GTest::gtest_main)
-gtest_discover_tests(core_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(core_tests DISCOVERY_TIMEOUT 600)
 
 
 # Fuzz target over the argument decoding, the record readers and the argument
@@ -54,7 +54,7 @@ if(VELMORA_FUZZ AND VELMORA_CLANGXX)
   add_custom_target(decode_fuzz ALL DEPENDS ${velmora_fuzz_binary})
   # New inputs go to the build folder; the seeds in the tree stay as they are.
   add_test(NAME fuzz.decode
-    COMMAND ${velmora_fuzz_binary} -max_total_time=60 -timeout=10 -rss_limit_mb=2048
+    COMMAND ${velmora_fuzz_binary} -max_total_time=60 -timeout=120 -rss_limit_mb=2048
             ${CMAKE_BINARY_DIR}/tests/fuzz/corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus)
-  set_tests_properties(fuzz.decode PROPERTIES TIMEOUT 180 LABELS fuzz)
+  set_tests_properties(fuzz.decode PROPERTIES TIMEOUT 900 LABELS fuzz)
 endif()

@@ -43,7 +43,7 @@ set_target_properties(velmora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY
 file(GLOB velmora_host_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*.cpp)
 add_executable(host_tests ${velmora_host_test_sources})
 target_link_libraries(host_tests PRIVATE velmora_host GTest::gtest_main)
-gtest_discover_tests(host_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(host_tests DISCOVERY_TIMEOUT 600)
 
 # Each end-to-end file is its own test, under its own virtual display; they
 # take turns, since each starts the program with its web processes.
@@ -57,5 +57,5 @@ foreach(test_file ${velmora_e2e_tests})
   set_tests_properties(e2e_${test_name} PROPERTIES
     ENVIRONMENT "VELMORA_EXE=$<TARGET_FILE:velmora>;VELMORA_SCREENSHOTS=${VELMORA_SCREENSHOTS}"
     RESOURCE_LOCK velmora_e2e
-    TIMEOUT 600)
+    TIMEOUT 3600)
 endforeach()

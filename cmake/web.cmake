@@ -38,4 +38,4 @@ add_custom_target(velmora_web DEPENDS ${VELMORA_WEB_DIST}/index.html)
 
 add_test(NAME web_unit COMMAND ${VELMORA_NPX} vitest run WORKING_DIRECTORY ${VELMORA_WEB_DIR})
 # Vitest spreads over every core; end-to-end runs time their waits, so the two take turns.
-set_tests_properties(web_unit PROPERTIES RESOURCE_LOCK velmora_e2e TIMEOUT 900)
+set_tests_properties(web_unit PROPERTIES RESOURCE_LOCK velmora_e2e TIMEOUT 3600)

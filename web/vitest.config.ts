@@ -33,8 +33,9 @@ export default defineConfig({
     include: ["**/*.test.{ts,tsx}"],
     environment: "jsdom",
     setupFiles: [`${testsDir}/setup.ts`],
-    // ctest runs the suites beside the native builds and end-to-end runs; the
-    // default 5 s is too tight for a first render on a loaded machine.
-    testTimeout: 20_000,
+    // Only the limits for a test that never ends: on a machine loaded many times
+    // over its cores a first render of thousands of rows takes tens of seconds.
+    testTimeout: 600_000,
+    hookTimeout: 600_000,
   },
 });

@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
-import { createActiveTournament, origin, pageSteps, screenshot, startApp, succeed, waitForBoot } from "./harness.mjs";
+import { WAIT_MS, createActiveTournament, origin, pageSteps, screenshot, startApp, succeed, waitForBoot } from "./harness.mjs";
 
 const tournament = {
   name: "3D Waldturnier Musterstadt 2026",
@@ -19,7 +19,7 @@ const tournament = {
 async function loadAt(driver, path) {
   await driver.get(`${origin}${path}`);
   await waitForBoot(driver);
-  await driver.wait(async () => (await driver.findElements(By.css("aside, h1"))).length > 0, 15_000, `no screen at ${path}`);
+  await driver.wait(async () => (await driver.findElements(By.css("aside, h1"))).length > 0, WAIT_MS, `no screen at ${path}`);
 }
 
 const sidebarState = (driver) =>
@@ -37,7 +37,7 @@ const sidebarState = (driver) =>
 
 // The version line fills in once the platform's answer arrives.
 const waitForVersion = (driver) =>
-  driver.wait(async () => (await sidebarState(driver)).text.includes("Velmorav1.0.7"), 5_000, "no version line");
+  driver.wait(async () => (await sidebarState(driver)).text.includes("Velmorav1.0.7"), WAIT_MS, "no version line");
 
 async function waitForWidths(driver, width) {
   await driver.wait(
@@ -45,7 +45,7 @@ async function waitForWidths(driver, width) {
       const state = await sidebarState(driver);
       return state.sidebarWidth === width && state.mainMargin === width;
     },
-    5_000,
+    WAIT_MS,
     `the sidebar and the main area did not settle at ${width} px`,
   );
 }
@@ -60,7 +60,7 @@ describe("frame on an empty database", () => {
   });
 
   test("the boot hands over to the wizard, full screen without the sidebar", async () => {
-    await app.driver.wait(async () => (await app.driver.findElements(By.css("h1, h2, h3"))).length > 0, 15_000);
+    await app.driver.wait(async () => (await app.driver.findElements(By.css("h1, h2, h3"))).length > 0, WAIT_MS);
     const state = await sidebarState(app.driver);
     assert.equal(state.sidebarWidth, null);
     assert.equal(await app.driver.executeScript("return document.body.innerText.includes('Velmora ...')"), false);
@@ -155,7 +155,7 @@ describe("frame with a tournament", () => {
     };
 
     await helpButton().click();
-    await driver.wait(async () => (await driver.getAllWindowHandles()).length === 2, 10_000, "no guide window");
+    await driver.wait(async () => (await driver.getAllWindowHandles()).length === 2, WAIT_MS, "no guide window");
     assert.deepEqual(await succeed(driver, "plugin:window|get_all_windows"), ["main", "help"]);
     assert.equal(await succeed(driver, "plugin:window|title", { label: "help" }), "User Guide – Velmora");
     const guide = (await driver.getAllWindowHandles()).find((handle) => handle !== main);
@@ -163,7 +163,7 @@ describe("frame with a tournament", () => {
     await driver.switchTo().window(guide);
     await driver.wait(
       () => driver.executeScript("return document.readyState === 'complete' && document.body.className === 'lang-en'"),
-      10_000,
+      WAIT_MS,
       "the guide did not open in English",
     );
     assert.equal(await driver.getCurrentUrl(), `${origin}/help/index.html?lang=en`);
@@ -171,9 +171,9 @@ describe("frame with a tournament", () => {
     await driver.switchTo().window(main);
 
     await succeed(driver, "plugin:window|set_focus", { label: "main" });
-    await driver.wait(async () => !(await guideHasFocus(guide)), 5_000, "the main window did not take the focus");
+    await driver.wait(async () => !(await guideHasFocus(guide)), WAIT_MS, "the main window did not take the focus");
     await helpButton().click();
-    await driver.wait(() => guideHasFocus(guide), 5_000, "the open guide was not brought to the front");
+    await driver.wait(() => guideHasFocus(guide), WAIT_MS, "the open guide was not brought to the front");
     assert.deepEqual(await succeed(driver, "plugin:window|get_all_windows"), ["main", "help"]);
     assert.equal((await driver.getAllWindowHandles()).length, 2);
   });

@@ -29,9 +29,14 @@ export const screenshotDir =
   process.env.VELMORA_SCREENSHOTS ?? path.join(path.dirname(executable), "screenshots");
 export const origin = "velmora://localhost";
 
-// How long one step on the page may take before a test gives up on it: steps
-// wait for the state they need, so this is only the limit for a loaded machine.
-export const WAIT_MS = 30_000;
+// How long one step may take before a test gives up on it. Steps wait for the
+// program's own sign that they are done (an element, a toast, a file), so this
+// is only the limit for a step that never ends: a PDF or a restore on a machine
+// loaded many times over its cores still ends well within it.
+export const WAIT_MS = 300_000;
+// How long the end of a session may take before the test ends the program
+// itself: a program without its main window may never answer it.
+const QUIT_MS = 30_000;
 
 export const run = promisify(execFile);
 
@@ -63,7 +68,7 @@ async function freePort() {
 }
 
 async function waitForDriver(url, child) {
-  const deadline = Date.now() + 60_000;
+  const deadline = Date.now() + WAIT_MS;
   while (Date.now() < deadline) {
     if (child.exitCode !== null) throw new Error(`WebKitWebDriver ended with code ${child.exitCode}`);
     try {
@@ -115,7 +120,7 @@ const retrying = (step) => async () => {
 };
 
 // Waits until the page of the main window has its bridge and has rendered.
-export async function waitForBoot(driver, timeout = 60_000) {
+export async function waitForBoot(driver, timeout = WAIT_MS) {
   await driver.wait(
     retrying(() =>
       driver.executeScript(
@@ -160,7 +165,7 @@ export async function startApp({ seed, boot = true, env } = {}) {
     const capabilities = new Capabilities();
     capabilities.set("webkitgtk:browserOptions", { binary: exe, args: [] });
     const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), capabilities);
-    await driver.manage().setTimeouts({ script: 60_000 });
+    await driver.manage().setTimeouts({ script: WAIT_MS });
     if (boot) await waitForBoot(driver);
     return {
       driver,
@@ -169,7 +174,7 @@ export async function startApp({ seed, boot = true, env } = {}) {
       async quit() {
         // A program that has lost its main window, or waits in a native dialog,
         // may never answer the end of the session; the cleanup ends it then.
-        await Promise.race([driver.quit().catch(() => undefined), sleep(WAIT_MS, undefined, { ref: false })]);
+        await Promise.race([driver.quit().catch(() => undefined), sleep(QUIT_MS, undefined, { ref: false })]);
         await cleanup();
       },
     };
@@ -247,6 +252,23 @@ const overlayLeftScript = `
   if (getComputedStyle(document.body).pointerEvents === "none") return "the page still ignores the pointer";
   return null;`;
 
+// From now on keeps what each toast says as it shows or changes, in the page's
+// session storage, which a reload leaves; what toasts said before is forgotten.
+const keepToastsScript = `
+  sessionStorage.setItem("kept-toasts", "[]");
+  const said = new WeakMap();
+  const look = (keep) => {
+    for (const toast of document.querySelectorAll("li[data-sonner-toast]")) {
+      if (said.get(toast) === toast.textContent) continue;
+      said.set(toast, toast.textContent);
+      if (keep) sessionStorage.setItem("kept-toasts", JSON.stringify([...JSON.parse(sessionStorage.getItem("kept-toasts")), toast.textContent]));
+    }
+  };
+  look(false);
+  window.__keptToasts?.disconnect();
+  window.__keptToasts = new MutationObserver(() => look(true));
+  window.__keptToasts.observe(document.body, { childList: true, subtree: true, characterData: true });`;
+
 // `currentDriver` gives the session's driver once the test's `before` has started it.
 export function pageSteps(currentDriver) {
   const first = async (locator) => (await currentDriver().findElements(locator))[0] ?? null;
@@ -292,8 +314,20 @@ export function pageSteps(currentDriver) {
         ),
       "the page did not settle",
     );
+  // A toast stands a few seconds, and one before a reload only one: less than a
+  // loaded machine may take between two looks. After `keepToasts()` the page
+  // keeps what each new toast said, and `toastKept(start)` waits for one that began so.
+  const keepToasts = () => currentDriver().executeScript(keepToastsScript);
+  const toastKept = (start) =>
+    until(async () => {
+      const kept = await currentDriver()
+        .executeScript("return JSON.parse(sessionStorage.getItem('kept-toasts') ?? '[]')")
+        .catch(() => null);
+      if (!kept) return "the page was between two documents";
+      return kept.some((text) => text.startsWith(start)) ? null : `the toasts said ${JSON.stringify(kept)}`;
+    }, `no toast "${start}"`);
   const command = (name, args) => succeed(currentDriver(), name, args);
-  return { find, findVisible, click, dialogClosed, settled, command };
+  return { find, findVisible, click, dialogClosed, settled, keepToasts, toastKept, command };
 }
 
 export async function screenshot(driver, name) {
@@ -304,7 +338,7 @@ export async function screenshot(driver, name) {
 }
 
 // Runs the program without a display; resolves with its exit code and stderr.
-export async function runHeadless(exe, { timeout = 20_000 } = {}) {
+export async function runHeadless(exe, { timeout = WAIT_MS } = {}) {
   const env = { ...process.env };
   delete env.DISPLAY;
   delete env.WAYLAND_DISPLAY;

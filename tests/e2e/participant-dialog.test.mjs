@@ -9,6 +9,7 @@ import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { By, Key } from "selenium-webdriver";
 import {
+  WAIT_MS,
   byText,
   createActiveTournament,
   demoTournament,
@@ -66,7 +67,7 @@ describe("the participant dialog", () => {
       if ((await trigger.getAttribute("aria-expanded")) !== "true") await click(By.id("age_class_id"));
       const search = await findVisible(By.css('input[placeholder="Altersklasse"]'));
       await search.sendKeys(name, Key.ENTER, Key.ENTER);
-      await driver.wait(async () => (await triggerText("age_class_id")) === name, 15_000, `${name} was not chosen`);
+      await driver.wait(async () => (await triggerText("age_class_id")) === name, WAIT_MS, `${name} was not chosen`);
     }
     const ageClasses = await command("get_age_classes", { tournamentId });
     assert.deepEqual(ageClasses.map((entry) => entry.name), names);

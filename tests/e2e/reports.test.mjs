@@ -19,7 +19,6 @@ import {
   screenshot,
   screenshotDir,
   startApp,
-  startsWith,
   waitForBoot,
 } from "./harness.mjs";
 import { acceptProposedFile, canAnswerDialogs } from "./native-dialogs.mjs";
@@ -30,7 +29,7 @@ describe("reports of the demo tournament", () => {
   let driver;
   let tournamentId;
 
-  const { find, findVisible, click, settled, command } = pageSteps(() => driver);
+  const { find, findVisible, click, settled, keepToasts, toastKept, command } = pageSteps(() => driver);
   const count = async (css) => (await driver.findElements(By.css(css))).length;
 
   // The entry rows each group table has drawn, in page order.
@@ -190,16 +189,17 @@ describe("reports of the demo tournament", () => {
 
   test("the result list and a group's certificates are written where the save dialog proposes them", async (context) => {
     if (!(await canAnswerDialogs(context))) return;
+    await keepToasts();
     await click(byText("PDF", "button"));
     const report = await command("generate_report", { tournamentId, reportType: "overall" });
     const [group] = report.groups;
     await acceptSaveDialog(`Urkunden_${group.bow_class}_${group.age_class}_${group.gender}.pdf`);
-    await findVisible(startsWith("Urkunden PDF gespeichert: "));
+    await toastKept("Urkunden PDF gespeichert: ");
 
     await click(byText("Gesamtauswertung", "button[@role='tab']"));
     await click(byText("PDF Export", "button"));
     await acceptSaveDialog("Gesamtauswertung_3D Waldturnier 2026.pdf");
-    await findVisible(startsWith("PDF gespeichert: "));
+    await toastKept("PDF gespeichert: ");
     await screenshot(driver, "reports-7-pdf-saved");
   });
 
@@ -226,9 +226,10 @@ describe("reports of the demo tournament", () => {
       const cards = await driver.findElements(By.css("[data-testid=certificate-group]"));
       return cards.length === report.groups.length && (await cards[index].getText()).includes(long.last_name) && cards[index];
     }, WAIT_MS);
+    await keepToasts();
     await card.findElement(By.css("button")).click();
     const file = await acceptSaveDialog(`Urkunden_${group.bow_class}_${group.age_class}_${group.gender}.pdf`, "reports-pdf-urkunden-long-name");
-    await findVisible(startsWith("Urkunden PDF gespeichert: "));
+    await toastKept("Urkunden PDF gespeichert: ");
 
     const { stdout } = await run("pdfinfo", [file]);
     assert.equal(Number(stdout.match(/^Pages:\s+(\d+)/m)[1]), Math.min(3, group.entries.length));

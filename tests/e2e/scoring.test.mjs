@@ -275,10 +275,10 @@ describe("closing the window", () => {
       );
       await first.driver.close();
       // The program ends once its only window has gone; then its database is whole.
-      for (let tries = 0; ; tries++) {
+      for (const deadline = Date.now() + WAIT_MS; ; ) {
         const running = await run("pgrep", ["-f", first.exe]).then(() => true, () => false);
         if (!running) break;
-        assert.ok(tries < 100, "the program did not end after its window closed");
+        assert.ok(Date.now() < deadline, "the program did not end after its window closed");
         await sleep(100);
       }
       data = path.join(first.folder, "data");

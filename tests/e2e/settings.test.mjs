@@ -25,7 +25,7 @@ describe("settings page", () => {
   let app;
   let driver;
 
-  const { find, findVisible, click, settled, command } = pageSteps(() => driver);
+  const { find, findVisible, click, settled, keepToasts, toastKept, command } = pageSteps(() => driver);
 
   async function openSettings() {
     await driver.get(`${origin}/settings`);
@@ -105,6 +105,9 @@ describe("settings page", () => {
     await command("create_tournament", { data: tournament("Nach der Sicherung") });
     assert.equal((await command("get_tournaments")).length, 2);
 
+    await keepToasts();
+    // A reload drops this mark with the page.
+    await driver.executeScript("window.__beforeRestore = true");
     await click(byText("Restore Backup", "button"));
     await chooseFile("Restore Backup", backupFile);
 
@@ -112,17 +115,17 @@ describe("settings page", () => {
     await screenCapture("settings-7-restore-question");
     await answerYes(question);
 
-    await toast("Backup restored successfully. The application will reload.");
-    await screenshot(driver, "settings-8-restored");
+    await toastKept("Backup restored successfully. The application will reload.");
     await driver.wait(async () => {
       try {
-        return (await driver.findElements(By.xpath("//li[@data-sonner-toast]"))).length === 0;
+        return await driver.executeScript("return window.__beforeRestore !== true");
       } catch {
         return false;
       }
     }, WAIT_MS, "the interface did not reload");
     await waitForBoot(driver);
     await findVisible(byText("Settings", "h1"));
+    await screenshot(driver, "settings-8-restored");
     const names = (await command("get_tournaments")).map((entry) => entry.name);
     assert.deepEqual(names, ["Frühjahrsturnier 2026"]);
     const leftBeside = await readdir(path.join(app.folder, "data"));

@@ -96,7 +96,7 @@ describe("boot", () => {
     expect(within(sidebar).getByText("Waldturnier 2026")).toBeInTheDocument();
     expect(await within(sidebar).findByText("v1.0.7")).toBeInTheDocument();
     // The page is its own chunk; its first import in the test runner takes a while.
-    const heading = await screen.findByRole("heading", { level: 1, name: "Participant Management" }, { timeout: 15_000 });
+    const heading = await screen.findByRole("heading", { level: 1, name: "Participant Management" });
     expect(heading).toBeInTheDocument();
   });
 

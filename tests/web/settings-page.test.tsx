@@ -276,10 +276,14 @@ describe("restore", () => {
 
   test("after a warning question it restores, confirms, and reloads 1000 ms later", async () => {
     restoreAnswers({ restore_backup: () => null });
+    // Each moment is taken as it happens, so a slow machine can only widen the gap.
+    const moments = { toast: Infinity, reload: -Infinity };
+    vi.mocked(toast.success).mockImplementationOnce(() => (moments.toast = performance.now()));
+    vi.mocked(reloadInterface).mockImplementationOnce(() => void (moments.reload = performance.now()));
     await clickRestore();
-    await waitFor(() =>
-      expect(toast.success).toHaveBeenCalledWith("Backup erfolgreich wiederhergestellt. Die Anwendung wird neu geladen."),
-    );
+    await waitFor(() => expect(reloadInterface).toHaveBeenCalledTimes(1));
+    expect(toast.success).toHaveBeenCalledWith("Backup erfolgreich wiederhergestellt. Die Anwendung wird neu geladen.");
+    expect(moments.reload - moments.toast).toBeGreaterThanOrEqual(990);
     expect(callsOf("plugin:dialog|open")[0]).toEqual({
       options: { title: "Backup wiederherstellen", filters: [{ name: "SQLite Database", extensions: ["db"] }] },
     });
@@ -291,8 +295,6 @@ describe("restore", () => {
       },
     ]);
     expect(callsOf("restore_backup")).toEqual([{ path: "/media/stick/alt.db" }]);
-    expect(reloadInterface).not.toHaveBeenCalled();
-    await waitFor(() => expect(reloadInterface).toHaveBeenCalledTimes(1), { timeout: 3000 });
   });
 
   test.each([

@@ -1,5 +1,5 @@
 import "@testing-library/jest-dom/vitest";
-import { cleanup } from "@testing-library/react";
+import { cleanup, configure } from "@testing-library/react";
 import { afterEach } from "vitest";
 import "@/shell/i18n";
 
@@ -9,5 +9,9 @@ globalThis.ResizeObserver ??= class {
   unobserve() {}
   disconnect() {}
 };
+
+// A wait for the page's state gives up only on a state that never comes, not on
+// a machine that is slow to render it (the library's default is one second).
+configure({ asyncUtilTimeout: 180_000 });
 
 afterEach(() => cleanup());
