@@ -86,12 +86,13 @@ export function useRowSaves({ participants, readAt, editing, holdSaves, onSaved 
       const shown = drafts.current.get(id);
       if (shown && ((savesUnderWay.current.get(id) ?? 0) > 0 || readAt < (storedAt.current.get(id) ?? 0))) continue;
       const stored = draftOf(participant);
-      const own = new Set(unsaved.current.get(id));
-      if (shown && edited?.id === id && !own.has(edited.field)) {
-        heldBack.current = shown[edited.field] === stored[edited.field] ? null : { ...edited, text: stored[edited.field] };
-        own.add(edited.field);
+      const own = unsaved.current.get(id);
+      if (shown) for (const field of own ?? []) stored[field] = shown[field];
+      if (shown && edited?.id === id && !own?.has(edited.field)) {
+        const { field } = edited;
+        heldBack.current = shown[field] === stored[field] ? null : { ...edited, text: stored[field] };
+        stored[field] = shown[field];
       }
-      if (shown) for (const field of own) stored[field] = shown[field];
       if (!shown || !sameDraft(shown, stored)) drafts.current.set(id, stored);
     }
     redraw();
