@@ -121,13 +121,13 @@ describe("the participant dialog", () => {
       strayText: index % 4 === 3 ? "Tal" : null,
     }));
     const focusedId = () => driver.executeScript("return document.activeElement?.id ?? ''");
-    const focusIsOn = (id, what) => driver.wait(async () => (await focusedId()) === id, 15_000, what);
+    const focusIsOn = (id, what) => driver.wait(async () => (await focusedId()) === id, WAIT_MS, what);
     const search = By.css('input[placeholder="Verein"]');
     const openClubs = async () => {
       await driver.actions().sendKeys(Key.ENTER).perform();
       await driver.wait(
         () => driver.executeScript("return document.activeElement?.placeholder === 'Verein'"),
-        15_000,
+        WAIT_MS,
         "the club list did not take the focus",
       );
       return find(search);
@@ -152,13 +152,13 @@ describe("the participant dialog", () => {
         await openClubs();
         await driver.actions().sendKeys(entry.club, Key.ENTER).perform();
       }
-      await driver.wait(async () => (await triggerText("club")) === entry.club, 15_000, `${entry.last}: ${entry.club} was not chosen`);
+      await driver.wait(async () => (await triggerText("club")) === entry.club, WAIT_MS, `${entry.last}: ${entry.club} was not chosen`);
       const saveAndNew = await find(byText("Speichern & Neu", "button"));
       await driver.executeScript("arguments[0].focus()", saveAndNew);
       await driver.actions().sendKeys(Key.ENTER).perform();
       await driver.wait(
         async () => (await (await find(By.id("first_name"))).getAttribute("value")) === "",
-        15_000,
+        WAIT_MS,
         `${entry.last} was not saved`,
       );
     }
