@@ -45,6 +45,10 @@ add_executable(host_tests ${velmora_host_test_sources})
 target_link_libraries(host_tests PRIVATE velmora_host GTest::gtest_main)
 gtest_discover_tests(host_tests DISCOVERY_TIMEOUT 600)
 
+# Prints a page saved by an end-to-end test through WebKit's print operation to a PDF.
+add_executable(print_page ${CMAKE_SOURCE_DIR}/tests/print/print_page.cpp)
+target_link_libraries(print_page PRIVATE velmora_host)
+
 # Each end-to-end file is its own test, under its own virtual display; they
 # take turns, since each starts the program with its web processes.
 set(VELMORA_SCREENSHOTS ${CMAKE_BINARY_DIR}/screenshots)
@@ -55,7 +59,7 @@ foreach(test_file ${velmora_e2e_tests})
     COMMAND ${VELMORA_XVFB_RUN} -a -s "-screen 0 1920x1080x24" ${VELMORA_NODE} --test ${test_file}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
   set_tests_properties(e2e_${test_name} PROPERTIES
-    ENVIRONMENT "VELMORA_EXE=$<TARGET_FILE:velmora>;VELMORA_SCREENSHOTS=${VELMORA_SCREENSHOTS}"
+    ENVIRONMENT "VELMORA_EXE=$<TARGET_FILE:velmora>;VELMORA_PRINT_PAGE=$<TARGET_FILE:print_page>;VELMORA_SCREENSHOTS=${VELMORA_SCREENSHOTS}"
     RESOURCE_LOCK velmora_e2e
     TIMEOUT 3600)
 endforeach()

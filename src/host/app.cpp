@@ -8,6 +8,7 @@
 
 #include "host/asset_protocol.hpp"
 #include "host/bridge.hpp"
+#include "host/print_setup.hpp"
 #include "host/scheme_response.hpp"
 
 namespace app_lib::host {
@@ -63,6 +64,15 @@ gboolean on_close_wait_over(gpointer data) {
     std::unique_ptr<SharedClose> pending(static_cast<SharedClose*>(data));
     (*pending)->finish();
     return G_SOURCE_REMOVE;
+}
+
+// The print dialog opens on the paper and margins the print rules are made for;
+// the user may still choose others there.
+gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer) {
+    webkit_print_operation_set_page_setup(operation, printout_page_setup().get());
+    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr);
+    return TRUE;
 }
 
 }  // namespace
@@ -124,6 +134,7 @@ Result<void> App::open_window(const manifest::WindowSpec& spec) {
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(view, "create", G_CALLBACK(on_create), this);
     g_signal_connect(view, "close", G_CALLBACK(on_view_close), this);
+    g_signal_connect(view, "print", G_CALLBACK(on_print), nullptr);
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), this);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
     windows_.push_back({spec.label, window, view});

@@ -261,8 +261,8 @@ describe("reports of the demo tournament", () => {
     await driver.executeScript("window.dispatchEvent(new Event('beforeprint'))");
     const report = await command("generate_report", { tournamentId, reportType: "overall" });
     assert.deepEqual(await rowsPerGroup(), entriesPerGroup(report));
-    // The width of A4 inside its margins, 180 mm (680 CSS pixels): every column stays inside its card.
-    await driver.executeScript("document.querySelector('main').style.width = '680px'");
+    // The width WebKit lays A4 inside its margins out at (638 CSS pixels): every column stays inside its card.
+    await driver.executeScript("document.querySelector('main').style.width = '638px'");
     // The main area's margin and the badges' colours change with a transition.
     await settled();
     const state = await driver.executeScript(`

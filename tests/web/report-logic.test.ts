@@ -5,6 +5,7 @@ import { certificatesFileName, resultListFileName } from "@/pages/reports/file-n
 import { createFlagImageCache } from "@/pages/reports/flag-images";
 import { formatGroupTitle } from "@/pages/reports/group-title";
 import { addReportPiece, reportPieces } from "@/pages/reports/pdf/report-pieces";
+import { planPrintedPages } from "@/pages/reports/printed-pages";
 import { rankedGroup, reportData, reportEntry, reportGroup } from "./report-fixture";
 
 describe("group titles and file names", () => {
@@ -111,5 +112,22 @@ describe("flag images", () => {
       "/flags/zz.png",
       "/flags/zz.png",
     ]);
+  });
+});
+
+describe("printed pages", () => {
+  // Pages of 100, groups with a head of 10, rows of 10 unless told, a gap of 5 below each group.
+  const group = (rows: number, height = 10) => ({ head: 10, rows: Array<number>(rows).fill(height), gap: 5 });
+  const block = (start: number, end: number, newPage: boolean) => ({ start, end, newPage });
+
+  test.each([
+    ["groups that fit where they are stay whole", 0, [group(3), group(4)], [[block(0, 3, false)], [block(0, 4, false)]]],
+    // The second fits no more under the first: the engine moves it whole, and the third finds no room under it.
+    ["a group that fits a page is never split", 0, [group(6), group(8), group(12)], [[block(0, 6, false)], [block(0, 8, false)], [block(0, 9, true), block(9, 12, true)]]],
+    ["a long group fills the rest of the page, then each page anew", 30, [group(25)], [[block(0, 6, false), block(6, 15, true), block(15, 24, true), block(24, 25, true)]]],
+    ["a title never stands with fewer than three rows at a page foot", 62, [group(20)], [[block(0, 9, true), block(9, 18, true), block(18, 20, true)]]],
+    ["a row taller than a page goes alone", 0, [{ head: 10, rows: [20, 150, 20], gap: 0 }], [[block(0, 1, false), block(1, 2, true), block(2, 3, true)]]],
+  ])("%s", (_, top, groups, blocks) => {
+    expect(planPrintedPages(top, groups, 100)).toEqual(blocks);
   });
 });

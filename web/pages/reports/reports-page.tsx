@@ -46,7 +46,8 @@ export function ReportsPage() {
   return (
     <div>
       <PageHeader title={t("report.title")} />
-      <div className="space-y-6 p-6">
+      {/* On paper the results take the page's whole width, which the printout is laid out for. */}
+      <div className="space-y-6 p-6 print:space-y-0 print:p-0">
         <div className="no-print flex flex-wrap items-center justify-between gap-4">
           <div className="flex flex-wrap gap-2">
             {reportTypeButtons.map(({ type, icon: Icon }) => (
@@ -101,7 +102,7 @@ export function ReportsPage() {
               {t("report.certificate")}
             </TabsTrigger>
           </TabsList>
-          <TabsContent value="results">
+          <TabsContent value="results" className="print:mt-0">
             <ResultsTab report={report} reportTypeLabel={reportTypeLabel} showFlags={showFlags} printing={printing} />
           </TabsContent>
           <TabsContent value="charts">

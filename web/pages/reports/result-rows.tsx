@@ -12,6 +12,34 @@ export const numberColumns = [
   { key: "scoring.score18sR2", field: "count_18s_r2" },
 ] as const;
 
+// One set of widths for every group's table, so that the columns line up from group
+// to group. On the screen the narrow columns are as wide as their heads and the names
+// share the rest; on paper the ten columns share the page's width.
+const columnWidths = [
+  { screen: "3.5rem", paper: "5.5%" },
+  { screen: undefined, paper: "19%" },
+  { screen: undefined, paper: "13.5%" },
+  { screen: undefined, paper: "17.5%" },
+  { screen: "6rem", paper: "13.5%" },
+  ...numberColumns.map(() => ({ screen: "4.25rem", paper: "6%" })),
+  { screen: "4rem", paper: "7%" },
+];
+
+export function ResultColumns({ printing }: { printing: boolean }) {
+  return (
+    <colgroup>
+      {columnWidths.map((width, index) => (
+        <col key={index} style={{ width: printing ? width.paper : width.screen }} />
+      ))}
+    </colgroup>
+  );
+}
+
+// Lines break between words, and inside a word only where it alone is wider than its
+// column; a number never breaks.
+const textCell = "wrap-break-word";
+const numberCell = "whitespace-nowrap text-right";
+
 // A row of one line; taller rows are measured as they are drawn.
 const rowHeight = 37;
 
@@ -25,22 +53,21 @@ interface EntryRowProps {
 const EntryRow = memo(function EntryRow({ entry, showFlags, index, ref }: EntryRowProps) {
   return (
     <TableRow ref={ref} data-index={index}>
-      <TableCell className="font-bold">{entry.placement}.</TableCell>
-      <TableCell className="font-medium">{entry.last_name}</TableCell>
-      <TableCell>{entry.first_name}</TableCell>
-      <TableCell>{entry.club}</TableCell>
-      <TableCell>
-        <span className="inline-flex items-center gap-2">
-          {showFlags && <FlagImage code={entry.country_flag_code} />}
-          {countryText(entry)}
-        </span>
+      <TableCell className="whitespace-nowrap font-bold">{entry.placement}.</TableCell>
+      <TableCell className={`${textCell} font-medium`}>{entry.last_name}</TableCell>
+      <TableCell className={textCell}>{entry.first_name}</TableCell>
+      <TableCell className={textCell}>{entry.club}</TableCell>
+      <TableCell className={textCell}>
+        {/* Inline, not in a flex box, so that a long country name wraps like the names. */}
+        {showFlags && <FlagImage code={entry.country_flag_code} className="mr-2 align-middle" />}
+        {countryText(entry)}
       </TableCell>
       {numberColumns.map((column) => (
-        <TableCell key={column.field} className="text-right">
+        <TableCell key={column.field} className={numberCell}>
           {entry[column.field]}
         </TableCell>
       ))}
-      <TableCell className="text-right font-bold">{entry.score_total}</TableCell>
+      <TableCell className={`${numberCell} font-bold`}>{entry.score_total}</TableCell>
     </TableRow>
   );
 });

@@ -1,12 +1,14 @@
-import { memo } from "react";
+import { memo, useLayoutEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ReportData, ReportGroup } from "@/api/types";
 import { Badge } from "@/components/ui/badge";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
+import { mergeClassNames } from "@/components/ui/merge-class-names";
 import { Table, TableHead, TableHeader, TableRow } from "@/components/ui/table";
 import { formatDisplayDate } from "@/shell/format-date";
 import { formatGroupTitle } from "./group-title";
-import { numberColumns, ResultRows } from "./result-rows";
+import { type PrintedBlock, type PrintedGroup, planPrintedPages } from "./printed-pages";
+import { numberColumns, ResultColumns, ResultRows } from "./result-rows";
 
 function ReportHeaderCard({ report, reportTypeLabel }: { report: ReportData; reportTypeLabel: string }) {
   const { t } = useTranslation();
@@ -35,15 +37,12 @@ function ReportHeaderCard({ report, reportTypeLabel }: { report: ReportData; rep
   );
 }
 
-// Rows printed in one block with the group's title and column heads.
-const rowsWithHead = 3;
-
 function ColumnHeads() {
   const { t } = useTranslation();
   return (
     <TableHeader>
       <TableRow>
-        <TableHead className="w-12">{t("scoring.rank")}</TableHead>
+        <TableHead>{t("scoring.rank")}</TableHead>
         <TableHead>{t("participant.lastName")}</TableHead>
         <TableHead>{t("participant.firstName")}</TableHead>
         <TableHead>{t("participant.club")}</TableHead>
@@ -59,54 +58,73 @@ function ColumnHeads() {
   );
 }
 
-function GroupTable({ group, showFlags, printing }: { group: ReportGroup; showFlags: boolean; printing: boolean }) {
+interface GroupTableProps {
+  group: ReportGroup;
+  showFlags: boolean;
+  printing: boolean;
+  /** The printed blocks of the group; on the screen it is one. */
+  blocks: PrintedBlock[] | null;
+}
+
+function GroupTable({ group, showFlags, printing, blocks }: GroupTableProps) {
   const { t } = useTranslation();
-  const title = (
-    <CardHeader className="flex-row items-center justify-between space-y-0 pb-3">
-      <CardTitle className="text-lg">{formatGroupTitle(group)}</CardTitle>
-      <span className="print-text-black text-sm text-muted-foreground">
-        {group.entries.length} {t("common.entries")}
-      </span>
-    </CardHeader>
-  );
+  const whole = [{ start: 0, end: group.entries.length, newPage: false }];
   return (
-    <div className="print-group" data-testid="report-group">
-      <Card className="print:text-black">
-        {printing ? (
-          <>
-            {/* WebKit keeps a block whole, but not a title or a table head together with the
-                rows below it: a long group would otherwise leave its head alone at a page foot. */}
-            <div className="print-keep">
-              {title}
-              <CardContent>
-                <Table>
-                  <ColumnHeads />
-                  <ResultRows entries={group.entries.slice(0, rowsWithHead)} showFlags={showFlags} printing />
-                </Table>
-              </CardContent>
-            </div>
-            {group.entries.length > rowsWithHead && (
-              <CardContent className="print-rest">
-                <Table>
-                  <ResultRows entries={group.entries.slice(rowsWithHead)} showFlags={showFlags} printing />
-                </Table>
-              </CardContent>
-            )}
-          </>
-        ) : (
-          <>
-            {title}
+    <div data-testid="report-group">
+      {(blocks ?? whole).map((block) => (
+        <div key={block.start} className={mergeClassNames("print-group", block.newPage && "print-page-break")}>
+          <Card className="print:text-black">
+            <CardHeader className="flex-row items-center justify-between space-y-0 pb-3">
+              <CardTitle className="text-lg">{formatGroupTitle(group)}</CardTitle>
+              <span className="print-text-black text-sm text-muted-foreground">
+                {group.entries.length} {t("common.entries")}
+              </span>
+            </CardHeader>
             <CardContent>
-              <Table>
+              <Table className="table-fixed">
+                <ResultColumns printing={printing} />
                 <ColumnHeads />
-                <ResultRows entries={group.entries} showFlags={showFlags} printing={false} />
+                <ResultRows
+                  entries={blocks ? group.entries.slice(block.start, block.end) : group.entries}
+                  showFlags={showFlags}
+                  printing={printing}
+                />
               </Table>
             </CardContent>
-          </>
-        )}
-      </Card>
+          </Card>
+        </div>
+      ))}
     </div>
   );
+}
+
+// The web engine lays a printout out 1.25 times as wide as the paper's printable width
+// in points: A4 inside the 15 mm margins that the print dialog opens with is 510.2 × 756.9
+// points. The printout is laid out once at that width on the screen, where it can be
+// measured, before the engine takes it.
+const paperWidth = 637.8;
+const paperPageHeight = 946;
+// Room for heights that round differently on paper than on the screen.
+const pageSlack = 24;
+
+const sum = (heights: number[]) => heights.reduce((total, height) => total + height, 0);
+
+function measurePrintout(tab: HTMLElement): { top: number; groups: PrintedGroup[] } {
+  const tabTop = tab.getBoundingClientRect().top;
+  const elements = [...tab.querySelectorAll<HTMLElement>("[data-testid=report-group]")];
+  const boxes = elements.map((element) => element.getBoundingClientRect());
+  const groups = elements.map((element, index) => {
+    const rows = [...element.querySelectorAll("tbody tr")].map((row) => row.getBoundingClientRect().height);
+    const gap = index + 1 < boxes.length ? boxes[index + 1].top - boxes[index].bottom : 0;
+    return { head: boxes[index].height - sum(rows), rows, gap };
+  });
+  return { top: (boxes[0]?.top ?? tabTop) - tabTop, groups };
+}
+
+interface PrintPlan {
+  report: ReportData;
+  showFlags: boolean;
+  blocks: PrintedBlock[][];
 }
 
 // Kept while the page's other state changes (an export running, a toast): a long
@@ -123,16 +141,32 @@ export const ResultsTab = memo(function ResultsTab({
   printing: boolean;
 }) {
   const { t } = useTranslation();
+  const tabRef = useRef<HTMLDivElement>(null);
+  const [plan, setPlan] = useState<PrintPlan | null>(null);
+  const blocks = printing && plan?.report === report && plan.showFlags === showFlags ? plan.blocks : null;
+  const measuring = printing && !!report && !blocks;
+  // Runs before the frame is drawn, so the page shows the measured layout to nobody.
+  useLayoutEffect(() => {
+    if (!measuring || !report || !tabRef.current) return;
+    const { top, groups } = measurePrintout(tabRef.current);
+    setPlan({ report, showFlags, blocks: planPrintedPages(top, groups, paperPageHeight - pageSlack) });
+  }, [measuring, report, showFlags]);
   if (!report) return null;
   return (
-    <div className="space-y-4">
+    <div
+      ref={tabRef}
+      className={mergeClassNames("space-y-4", printing && "printout")}
+      style={measuring ? { width: paperWidth } : undefined}
+    >
       <ReportHeaderCard report={report} reportTypeLabel={reportTypeLabel} />
       {report.groups.length === 0 ? (
         <Card>
           <CardContent className="pt-6 text-center text-muted-foreground">{t("report.noData")}</CardContent>
         </Card>
       ) : (
-        report.groups.map((group, index) => <GroupTable key={index} group={group} showFlags={showFlags} printing={printing} />)
+        report.groups.map((group, index) => (
+          <GroupTable key={index} group={group} showFlags={showFlags} printing={printing} blocks={blocks?.[index] ?? null} />
+        ))
       )}
     </div>
   );

@@ -1,0 +1,149 @@
+// The printed result list of a tournament of 540, made by WebKit's own print
+// operation: the driver cannot answer the print dialog, so the page is saved as
+// it stands when printing starts and printed to a PDF by the test's print tool,
+// on the paper and margins the program's dialog opens with. The PDF and
+// pictures of its pages are kept beside the screenshots.
+import assert from "node:assert/strict";
+import { mkdir, writeFile } from "node:fs/promises";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import { By } from "selenium-webdriver";
+import { WAIT_MS, byText, createActiveTournament, demoTournament, origin, pageSteps, run, screenshotDir, startApp, waitForBoot } from "./harness.mjs";
+
+const printTool = process.env.VELMORA_PRINT_PAGE ?? path.resolve(import.meta.dirname, "../../build/print_page");
+
+// The page as it stands, its style sheets written into it and its scripts left out.
+const savePageScript = `
+  const css = [...document.styleSheets].map((sheet) => [...sheet.cssRules].map((rule) => rule.cssText).join("\\n")).join("\\n");
+  const copy = document.documentElement.cloneNode(true);
+  copy.querySelectorAll("script, link[rel=stylesheet], style").forEach((element) => element.remove());
+  const style = document.createElement("style");
+  style.textContent = css;
+  copy.querySelector("head").append(style);
+  return "<!doctype html>" + copy.outerHTML;`;
+
+// The words of each page of a PDF with their boxes, in points from the page's top left.
+async function pdfWords(file) {
+  const { stdout } = await run("pdftotext", ["-bbox", file, "-"], { maxBuffer: 64 * 1024 * 1024 });
+  const pages = [];
+  for (const line of stdout.split("\n")) {
+    if (line.includes("<page ")) pages.push([]);
+    const word = line.match(/xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*)<\/word>/);
+    if (word) {
+      const [x0, y0, x1, y1] = word.slice(1, 5).map(Number);
+      pages.at(-1).push({ x0, y0, x1, y1, text: word[5].replaceAll("&amp;", "&") });
+    }
+  }
+  return pages;
+}
+
+// The words of a page as lines, top to bottom.
+function pageLines(words) {
+  const lines = [];
+  for (const word of [...words].sort((a, b) => a.y0 - b.y0 || a.x0 - b.x0)) {
+    const line = lines.at(-1);
+    if (line && Math.abs(line.y0 - word.y0) < 2) line.words.push(word);
+    else lines.push({ y0: word.y0, words: [word] });
+  }
+  return lines.map((line) => line.words.sort((a, b) => a.x0 - b.x0).map((word) => word.text).join(" "));
+}
+
+describe("the printed result list", () => {
+  let app;
+  let driver;
+  let tournamentId;
+  const { click, findVisible, command } = pageSteps(() => driver);
+
+  before(async () => {
+    app = await startApp();
+    driver = app.driver;
+    tournamentId = await createActiveTournament(driver, demoTournament);
+    const bowClasses = [];
+    for (const [index, name] of ["Primitivbogen", "Compound", "Langbogen"].entries()) {
+      bowClasses.push(await command("create_bow_class", { tournamentId, data: { name, sort_order: index } }));
+    }
+    const adults = await command("create_age_class", { tournamentId, data: { name: "Erwachsene", sort_order: 0 } });
+    // Shown by its name, which has no blank to break at.
+    const country = await command("create_country", { tournamentId, data: { name: "Liechtenstein", abbreviation: "" } });
+    // One long group that runs over several pages, and smaller ones around it.
+    const sizes = [420, 70, 50];
+    const participants = sizes.flatMap((size, group) =>
+      Array.from({ length: size }, (_, index) => ({
+        first_name: index % 7 === 0 ? "Maximiliane-Johanna Friederike" : "Jörg",
+        last_name: `Lüdenscheidt${group * 500 + index}`,
+        club: index % 5 === 0 ? "SCHÜTZENGILDE HOHENSTEIN-ERNSTTHAL BOGENSPORTVEREINIGUNG 1848" : "BSV Waldenburg",
+        country_id: country.id,
+        bow_class_id: bowClasses[group].id,
+        age_class_id: adults.id,
+        gender: "male",
+        has_license: true,
+        is_guest: false,
+        is_active: true,
+        is_paid: true,
+        score_total: 31_700 - index,
+      })),
+    );
+    await command("import_participants", { tournamentId, participants });
+    await driver.get(`${origin}/reports`);
+    await waitForBoot(driver);
+  });
+  after(async () => {
+    await app?.quit();
+  });
+
+  test("every page keeps its margins, and a group that goes on starts the page with its title and column heads", async () => {
+    await findVisible(byText("540 Einträge"));
+    const report = await command("generate_report", { tournamentId, reportType: "overall" });
+    const titles = report.groups.map((group) => `${group.bow_class} / ${group.age_class} / ${group.gender}`);
+
+    // What the print button does before the dialog: the page lays every row out for paper.
+    await driver.executeScript("window.dispatchEvent(new Event('beforeprint'))");
+    await driver.wait(
+      () => driver.executeScript("return document.querySelectorAll('.printout tbody tr').length === 540"),
+      WAIT_MS,
+      "the printout does not hold every row",
+    );
+    const page = await driver.executeScript(savePageScript);
+    await driver.executeScript("window.dispatchEvent(new Event('afterprint'))");
+    const html = path.join(app.folder, "printout.html");
+    await writeFile(html, page);
+    await mkdir(screenshotDir, { recursive: true });
+    const pdf = path.join(screenshotDir, "printout.pdf");
+    await run(printTool, [html, pdf], { timeout: 120_000 });
+    await run("pdftoppm", ["-png", "-r", "50", "-f", "1", "-l", "4", pdf, path.join(screenshotDir, "printout")]);
+
+    const pages = await pdfWords(pdf);
+    assert.ok(pages.length > 5, `pages: ${pages.length}`);
+    const mm = 72 / 25.4;
+    const [width, height] = [210 * mm, 297 * mm];
+    pages.forEach((words, index) => {
+      const lines = pageLines(words);
+      const where = `page ${index + 1}: ${lines.slice(0, 2).join(" | ")}`;
+      // Inside the 15 mm margins, and not far inside at the top: a page is filled from its top margin.
+      const top = Math.min(...words.map((word) => word.y0));
+      assert.ok(top >= 15 * mm && top < 22 * mm, `${where}: top ${(top / mm).toFixed(1)} mm`);
+      assert.ok(Math.min(...words.map((word) => word.x0)) >= 15 * mm, `${where}: left margin`);
+      assert.ok(Math.max(...words.map((word) => word.x1)) <= width - 15 * mm, `${where}: right margin`);
+      assert.ok(Math.max(...words.map((word) => word.y1)) <= height - 15 * mm, `${where}: bottom margin`);
+      if (index === 0) return;
+      // Any page after the first starts with a group's title, with its column heads above the rows.
+      assert.ok(titles.some((title) => lines[0].startsWith(title)), `${where}: no group title at the top`);
+      const heads = lines.findIndex((line) => line.startsWith("Platz Nachname Vorname Verein Land"));
+      const firstRow = lines.findIndex((line) => /^\d+\. /.test(line));
+      assert.ok(heads > 0 && heads < firstRow, `${where}: no column heads above the rows`);
+    });
+    // A title never stands alone at a page foot: the last line of a page is an entry's.
+    for (const [index, words] of pages.entries()) {
+      const last = pageLines(words).at(-1);
+      assert.ok(!titles.some((title) => last.startsWith(title)), `page ${index + 1} ends with a title: ${last}`);
+    }
+
+    // Every entry printed once, its name and figures whole: lines break between words only.
+    const texts = pages.flat().map((word) => word.text);
+    const names = texts.filter((text) => text.startsWith("Lüdenscheidt"));
+    assert.equal(new Set(names).size, 540);
+    assert.equal(names.length, 540);
+    assert.equal(texts.filter((text) => text === "Liechtenstein").length, 540);
+    for (const total of [31_700, 31_281]) assert.ok(texts.includes(String(total)), `the total ${total} is not printed whole`);
+  });
+});
