@@ -31,11 +31,14 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
   const [importing, setImporting] = useState(false);
   const fileInput = useRef<HTMLInputElement>(null);
   const rowsWorker = useRef<ImportWorker | null>(null);
+  // A dialog closed while its import runs lets the import finish with the worker.
+  const importingWorker = useRef<ImportWorker | null>(null);
   const rowCount = summary?.count ?? 0;
 
   const endWorker = () => {
-    rowsWorker.current?.end();
+    const worker = rowsWorker.current;
     rowsWorker.current = null;
+    if (worker !== importingWorker.current) worker?.end();
   };
   useEffect(() => endWorker, []);
 
@@ -92,6 +95,7 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
       return;
     }
     setImporting(true);
+    importingWorker.current = worker;
     try {
       const outcome = await runImport(tournamentId, worker);
       toast.success(t("participant.importSuccess", { count: outcome.imported }));
@@ -101,6 +105,8 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
     } catch (error) {
       toast.error(`${t("participant.importError")}: ${String(error)}`);
     } finally {
+      importingWorker.current = null;
+      if (rowsWorker.current !== worker) worker.end();
       setImporting(false);
     }
   };

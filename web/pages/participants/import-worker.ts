@@ -13,19 +13,20 @@ type WorkerMessage = { answer: unknown; error?: undefined } | { answer?: undefin
 // written them. The file's bytes are handed over, not copied.
 export function openImportWorker(): ImportWorker {
   const worker = new Worker(new URL("./import.worker.ts", import.meta.url), { type: "module" });
-  let pending: { resolve: (answer: unknown) => void; reject: (error: Error) => void } | null = null;
+  // Failures come as their text, as the program's own answers do.
+  let pending: { resolve: (answer: unknown) => void; reject: (error: string) => void } | null = null;
   const settle = (outcome: (waiting: NonNullable<typeof pending>) => void) => {
     const waiting = pending;
     pending = null;
     if (waiting) outcome(waiting);
   };
   worker.onmessage = ({ data }: MessageEvent<WorkerMessage>) =>
-    settle((waiting) => (data.error === undefined ? waiting.resolve(data.answer) : waiting.reject(new Error(data.error))));
+    settle((waiting) => (data.error === undefined ? waiting.resolve(data.answer) : waiting.reject(data.error)));
   worker.onerror = (event) => {
     event.preventDefault();
-    settle((waiting) => waiting.reject(new Error(event.message || "the file could not be read")));
+    settle((waiting) => waiting.reject(event.message || "the file could not be read"));
   };
-  worker.onmessageerror = () => settle((waiting) => waiting.reject(new Error("the file could not be read")));
+  worker.onmessageerror = () => settle((waiting) => waiting.reject("the file could not be read"));
   return {
     request<Request extends ImportRequest>(request: Request) {
       return new Promise<ImportAnswer<Request>>((resolve, reject) => {
@@ -34,7 +35,7 @@ export function openImportWorker(): ImportWorker {
       });
     },
     end: () => {
-      settle((waiting) => waiting.reject(new Error("the import was closed")));
+      settle((waiting) => waiting.reject("the import was closed"));
       worker.terminate();
     },
   };

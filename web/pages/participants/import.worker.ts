@@ -10,6 +10,6 @@ self.onmessage = async ({ data }: MessageEvent<ImportRequest>) => {
     const transfer = "args" in answer ? [answer.args.buffer] : [];
     self.postMessage({ answer }, { transfer });
   } catch (error) {
-    self.postMessage({ error: String(error) });
+    self.postMessage({ error: error instanceof Error ? error.message : String(error) });
   }
 };
