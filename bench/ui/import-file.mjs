@@ -1,17 +1,17 @@
 // A workbook of 10,000 participants read and imported through the import
-// dialog: from the file's choice to the preview, and from the click on the
-// import button to its success message, each with the longest time the page
-// drew no frame meanwhile.
+// dialog: from the file's choice to the preview, from the click on the import
+// button to its success message, and on until the page has read and drawn its
+// list again, each with the longest time the page drew no frame meanwhile.
 import path from "node:path";
 import { byText, run } from "../../tests/e2e/harness.mjs";
-import { longestFrameGap, timeEvent, waitForQuiet, watchFrameGaps } from "./page-probe.mjs";
+import { frameGaps, longestFrameGap, longestGapIn, timeEvent, waitForQuiet, watchFrameGaps } from "./page-probe.mjs";
 import { By } from "./webdriver.mjs";
 
 const rows = 10_000;
 const writer = path.resolve(import.meta.dirname, "../../tests/fixtures/import/make_large_import.py");
 
-// Expects the participants page drawn.
-export async function timeLargeImport(driver, folder) {
+// Expects the participants page drawn with its `participants`.
+export async function timeLargeImport(driver, { folder, participants, timeoutMs }) {
   const file = path.join(folder, `teilnehmer-${rows}.xlsx`);
   await run("/usr/bin/python3", [writer, String(rows), file]);
   await (await driver.findElement(byText("Excel-Import", "button"))).click();
@@ -33,7 +33,18 @@ export async function timeLargeImport(driver, folder) {
   const importMs = await timeEvent(driver, "mousedown", { present: done }, async () =>
     (await driver.findElement(byText(importButton, "button"))).click(),
   );
-  const importBlockMs = await longestFrameGap(driver, since);
+  const shownAt = await driver.executeScript("return performance.timeOrigin + window.__uiBenchProbe.end");
+  const listed = `${participants + rows} von ${participants + rows} Einträge`;
+  await driver.wait(async () => (await driver.findElements(byText(listed, "p"))).length > 0, timeoutMs);
+  const reloadMs = Date.now() - shownAt;
+  const gaps = await frameGaps(driver);
   await waitForQuiet(driver);
-  return { readMs, readBlockMs, importMs, importBlockMs };
+  return {
+    readMs,
+    readBlockMs,
+    importMs,
+    importBlockMs: longestGapIn(gaps, since, shownAt),
+    reloadMs,
+    reloadBlockMs: longestGapIn(gaps, shownAt),
+  };
 }

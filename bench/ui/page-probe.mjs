@@ -80,12 +80,18 @@ export const watchFrameGaps = (driver) =>
     };
     requestAnimationFrame(frame);`);
 
-// The longest time the page drew no frame after the wall-clock time `sinceMs`.
-export async function longestFrameGap(driver, sinceMs) {
-  const gaps = await driver.executeScript(`
+// Every gap over 50 ms recorded since `watchFrameGaps`, as [end, length], the
+// last one being the time since the latest frame; the watch stops.
+export const frameGaps = (driver) =>
+  driver.executeScript(`
     const watch = window.__uiBenchFrames;
     watch.stopped = true;
     const now = performance.now();
     return [...watch.gaps, [performance.timeOrigin + now, now - watch.last]];`);
-  return Math.max(0, ...gaps.map(([end, gap]) => Math.min(gap, end - sinceMs)));
-}
+
+// The longest part of a gap that lies between the wall-clock times `sinceMs` and `untilMs`.
+export const longestGapIn = (gaps, sinceMs, untilMs = Infinity) =>
+  Math.max(0, ...gaps.map(([end, gap]) => Math.min(end, untilMs) - Math.max(end - gap, sinceMs)));
+
+// The longest time the page drew no frame after the wall-clock time `sinceMs`.
+export const longestFrameGap = async (driver, sinceMs) => longestGapIn(await frameGaps(driver), sinceMs);

@@ -148,7 +148,7 @@ export async function measureProgram(size, options) {
     }
     result.import = await step("import of 10,000 participants", async () => {
       await visit("participants");
-      return timeLargeImport(driver, app.folder);
+      return timeLargeImport(driver, { folder: app.folder, participants: counts.all, timeoutMs: options.stepTimeoutMs });
     });
   } catch (error) {
     if (!result.errors.includes(error.message)) result.errors.push(error.message.split("\n")[0]);

@@ -49,6 +49,8 @@ function rows({ visits, quietMs }) {
     { label: "import of 10,000: longest frame gap while read", unit: ms, get: (r) => r.program.import?.readBlockMs },
     { label: "import of 10,000: click to success message", unit: ms, get: (r) => r.program.import?.importMs },
     { label: "import of 10,000: longest frame gap while imported", unit: ms, get: (r) => r.program.import?.importBlockMs },
+    { label: "import of 10,000: success message to the list drawn again", unit: ms, get: (r) => r.program.import?.reloadMs },
+    { label: "import of 10,000: longest frame gap while the list is read again", unit: ms, get: (r) => r.program.import?.reloadBlockMs },
   ];
 }
 
