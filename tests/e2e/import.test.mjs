@@ -165,6 +165,7 @@ describe("importing files written by other programs", () => {
     await click(byText("Importieren (10000)", "button"));
     await findVisible(byText("10000 Teilnehmer erfolgreich importiert"));
     const importingGap = await longestFrameGap(driver, read);
+    // The page reads and draws its list again right after the message, and that may be counted in.
     t.diagnostic(`read in ${read - chosen} ms, longest time without a frame ${Math.round(readingGap)} ms while reading, ${Math.round(importingGap)} ms while importing`);
     await screenshot(driver, "import-6-large-stored");
 
