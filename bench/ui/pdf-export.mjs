@@ -1,10 +1,11 @@
 // The result list PDF from the click on its button to the complete file on
 // disk. The host's save dialog is a native window: it is accepted with Enter
 // (xdotool) as soon as it shows, keeping the name and folder it proposes.
-import { existsSync, openSync, readSync, closeSync, statSync } from "node:fs";
+import { existsSync, openSync, readSync, closeSync, rmSync, statSync } from "node:fs";
 import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { byText, run } from "../../tests/e2e/harness.mjs";
+import { underCpuLoad } from "./cpu-load.mjs";
 import { longestFrameGap, watchFrameGaps } from "./page-probe.mjs";
 import { treePssMiB } from "./process-memory.mjs";
 
@@ -67,4 +68,37 @@ export async function timeResultListPdf(driver, { folder, pid, tournamentName, t
     longestBlockMs: await longestFrameGap(driver, accepted),
     peakMiB,
   };
+}
+
+// The longest time the page drew no frame while a worker of its own did nothing
+// but compute for `ms`: what the page can draw beside any busy worker, the
+// reference for the PDF worker's figure.
+const referenceWorker = `
+  const [ms, done] = arguments;
+  const code = "onmessage = ({ data }) => { const end = Date.now() + data; let x = 0; while (Date.now() < end) x += Math.sqrt(x + 1); postMessage(x); }";
+  const worker = new Worker(URL.createObjectURL(new Blob([code], { type: "text/javascript" })));
+  let last = performance.now();
+  let longest = 0;
+  let stopped = false;
+  const frame = (now) => {
+    longest = Math.max(longest, now - last);
+    last = now;
+    if (!stopped) requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+  worker.onmessage = () => {
+    stopped = true;
+    worker.terminate();
+    done(Math.max(longest, performance.now() - last));
+  };
+  worker.postMessage(ms);`;
+
+// The result list PDF again with every core kept busy, then the reference worker
+// for as long as the document took, under the same load.
+export async function timeLoadedResultListPdf(driver, options) {
+  rmSync(path.join(options.folder, `Gesamtauswertung_${options.tournamentName}.pdf`), { force: true });
+  return underCpuLoad(async () => {
+    const pdf = await timeResultListPdf(driver, options);
+    return { ...pdf, referenceBlockMs: await driver.executeAsyncScript(referenceWorker, pdf.acceptedToFileMs) };
+  });
 }

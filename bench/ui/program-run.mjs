@@ -7,7 +7,7 @@
 import { setTimeout as sleep } from "node:timers/promises";
 import { byText, origin, pageSteps, processesOf, startApp, startsWith, waitForBoot } from "../../tests/e2e/harness.mjs";
 import { timeLargeImport } from "./import-file.mjs";
-import { timeResultListPdf } from "./pdf-export.mjs";
+import { timeLoadedResultListPdf, timeResultListPdf } from "./pdf-export.mjs";
 import { timeEvent, waitForQuiet } from "./page-probe.mjs";
 import { treeMemoryMiB } from "./process-memory.mjs";
 import { createTournamentOfSize } from "./tournament.mjs";
@@ -137,14 +137,16 @@ export async function measureProgram(size, options) {
       await waitForQuiet(driver);
     });
 
+    const pdfOptions = { folder: app.folder, pid, tournamentName: `Benchmark ${size}`, timeoutMs: options.stepTimeoutMs };
     if (size <= options.pdfUpTo) {
       result.pdf = await step("result list PDF", async () => {
         await (await find(navButton("reports"))).click();
         await driver.wait(async () => (await driver.findElements(By.css("[data-testid=report-group]"))).length > 0, options.stepTimeoutMs);
         await driver.findElement(byText("PDF Export", "button"));
         await waitForQuiet(driver);
-        return timeResultListPdf(driver, { folder: app.folder, pid, tournamentName: `Benchmark ${size}`, timeoutMs: options.stepTimeoutMs });
+        return timeResultListPdf(driver, pdfOptions);
       });
+      if (options.pdfLoad) result.pdfLoaded = await step("result list PDF under load", () => timeLoadedResultListPdf(driver, pdfOptions));
     }
     result.import = await step("import of 10,000 participants", async () => {
       await visit("participants");

@@ -1,6 +1,8 @@
 // The run as two Markdown tables: each figure per size (with its ratio to the
 // bare table where there is one), then each figure's growth against the
 // smallest size.
+import { loadWorkers } from "./cpu-load.mjs";
+
 const median = (list) => {
   const valid = (list ?? []).filter((value) => typeof value === "number");
   if (valid.length === 0) return null;
@@ -45,6 +47,8 @@ function rows({ visits, quietMs }) {
     { label: "PDF result list, dialog accepted to file written", unit: seconds, get: (r) => r.program.pdf?.acceptedToFileMs },
     { label: "PDF result list, longest frame gap while made", unit: ms, get: (r) => r.program.pdf?.longestBlockMs },
     { label: "PDF result list, peak memory (PSS)", unit: mib, get: (r) => r.program.pdf?.peakMiB },
+    { label: `PDF result list under stress-ng --cpu ${loadWorkers}, dialog accepted to file written`, unit: seconds, get: (r) => r.program.pdfLoaded?.acceptedToFileMs },
+    { label: `PDF result list under stress-ng --cpu ${loadWorkers}, longest frame gap (a CPU-bound worker as long)`, unit: ms, get: (r) => r.program.pdfLoaded?.longestBlockMs, beside: (r) => r.program.pdfLoaded?.referenceBlockMs },
     { label: "import of 10,000: file chosen to preview", unit: ms, get: (r) => r.program.import?.readMs },
     { label: "import of 10,000: longest frame gap while read", unit: ms, get: (r) => r.program.import?.readBlockMs },
     { label: "import of 10,000: click to success message", unit: ms, get: (r) => r.program.import?.importMs },
@@ -67,6 +71,7 @@ export function printResults(results, options) {
     const bare = row.bare?.(r);
     const base = row.base?.(r);
     if (known(bare)) return `${row.unit(value)} (${times(value / bare)} bare)`;
+    if (known(row.beside?.(r))) return `${row.unit(value)} (${row.unit(row.beside(r))})`;
     if (known(base)) return `${row.unit(value)} (${value >= base ? "+" : ""}${(((value - base) / base) * 100).toFixed(0)} %)`;
     return row.unit(value);
   };

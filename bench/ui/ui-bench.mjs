@@ -9,6 +9,7 @@
 //   --visits 10              visits of each page (the first is shown apart)
 //   --rounds 5               score cells clicked and typed into; bare table loads
 //   --pdf-up-to 2500         largest size whose result list PDF is made
+//   --pdf-load on            the PDF once more under stress-ng on every core, beside a CPU-bound worker ("off": not)
 //   --quiet 30               seconds after the last visit for the second memory figure
 //   --step-timeout 900       seconds one step may take
 //   --json FILE              also write every measurement there
@@ -29,6 +30,7 @@ const { values } = parseArgs({
     visits: { type: "string", default: "10" },
     rounds: { type: "string", default: "5" },
     "pdf-up-to": { type: "string", default: "2500" },
+    "pdf-load": { type: "string", default: "on" },
     quiet: { type: "string", default: "30" },
     "step-timeout": { type: "string", default: "900" },
     json: { type: "string" },
@@ -41,6 +43,7 @@ const options = {
   visits: Number(values.visits),
   rounds: Number(values.rounds),
   pdfUpTo: Number(values["pdf-up-to"]),
+  pdfLoad: values["pdf-load"] !== "off",
   stepTimeoutMs: Number(values["step-timeout"]) * 1000,
   settleMs: 3000,
   quietMs: Math.max(3, Number(values.quiet)) * 1000,
