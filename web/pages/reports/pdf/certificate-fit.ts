@@ -2,8 +2,8 @@ import { lineHeight, textWidth, type TextStyle } from "./fonts";
 import { wrapLines } from "./text-lines";
 
 // A4 landscape inside the page padding, in points.
-export const pageWidth = 841.89;
-export const pageHeight = 595.28;
+const pageWidth = 841.89;
+const pageHeight = 595.28;
 export const pagePadding = 50;
 const flowWidth = pageWidth - 2 * pagePadding;
 // Room kept free between the last line of the flow and the footer's signature lines.
@@ -21,7 +21,7 @@ interface TextRule extends TextStyle {
 }
 
 // The texts of the flow whose length the certificate cannot know, at their full size.
-export const flowTexts = {
+const flowTexts = {
   tournamentName: { fontSize: 20, bold: true, minSize: 12, width: flowWidth },
   tournamentLine: { fontSize: 11, minSize: 8, width: flowWidth },
   name: { fontSize: 26, bold: true, minSize: 14, width: flowWidth },
@@ -31,10 +31,10 @@ export const flowTexts = {
   scoreDetails: { fontSize: 10, minSize: 7, width: 280 },
 } satisfies Record<string, TextRule>;
 
-export type FlowTextKey = keyof typeof flowTexts;
+type FlowTextKey = keyof typeof flowTexts;
 
 // The director's and the referee's name above their signature labels, on at most two lines.
-export const signatureName: TextRule = { fontSize: 9, minSize: 6, width: 150 };
+const signatureName: TextRule = { fontSize: 9, minSize: 6, width: 150 };
 
 // The flow's texts of fixed content, and its vertical margins at full size.
 export const fixedTexts = {
@@ -74,7 +74,7 @@ const blockHeight = (text: FittedText, rule: TextStyle) => text.lines.length * l
  * lines take no more than `maxHeight`. A text too long for that even in its
  * smallest size keeps the lines that fit, the last one ending in "…".
  */
-export function fitText(text: string, rule: TextRule, maxHeight: number): FittedText {
+function fitText(text: string, rule: TextRule, maxHeight: number): FittedText {
   for (let fontSize = rule.fontSize; fontSize >= rule.minSize; fontSize -= 0.5) {
     const style = { ...rule, fontSize };
     const lines = wrapLines(text, rule.width, style);

@@ -20,7 +20,7 @@ function joinDigits(pieces: string[]): string[] {
  * The pieces a word may be broken into at the end of a line: the whole word when
  * it fits the width, else as finely as it takes for each piece to fit.
  */
-export function wordPieces(word: string, width: number, style: TextStyle): string[] {
+function wordPieces(word: string, width: number, style: TextStyle): string[] {
   const fits = (piece: string) => textWidth(piece, style) <= width;
   if (fits(word)) return [word];
   const pieces = hyphenPieces(word).flatMap((part) =>
