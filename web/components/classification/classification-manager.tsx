@@ -134,7 +134,7 @@ export function ClassificationManager({ type, tournamentId }: ClassificationMana
               onChange={(event) => setAdded((draft) => ({ ...draft, abbreviation: event.target.value }))}
               onKeyDown={onEnter(add)}
               placeholder={t("common.abbreviation")}
-              className="w-24 bg-background"
+              className="w-32 bg-background"
             />
           )}
           <Button size="sm" onClick={add} aria-label={t("common.save")}>
@@ -191,7 +191,7 @@ export function ClassificationManager({ type, tournamentId }: ClassificationMana
                       onChange={(event) => setEdited((draft) => ({ ...draft, abbreviation: event.target.value }))}
                       onKeyDown={onEnter(() => saveEdit(entry))}
                       aria-label={t("common.abbreviation")}
-                      className="h-8 w-24"
+                      className="h-8 w-32"
                     />
                   </TableCell>
                 )}

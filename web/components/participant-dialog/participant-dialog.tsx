@@ -376,7 +376,8 @@ export function ParticipantDialog({
             <Textarea id="notes" rows={3} {...register("notes")} />
           </div>
 
-          <DialogFooter>
+          {/* Stays at the foot of the dialog's box while the fields scroll under it. */}
+          <DialogFooter className="sticky bottom-0 -mx-6 -mb-6 border-t bg-background px-6 py-4">
             <Button type="button" variant="outline" onClick={() => onOpenChange(false)}>
               {t("common.cancel")}
             </Button>

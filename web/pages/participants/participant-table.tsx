@@ -68,7 +68,8 @@ interface Column {
   headerKey: string;
   sortBy?: SortableColumn;
   // Fixed shares of the width: with only some rows drawn, columns sized by
-  // their content would change width while the table scrolls.
+  // their content would change width while the table scrolls. From a window of
+  // 1536 on, the status takes more of it, for all five badges side by side.
   width: string;
   cell: (participant: Participant, texts: RowTexts) => ReactNode;
   cellClassName?: string;
@@ -78,24 +79,24 @@ const columns: Column[] = [
   {
     headerKey: "common.name",
     sortBy: "name",
-    width: "15%",
+    width: "w-[15%] 2xl:w-[10.5%]",
     cell: participantDisplayName,
-    cellClassName: "font-medium",
+    cellClassName: "wrap-break-word font-medium",
   },
   {
     headerKey: "participant.gender",
     sortBy: "gender",
-    width: "12%",
+    width: "w-[12%] 2xl:w-[7.5%]",
     cell: (participant, texts) => {
       const label = participant.gender === null ? undefined : texts.genders[participant.gender];
       return label ? <Badge variant="outline">{label}</Badge> : missing;
     },
   },
-  { headerKey: "participant.club", sortBy: "club", width: "12%", cell: (participant) => participant.club },
+  { headerKey: "participant.club", sortBy: "club", width: "w-[12%] 2xl:w-[11%]", cell: (participant) => participant.club, cellClassName: "wrap-break-word" },
   {
     headerKey: "participant.country",
     sortBy: "country",
-    width: "8.5%",
+    width: "w-[8.5%] 2xl:w-[8%]",
     cell: (participant) =>
       participant.country_abbreviation ? (
         <>
@@ -109,25 +110,26 @@ const columns: Column[] = [
       ),
     cellClassName: "whitespace-nowrap",
   },
-  { headerKey: "participant.bowClass", sortBy: "bowClass", width: "12%", cell: (participant) => classBadge(participant.bow_class_name) },
-  { headerKey: "participant.ageClass", sortBy: "ageClass", width: "11.5%", cell: (participant) => classBadge(participant.age_class_name) },
+  { headerKey: "participant.bowClass", sortBy: "bowClass", width: "w-[12%] 2xl:w-[10%]", cell: (participant) => classBadge(participant.bow_class_name) },
+  { headerKey: "participant.ageClass", sortBy: "ageClass", width: "w-[11.5%] 2xl:w-[9%]", cell: (participant) => classBadge(participant.age_class_name) },
   {
     headerKey: "participant.score",
     sortBy: "score",
-    width: "9%",
+    width: "w-[9%] 2xl:w-[5.5%]",
     cell: (participant) => (participant.score_total > 0 ? participant.score_total : "-"),
     cellClassName: "font-mono",
   },
   // The badges sit in the cell itself, one element fewer per row, and wrap like words.
   {
     headerKey: "participant.status",
-    width: "12%",
+    width: "w-[12%] 2xl:w-[24.5%]",
     cell: statusBadges,
     cellClassName: "[&>*]:my-0.5 [&>*]:mr-1 [&>*]:align-middle",
   },
 ];
 
-const ACTIONS_WIDTH = "8%";
+// As wide as its head in a wide window.
+const ACTIONS_WIDTH = "w-[8%] 2xl:w-[5.5rem]";
 
 // A click on a button acts on its own and does not open the row.
 const landsOnControl = (event: MouseEvent) => (event.target as HTMLElement).closest("button") !== null;
@@ -249,9 +251,9 @@ export const ParticipantTable = memo(function ParticipantTable({
       <Table className="table-fixed">
         <colgroup>
           {columns.map((column) => (
-            <col key={column.headerKey} style={{ width: column.width }} />
+            <col key={column.headerKey} className={column.width} />
           ))}
-          <col style={{ width: ACTIONS_WIDTH }} />
+          <col className={ACTIONS_WIDTH} />
         </colgroup>
         <TableHeader>
           <TableRow>

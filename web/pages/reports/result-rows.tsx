@@ -16,13 +16,13 @@ export const numberColumns = [
 // to group. On the screen the narrow columns are as wide as their heads and the names
 // share the rest; on paper the ten columns share the page's width.
 const columnWidths = [
-  { screen: "3.5rem", paper: "5.5%" },
+  { screen: "3.25rem", paper: "5.5%" },
   { screen: undefined, paper: "19%" },
   { screen: undefined, paper: "13.5%" },
   { screen: undefined, paper: "17.5%" },
-  { screen: "6rem", paper: "13.5%" },
-  ...numberColumns.map(() => ({ screen: "4.25rem", paper: "6%" })),
-  { screen: "4rem", paper: "7%" },
+  { screen: "5rem", paper: "13.5%" },
+  ...numberColumns.map(() => ({ screen: "3.25rem", paper: "6%" })),
+  { screen: "3.75rem", paper: "7%" },
 ];
 
 export function ResultColumns({ printing }: { printing: boolean }) {

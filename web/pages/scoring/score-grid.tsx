@@ -19,12 +19,16 @@ const sameCell = (left: CellAddress | null, right: CellAddress) =>
 
 // Fixed widths, so no column moves while rows scroll by or a cell turns into its
 // input; name and club share what is left, and below 1280 px the box scrolls sideways.
+// Every column fits from a window of 1280 with the sidebar open, and of 1024 with it
+// closed: the score columns are as wide as their inputs, the class columns grow with
+// the window, so that their badges show whole where there is room, and the name and
+// club share the rest.
 const infoColumns = [
   { key: "common.name", width: undefined },
-  { key: "participant.gender", width: "w-[88px]" },
+  { key: "participant.gender", width: "w-[92px]" },
   { key: "participant.club", width: undefined },
-  { key: "participant.bowClass", width: "w-[120px]" },
-  { key: "participant.ageClass", width: "w-[120px]" },
+  { key: "participant.bowClass", width: "w-[11.5%]" },
+  { key: "participant.ageClass", width: "w-[10.5%]" },
 ] as const;
 
 export type ScoreGridProps = {
@@ -175,17 +179,17 @@ export function ScoreGrid({
     <Table
       scrollRef={scroller}
       scrollClassName="min-h-0 print:overflow-visible"
-      className="min-w-[1280px] table-fixed"
+      className="table-fixed"
     >
       <colgroup>
         {infoColumns.map(({ key, width }) => (
           <col key={key} className={width} />
         ))}
         {scoreFields.map(({ field, isRoundScore }) => (
-          <col key={field} className={isRoundScore ? "w-[100px]" : "w-[80px]"} />
+          <col key={field} className={isRoundScore ? "w-[60px]" : "w-[52px]"} />
         ))}
-        <col className="w-[100px]" />
-        <col className="w-[100px]" />
+        <col className="w-[64px]" />
+        <col className="w-[80px]" />
       </colgroup>
       <TableHeader ref={header} className="sticky top-0 z-10 bg-card shadow-[inset_0_-1px_0_var(--color-border)]">
         <TableRow className="hover:bg-transparent">

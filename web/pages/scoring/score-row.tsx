@@ -61,11 +61,11 @@ export const ScoreRow = memo(function ScoreRow({
         highlighted && "bg-green-100 hover:bg-green-100 dark:bg-green-900/30 dark:hover:bg-green-900/30",
       )}
     >
-      <TableCell className="break-words font-medium">{name}</TableCell>
+      <TableCell className="wrap-break-word font-medium">{name}</TableCell>
       <TableCell>{(participant.gender && texts.genders[participant.gender]) || "-"}</TableCell>
-      <TableCell className="break-words">{participant.club}</TableCell>
-      <TableCell>{participant.bow_class_name ? <Badge className={classBadge} title={participant.bow_class_name}>{participant.bow_class_name}</Badge> : "-"}</TableCell>
-      <TableCell>
+      <TableCell className="wrap-break-word">{participant.club}</TableCell>
+      <TableCell className="px-1">{participant.bow_class_name ? <Badge className={classBadge} title={participant.bow_class_name}>{participant.bow_class_name}</Badge> : "-"}</TableCell>
+      <TableCell className="px-1">
         {participant.age_class_name ? (
           <Badge variant="outline" className={classBadge} title={participant.age_class_name}>
             {participant.age_class_name}
@@ -85,7 +85,7 @@ export const ScoreRow = memo(function ScoreRow({
           actions={actions}
         />
       ))}
-      <TableCell className="bg-green-50 text-center text-lg font-bold dark:bg-green-950/40">{draftTotal(draft)}</TableCell>
+      <TableCell className="whitespace-nowrap bg-green-50 px-1 text-center text-lg font-bold dark:bg-green-950/40">{draftTotal(draft)}</TableCell>
       <TableCell className="px-1 text-right">
         <SaveStatusText status={status} texts={texts} />
       </TableCell>
@@ -161,7 +161,7 @@ function ScoreInput({ id, spec, text, label, overLimit, actions }: ScoreInputPro
       onFocus={(event) => event.currentTarget.select()}
       className={mergeClassNames(
         "h-8 scroll-mt-14 rounded-md border border-input bg-background px-1 text-center text-sm shadow-sm focus-visible:outline-none focus-visible:ring-1 focus-visible:ring-ring",
-        spec.isRoundScore ? "w-[80px] font-bold" : "w-[64px]",
+        spec.isRoundScore ? "w-[52px] font-bold" : "w-[44px]",
       )}
     />
   );
@@ -176,7 +176,8 @@ function SaveStatusText({ status, texts }: { status: SaveStatus; texts: GridText
   if (status === "idle") return null;
   const { icon: Icon, className } = statusLooks[status];
   return (
-    <span className={mergeClassNames("inline-flex items-center gap-1 whitespace-nowrap text-xs", className)}>
+    // The icon above the text keeps the column narrow.
+    <span className={mergeClassNames("inline-flex flex-col items-end gap-0.5 whitespace-nowrap text-xs", className)}>
       <Icon className="size-3 shrink-0" />
       {texts[status]}
     </span>

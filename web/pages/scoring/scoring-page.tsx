@@ -113,7 +113,8 @@ export function ScoringPage() {
   return (
     <div className="flex h-screen flex-col print:block print:h-auto">
       <PageHeader title={t("scoring.title")} />
-      <div className="flex min-h-0 flex-1 flex-col gap-4 p-6 print:block">
+      {/* A narrower edge below 1280 leaves the grid's name and club more room. */}
+      <div className="flex min-h-0 flex-1 flex-col gap-4 p-4 xl:p-6 print:block">
         <ScoreFilterCard bowClasses={bowClasses} ageClasses={ageClasses} filters={filters} onChange={setFilters} />
         <Card className="flex min-h-0 flex-col overflow-hidden print:block">
           <CardContent className="flex min-h-0 flex-col p-0 print:block">
