@@ -12,11 +12,12 @@ import { answerCommands, callsOf, commandNames, resetTournamentStore, tournament
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
-vi.mock("@/pages/reports/pdf/worker-render", () => ({
-  // "%PDF" as the worker hands it back, in base64.
-  renderResultsPdf: vi.fn(async () => "JVBERg=="),
-  renderCertificatesPdf: vi.fn(async () => "JVBERg=="),
-}));
+vi.mock("@/pages/reports/pdf/worker-render", () => {
+  // The worker hands back the file service's arguments for "%PDF" written to the path.
+  const writeArgs = async (_props: unknown, path: string) =>
+    new TextEncoder().encode(JSON.stringify({ path, data: "JVBERg==" }));
+  return { renderResultsPdf: vi.fn(writeArgs), renderCertificatesPdf: vi.fn(writeArgs) };
+});
 
 const overall = reportData({ groups: [rankedGroup(2), reportGroup({ bow_class: "Blank", age_class: "", gender: "Unknown" })] });
 const chosenPath = "/home/anna/Ergebnis.pdf";

@@ -2,7 +2,7 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { getExeDir } from "@/api/commands";
-import { saveDialog, writeBase64File } from "@/api/platform";
+import { saveDialog, writePreparedFile } from "@/api/platform";
 import type { ReportData, ReportType } from "@/api/types";
 import { joinPath } from "@/shell/file-paths";
 import { certificatesFileName, resultListFileName } from "./file-names";
@@ -45,13 +45,11 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
       const path = await choosePdfPath(resultListFileName(reportTypeLabel, report.tournament_name));
       if (path === null) return;
       const images = showFlags ? await flagImages.collectFlagImages(report) : {};
-      const pdf = await renderResultsPdf({
-        reportData: report,
-        showFlags,
-        flagImages: images,
-        labels: resultsLabels(t, reportTypeLabel),
-      });
-      await writeBase64File(path, pdf);
+      const write = await renderResultsPdf(
+        { reportData: report, showFlags, flagImages: images, labels: resultsLabels(t, reportTypeLabel) },
+        path,
+      );
+      await writePreparedFile(write);
       toast.success(t("report.pdfSaved", { path }));
     });
   };
@@ -67,17 +65,20 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
       }
       const path = await choosePdfPath(certificatesFileName(t("report.certificate"), group));
       if (path === null) return;
-      const pdf = await renderCertificatesPdf({
-        entries,
-        bowClass: group.bow_class,
-        ageClass: group.age_class,
-        gender: group.gender,
-        // Certificates show the tournament's own lines; every group's entries would only
-        // be copied to the worker for nothing.
-        tournamentData: { ...report, groups: [] },
-        labels: certificateLabels(t),
-      });
-      await writeBase64File(path, pdf);
+      const write = await renderCertificatesPdf(
+        {
+          entries,
+          bowClass: group.bow_class,
+          ageClass: group.age_class,
+          gender: group.gender,
+          // Certificates show the tournament's own lines; every group's entries would only
+          // be copied to the worker for nothing.
+          tournamentData: { ...report, groups: [] },
+          labels: certificateLabels(t),
+        },
+        path,
+      );
+      await writePreparedFile(write);
       toast.success(t("report.certificatesSaved", { path }));
     });
   };

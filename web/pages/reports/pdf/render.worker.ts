@@ -1,5 +1,5 @@
 import type { ReportGroup } from "@/api/types";
-import { toBase64 } from "@/api/base64";
+import { fileWriteArgs } from "@/api/platform";
 import { renderCertificatesPdf, renderResultsPdf } from "./render";
 import { addReportPiece } from "./report-pieces";
 import type { RenderAnswer, RenderMessage, RenderRequest } from "./worker-render";
@@ -13,8 +13,8 @@ function render(request: RenderRequest): Promise<Uint8Array> {
   return renderResultsPdf({ ...request.props, reportData: { ...reportData, groups } });
 }
 
-// Each worker makes one document and answers once with its bytes, as the base64 text
-// the file service takes, or with its failure.
+// Each worker makes one document and answers once, with the arguments that write it to
+// its path (handed over, not copied) or with its failure.
 self.onmessage = async ({ data }: MessageEvent<RenderMessage>) => {
   let answer: RenderAnswer;
   try {
@@ -22,9 +22,9 @@ self.onmessage = async ({ data }: MessageEvent<RenderMessage>) => {
       addReportPiece(groups, data.piece);
       return;
     }
-    answer = { base64: toBase64(await render(data)) };
+    answer = { args: fileWriteArgs(data.path, await render(data)) };
   } catch (error) {
     answer = { error: String(error) };
   }
-  self.postMessage(answer);
+  self.postMessage(answer, { transfer: answer.args ? [answer.args.buffer] : [] });
 };

@@ -2,14 +2,15 @@ import type { CertificateDocumentProps } from "./certificate-document";
 import { type ReportPiece, reportPieces } from "./report-pieces";
 import type { ResultsDocumentProps } from "./results-document";
 
+/** A document to make and the path it is to be written to. */
 export type RenderRequest =
-  | { document: "results"; props: ResultsDocumentProps }
-  | { document: "certificates"; props: CertificateDocumentProps };
+  | { document: "results"; props: ResultsDocumentProps; path: string }
+  | { document: "certificates"; props: CertificateDocumentProps; path: string };
 
 /** What the page sends: the result list's groups piece by piece, then the request itself. */
 export type RenderMessage = RenderRequest | { piece: ReportPiece };
 
-export type RenderAnswer = { base64: string; error?: undefined } | { base64?: undefined; error: string };
+export type RenderAnswer = { args: Uint8Array; error?: undefined } | { args?: undefined; error: string };
 
 // Copying a message to the worker holds the page's thread for as long as the copy
 // takes: a result list of 10,000 entries in one message held it for up to a tenth
@@ -28,13 +29,13 @@ function messagesFor(request: RenderRequest): RenderMessage[] {
 
 // Laying out a long document takes seconds, which on the page's thread would freeze
 // the window; a worker of its own makes it, and ending the worker frees the renderer.
-// The answer is the document's bytes as base64 text.
-function renderInWorker(request: RenderRequest): Promise<string> {
+// The answer is the file service's arguments that write the document to its path.
+function renderInWorker(request: RenderRequest): Promise<Uint8Array> {
   const worker = new Worker(new URL("./render.worker.ts", import.meta.url), { type: "module" });
   let settled = false;
-  return new Promise<string>((resolve, reject) => {
+  return new Promise<Uint8Array>((resolve, reject) => {
     worker.onmessage = ({ data }: MessageEvent<RenderAnswer>) =>
-      data.base64 !== undefined ? resolve(data.base64) : reject(new Error(data.error));
+      data.args !== undefined ? resolve(data.args) : reject(new Error(data.error));
     worker.onerror = (event) => {
       event.preventDefault();
       reject(new Error(event.message || "the PDF could not be made"));
@@ -53,7 +54,8 @@ function renderInWorker(request: RenderRequest): Promise<string> {
   });
 }
 
-export const renderResultsPdf = (props: ResultsDocumentProps) => renderInWorker({ document: "results", props });
+export const renderResultsPdf = (props: ResultsDocumentProps, path: string) =>
+  renderInWorker({ document: "results", props, path });
 
-export const renderCertificatesPdf = (props: CertificateDocumentProps) =>
-  renderInWorker({ document: "certificates", props });
+export const renderCertificatesPdf = (props: CertificateDocumentProps, path: string) =>
+  renderInWorker({ document: "certificates", props, path });
