@@ -78,7 +78,7 @@ gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer
 }  // namespace
 
 App::App(CommandHandler handler, acl::BaseFolders folders)
-    : handler_(std::move(handler)),
+    : commands_(std::move(handler)),
       folders_(std::move(folders)),
       context_(GRef<WebKitWebContext>::adopt(webkit_web_context_new())),
       automation_(started_by_web_driver()) {

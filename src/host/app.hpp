@@ -11,14 +11,12 @@
 
 #include "host/acl.hpp"
 #include "host/answer.hpp"
+#include "host/command_runner.hpp"
 #include "host/gobject_ref.hpp"
 #include "host/manifest.hpp"
 #include "result.hpp"
 
 namespace app_lib::host {
-
-// The program's own commands: nullopt when the name is not one of them.
-using CommandHandler = std::function<std::optional<Answer>(std::string_view name, std::string_view args_json)>;
 
 struct HostWindow {
     std::string label;
@@ -53,7 +51,7 @@ public:
     // Opens an https address with the system's handler if the link scope admits it.
     Result<void> open_externally(std::string_view url, std::string_view window_label);
 
-    const CommandHandler& command_handler() const { return handler_; }
+    CommandRunner& commands() { return commands_; }
 
 private:
     static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
@@ -70,7 +68,7 @@ private:
     bool navigation_allowed(WebKitWebView* view, std::string_view uri);
     bool close_after_page(GtkWidget* window);
 
-    CommandHandler handler_;
+    CommandRunner commands_;
     acl::BaseFolders folders_;
     GRef<WebKitWebContext> context_;
     bool automation_;

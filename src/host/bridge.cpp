@@ -98,13 +98,12 @@ void answer_call(App& app, WebKitURISchemeRequest* request, const std::string& n
         respond(error_answer("Origin not allowed to call " + name));
         return;
     }
-    const std::string body = read_body(request);
+    std::string body = read_body(request);
     if (name.rfind("plugin:", 0) == 0) {
         run_service(app, name, body, window->label, std::move(respond));
         return;
     }
-    auto answer = app.command_handler()(name, body);
-    respond(answer ? std::move(*answer) : not_found(name));
+    app.commands().run(name, std::move(body), std::move(respond));
 }
 
 }  // namespace
