@@ -1,4 +1,4 @@
-// The printed result list of a tournament of 540, made by WebKit's own print
+// The printed result list of a tournament of 540, in the dark theme, made by WebKit's own print
 // operation: the driver cannot answer the print dialog, so the page is saved as
 // it stands when printing starts and printed to a PDF by the test's print tool,
 // on the paper and margins the program's dialog opens with. The PDF and
@@ -84,6 +84,8 @@ describe("the printed result list", () => {
       })),
     );
     await command("import_participants", { tournamentId, participants });
+    // Printed in the dark theme, whose colours the print rules turn into black on white.
+    await command("set_setting", { key: "theme", value: "dark" });
     await driver.get(`${origin}/reports`);
     await waitForBoot(driver);
   });
