@@ -109,6 +109,21 @@ describe("printing", () => {
     await screen.findByText("Recurve / Erwachsene / Weiblich");
     expect(drawnRows()).toBe(onScreen);
   });
+
+  test("the print button draws every row for the web view's print and only those in view once it returns, printed or cancelled", async () => {
+    showPage({ generate_report: () => long });
+    await screen.findByText("Recurve / Erwachsene / Weiblich");
+    const onScreen = drawnRows();
+    let whilePrinting = 0;
+    // A cancelled print dialog sends no afterprint.
+    const print = vi.spyOn(window, "print").mockImplementation(() => void (whilePrinting = drawnRows()));
+    await userEvent.click(screen.getByRole("button", { name: "Drucken" }));
+    expect(print).toHaveBeenCalledOnce();
+    expect(whilePrinting).toBe(200);
+    expect(drawnRows()).toBe(onScreen);
+    expect(document.querySelector(".printout")).toBeNull();
+    print.mockRestore();
+  });
 });
 
 describe("PDF exports", () => {

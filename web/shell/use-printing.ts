@@ -32,4 +32,7 @@ export const usePrinting = () => useSyncExternalStore(subscribe, () => printing)
 export function printPage() {
   setPrinting(true);
   printWindow();
+  // The web view's print returns once its dialog has closed and the pages are made; a
+  // cancelled dialog never tells the page, which would go on showing the printout.
+  setPrinting(false);
 }
