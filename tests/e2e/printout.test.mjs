@@ -111,7 +111,7 @@ describe("the printed result list", () => {
     await writeFile(html, page);
     await mkdir(screenshotDir, { recursive: true });
     const pdf = path.join(screenshotDir, "printout.pdf");
-    await run(printTool, [html, pdf], { timeout: 120_000 });
+    await run(printTool, [html, pdf], { timeout: WAIT_MS });
     await run("pdftoppm", ["-png", "-r", "50", "-f", "1", "-l", "4", pdf, path.join(screenshotDir, "printout")]);
 
     const pages = await pdfWords(pdf);
