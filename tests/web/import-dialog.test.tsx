@@ -87,7 +87,8 @@ describe("preview and import", () => {
     expect(onOpenChange).toHaveBeenCalledWith(false);
     const [{ participants }] = callsOf("import_participants") as { participants: Record<string, unknown>[] }[];
     expect(participants[0]).toMatchObject({ first_name: "anna", has_license: true, is_guest: true, is_paid: false });
-    expect(screen.queryByText("liste.xlsx")).not.toBeInTheDocument();
+    // The dialog clears itself in the render after the import's answer.
+    await waitFor(() => expect(screen.queryByText("liste.xlsx")).not.toBeInTheDocument());
   });
 
   test("a failing import keeps the rows and says the import failed", async () => {
