@@ -106,10 +106,10 @@ Result<void> match_page_size(Connection& staged, int wanted) {
 // Copies the backup to `staged` and proves it sound there: undamaged, set up
 // and migrated like the live file, its keys holding and its layout the one the
 // commands use. Nothing of the live database is touched on the way.
-Result<Connection> prepare_staged_copy(const FileDescriptor& backup, const fs::path& staged, int live_page_size,
+Result<Connection> prepare_staged_copy(const FileDescriptor& backup, const Temporary& staged, int live_page_size,
                                        StagedCheck accepts) {
-    if (auto copied = copy_file_bytes(backup, staged); !copied) return fail("Restore failed: " + copied.error());
-    auto opened = connection::open_file(staged);
+    if (auto copied = fill_from(backup, staged); !copied) return fail("Restore failed: " + copied.error());
+    auto opened = connection::open_file(staged.path());
     if (!opened) return fail("Failed to reopen database: " + opened.error());
     if (auto configured = connection::configure(*opened); !configured) {
         return fail("Failed to configure database: " + configured.error());
@@ -173,9 +173,12 @@ Result<void> restore_backup(Database& db, std::string path, StagedCheck accepts)
     auto live_page_size = page_size(live_connection);
     if (!live_page_size) return fail("Restore failed: " + live_page_size.error());
 
-    const fs::path staged = temporary_beside(live);
+    // Claimed until it and the engine's files of it are gone: a copy of the
+    // program that starts meanwhile leaves them alone.
+    auto staged = Temporary::beside(live);
+    if (!staged) return fail("Restore failed: " + staged.error());
     Result<void> restored = [&]() -> Result<void> {
-        auto prepared = prepare_staged_copy(*backup, staged, *live_page_size, accepts);
+        auto prepared = prepare_staged_copy(*backup, *staged, *live_page_size, accepts);
         if (!prepared) return std::move(prepared).take_error();
         // The old content, kept until the new one is in place: a crash in
         // between leaves it beside the database.
@@ -189,7 +192,7 @@ Result<void> restore_backup(Database& db, std::string path, StagedCheck accepts)
         ::unlink(pre_restore.c_str());
         return {};
     }();
-    remove_with_engine_files(staged);
+    staged->remove();
     return restored;
 }
 

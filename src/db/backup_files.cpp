@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "db/connection.hpp"
 #include "models/ids.hpp"
@@ -27,17 +28,17 @@ constexpr std::string_view kOldStagingSuffix = ".restoring";
 
 Error os_error() { return fail(os_error_text(errno)); }
 
-Result<size_t> read_some(const FileDescriptor& file, char* buffer, size_t size) {
+Result<size_t> read_some(int file, char* buffer, size_t size) {
     for (;;) {
-        ssize_t got = ::read(file.get(), buffer, size);
+        ssize_t got = ::read(file, buffer, size);
         if (got >= 0) return static_cast<size_t>(got);
         if (errno != EINTR) return os_error();
     }
 }
 
-Result<void> write_all(const FileDescriptor& file, const char* bytes, size_t size) {
+Result<void> write_all(int file, const char* bytes, size_t size) {
     while (size > 0) {
-        ssize_t put = ::write(file.get(), bytes, size);
+        ssize_t put = ::write(file, bytes, size);
         if (put < 0) {
             if (errno == EINTR) continue;
             return os_error();
@@ -48,7 +49,7 @@ Result<void> write_all(const FileDescriptor& file, const char* bytes, size_t siz
     return {};
 }
 
-Result<void> pump(const FileDescriptor& from, const FileDescriptor& to) {
+Result<void> pump(int from, int to) {
     std::array<char, 1 << 16> buffer;
     for (;;) {
         auto got = read_some(from, buffer.data(), buffer.size());
@@ -64,9 +65,54 @@ fs::path with_suffix(const fs::path& file, std::string_view suffix) {
     return named;
 }
 
-void remove_quietly(const fs::path& file) { ::unlink(file.c_str()); }
+// The byte that a writer locks to claim its temporary: far beyond the engine's
+// lock bytes (at 1 GiB in a database, near its start in an index), which the
+// engine may lock in a file that is also claimed.
+constexpr off_t kClaimByte = off_t{1} << 62;
+// A fresh name meets a clean-up that removed the file between its making and
+// its claim only by a rare chance; a few tries are plenty.
+constexpr int kNameTries = 4;
 
-// A name that temporary_beside made, or the engine's file of one.
+struct flock claim_range(short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = kClaimByte;
+    range.l_len = 1;
+    return range;
+}
+
+// Waits for a clean-up that is looking at the file. A file system without
+// such locks has no clean-up that could take the file either (see take_unclaimed).
+Result<void> claim(int file) {
+    struct flock range = claim_range(F_WRLCK);
+    while (::fcntl(file, F_OFD_SETLKW, &range) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP) return {};
+        return os_error();
+    }
+    return {};
+}
+
+// True when no writer claims the file; it then stays unclaimable until `file` is closed.
+bool take_unclaimed(int file) {
+    struct flock range = claim_range(F_RDLCK);
+    return ::fcntl(file, F_OFD_SETLK, &range) == 0;
+}
+
+std::optional<FileIdentity> identity_at(int folder, const std::string& name) {
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+void remove_engine_files_at(int folder, const std::string& name) {
+    for (auto suffix : kEngineSuffixes) {
+        if (!suffix.empty()) ::unlinkat(folder, (name + std::string(suffix)).c_str(), 0);
+    }
+}
+
+// A name that Temporary made, or the engine's file of one.
 struct TemporaryName {
     std::string_view target;         // the file it was to become
     std::string_view engine_suffix;  // empty for the temporary itself
@@ -85,22 +131,54 @@ std::optional<TemporaryName> temporary_name(std::string_view name) {
 }
 
 // Empty, or beginning with the database header: a copy the engine was writing.
-bool holds_nothing_or_a_database(const fs::path& file) {
-    FileDescriptor in(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!in.is_open()) return false;
+bool holds_nothing_or_a_database(int file) {
     struct stat info {};
-    if (::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (::fstat(file, &info) != 0) return false;
     if (info.st_size == 0) return true;
     char header[sizeof kSqliteHeader];
-    return ::pread(in.get(), header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+    return ::pread(file, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
            std::memcmp(header, kSqliteHeader, sizeof header) == 0;
 }
 
-std::optional<std::pair<dev_t, ino_t>> identity(const fs::path& file) {
+bool any_content(int) { return true; }
+
+// Removes the temporary `name` in `folder` with the engine's files of it, if
+// no writer claims it and `removable` agrees; the claim taken here keeps a
+// writer from taking it meanwhile. The engine's files of a temporary that is
+// gone are removed as well: the engine makes them only while the temporary is
+// there, and its writer removes them before the temporary.
+void remove_unclaimed(int folder, const std::string& name, bool (*removable)(int file)) {
+    FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.is_open()) {
+        if (errno == ENOENT) remove_engine_files_at(folder, name);
+        return;
+    }
     struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
-    return std::pair{info.st_dev, info.st_ino};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    if (!take_unclaimed(file.get())) return;
+    // The name may have been given to another file since it was opened.
+    if (identity_at(folder, name) != identity_of(file.get())) return;
+    if (!removable(file.get())) return;
+    remove_engine_files_at(folder, name);
+    ::unlinkat(folder, name.c_str(), 0);
 }
+
+// The temporaries in `folder` that `keep` accepts, each named once, also
+// where only the engine's files of one are seen.
+template <typename Keep>
+std::vector<std::string> temporaries_among(const fs::path& folder, Keep keep) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string entry_name = entry.path().filename().string();
+        const auto temporary = temporary_name(entry_name);
+        if (!temporary || !keep(entry_name, *temporary)) continue;
+        std::string own = entry_name.substr(0, entry_name.size() - temporary->engine_suffix.size());
+        if (std::find(found.begin(), found.end(), own) == found.end()) found.push_back(std::move(own));
+    }
+    return found;
+}
+
 
 fs::path resolved(const fs::path& file) {
     std::error_code ignored;
@@ -108,25 +186,11 @@ fs::path resolved(const fs::path& file) {
     return real.empty() ? file.lexically_normal() : real;
 }
 
-// Made by us, so the system names what went wrong (the engine would only say
-// "unable to open database file"); new, so an earlier file is never reused.
-Result<void> create_empty(const fs::path& file) {
-    FileDescriptor created(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (!created.is_open()) return os_error();
-    if (created.close() != 0) return os_error();
-    return {};
-}
-
 Result<void> copy_pages(sqlite3* from, sqlite3* to) {
     sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
     if (!copy) return engine_error(to);
     sqlite3_backup_step(copy, -1);
     if (sqlite3_backup_finish(copy) != SQLITE_OK) return engine_error(to);
-    return {};
-}
-
-Result<void> rename_into_place(const fs::path& temporary, const fs::path& target) {
-    if (::rename(temporary.c_str(), target.c_str()) != 0) return os_error();
     return {};
 }
 
@@ -140,76 +204,123 @@ fs::path wal_of(const fs::path& database) { return with_suffix(database, "-wal")
 fs::path shm_of(const fs::path& database) { return with_suffix(database, "-shm"); }
 fs::path pre_restore_of(const fs::path& database) { return fs::path(database).replace_extension("db.pre-restore"); }
 
-fs::path temporary_beside(const fs::path& target) {
-    return with_suffix(target, std::string(kTemporaryMark) + models::new_id().substr(0, kTemporaryTagLength));
+Result<Temporary> Temporary::beside(const fs::path& target, mode_t mode) {
+    const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    FileDescriptor folder(::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.is_open()) return os_error();
+    return in_folder(folder.get(), target, mode);
 }
 
-void remove_with_engine_files(const fs::path& file) {
-    for (auto suffix : kEngineSuffixes) remove_quietly(with_suffix(file, suffix));
+// Made by us, so the system names what went wrong (the engine would only say
+// "unable to open database file"); new, so an earlier file is never reused.
+Result<Temporary> Temporary::in_folder(int folder, const fs::path& target, mode_t mode) {
+    FileDescriptor own_folder(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    if (!own_folder.is_open()) return os_error();
+    const std::string target_name = target.filename().string();
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+        const std::string name =
+            target_name + std::string(kTemporaryMark) + models::new_id().substr(0, kTemporaryTagLength);
+        FileDescriptor file(
+            ::openat(own_folder.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (!file.is_open() && errno == EEXIST) continue;
+        if (!file.is_open()) return os_error();
+        if (auto claimed = claim(file.get()); !claimed) {
+            ::unlinkat(own_folder.get(), name.c_str(), 0);
+            return std::move(claimed).take_error();
+        }
+        // A clean-up that looked at the new file before the claim may have removed it.
+        if (identity_at(own_folder.get(), name) != identity_of(file.get())) continue;
+        return Temporary(std::move(own_folder), name, target_name, with_suffix(target, name.substr(target_name.size())),
+                         std::move(file));
+    }
+    return fail(os_error_text(ENOENT));
+}
+
+Result<void> Temporary::rename_into_place() const {
+    if (::renameat(folder_.get(), name_.c_str(), folder_.get(), target_name_.c_str()) != 0) return os_error();
+    return {};
+}
+
+void Temporary::remove() const {
+    remove_engine_files_at(folder_.get(), name_);
+    ::unlinkat(folder_.get(), name_.c_str(), 0);
 }
 
 void remove_stale_temporaries(const fs::path& database) {
     const std::string name = database.filename().string();
+    const fs::path folder = database.parent_path();
+    FileDescriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.is_open()) return;
+    const auto ours = [&](const std::string& entry_name, const TemporaryName&) { return entry_name.rfind(name, 0) == 0; };
+    for (const auto& temporary : temporaries_among(folder, ours)) remove_unclaimed(opened.get(), temporary, any_content);
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(database.parent_path(), error)) {
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
         const std::string entry_name = entry.path().filename().string();
-        if (entry_name.rfind(name, 0) != 0) continue;
-        if (temporary_name(entry_name) ||
+        if (entry_name.rfind(name, 0) == 0 &&
             std::string_view(entry_name).substr(name.size()).rfind(kOldStagingSuffix, 0) == 0) {
-            remove_quietly(entry.path());
+            ::unlinkat(opened.get(), entry_name.c_str(), 0);
         }
     }
 }
 
 void remove_interrupted_copies(const fs::path& folder, std::span<const std::string_view> extensions) {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const std::string entry_name = entry.path().filename().string();
-        const auto temporary = temporary_name(entry_name);
-        if (!temporary || entry.is_symlink(error) || !entry.is_regular_file(error)) continue;
-        const std::string extension = fs::path(std::string(temporary->target)).extension().string();
-        if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) continue;
-        if (temporary->engine_suffix.empty() && !holds_nothing_or_a_database(entry.path())) continue;
-        remove_quietly(entry.path());
+    FileDescriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.is_open()) return;
+    const auto backups = [&](const std::string&, const TemporaryName& temporary) {
+        const std::string extension = fs::path(std::string(temporary.target)).extension().string();
+        return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+    };
+    for (const auto& temporary : temporaries_among(folder, backups)) {
+        remove_unclaimed(opened.get(), temporary, holds_nothing_or_a_database);
     }
 }
 
+std::optional<FileIdentity> identity_of(int file) {
+    struct stat info {};
+    if (::fstat(file, &info) != 0) return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+std::optional<FileIdentity> identity_of(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
 bool is_database_file(const fs::path& candidate, const fs::path& database) {
-    const auto id = identity(candidate);
+    const auto id = identity_of(candidate);
+    if (id && is_database_identity(*id, database)) return true;
     const fs::path name = resolved(candidate);
     for (const auto& file : {database, wal_of(database), shm_of(database), pre_restore_of(database)}) {
-        if (id && identity(file) == id) return true;
         if (resolved(file) == name) return true;
     }
     return false;
 }
 
-// Copies the bytes only (no mode, owner or times: a read-only source must not
-// make the copy read-only), so `target` is always either its old content or
-// the whole copy.
-Result<void> copy_file_bytes(const FileDescriptor& in, const fs::path& target) {
-    if (::lseek(in.get(), 0, SEEK_SET) != 0) return os_error();
-    const fs::path temporary = temporary_beside(target);
-    FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (!out.is_open()) return os_error();
-    Result<void> copied = pump(in, out);
-    if (copied && ::fsync(out.get()) != 0) copied = os_error();
-    if (copied && out.close() != 0) copied = os_error();
-    if (copied) copied = rename_into_place(temporary, target);
-    if (!copied) remove_quietly(temporary);
-    return copied;
+bool is_database_identity(const FileIdentity& candidate, const fs::path& database) {
+    for (const auto& file : {database, wal_of(database), shm_of(database), pre_restore_of(database)}) {
+        if (identity_of(file) == candidate) return true;
+    }
+    return false;
+}
+
+Result<void> fill_from(const FileDescriptor& source, const Temporary& temporary) {
+    if (::lseek(source.get(), 0, SEEK_SET) != 0) return os_error();
+    if (auto copied = pump(source.get(), temporary.file()); !copied) return copied;
+    if (::fsync(temporary.file()) != 0) return os_error();
+    return {};
 }
 
 Result<void> copy_database(const Connection& from, const fs::path& target) {
-    const fs::path temporary = temporary_beside(target);
-    if (auto created = create_empty(temporary); !created) return created;
+    auto temporary = Temporary::beside(target);
+    if (!temporary) return std::move(temporary).take_error();
     Result<void> copied = [&]() -> Result<void> {
-        auto out = connection::open_file(temporary);
+        auto out = connection::open_file(temporary->path());
         if (!out) return std::move(out).take_error();
         return copy_pages(from.get(), out->get());
     }();
-    if (copied) copied = rename_into_place(temporary, target);
-    if (!copied) remove_with_engine_files(temporary);
+    if (copied) copied = temporary->rename_into_place();
+    if (!copied) temporary->remove();
     return copied;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,7 +33,13 @@ class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&&) = delete;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor() {
@@ -52,27 +60,71 @@ fs::path wal_of(const fs::path& database);
 fs::path shm_of(const fs::path& database);
 fs::path pre_restore_of(const fs::path& database);
 
-// A fresh name beside `target` for a file that is renamed into place when it
-// is complete.
-fs::path temporary_beside(const fs::path& target);
-// Removes `file` and the journal, log and index the engine may have made for it.
-void remove_with_engine_files(const fs::path& file);
+// A new, empty file with a fresh name beside the file it is to become, open
+// for reading and writing. Its writer claims it with an advisory lock for as
+// long as this lives: the clean-ups of every copy of the program pass over a
+// claimed temporary, so one copy never removes what another is still
+// writing. The lock is an open-file-description lock on a byte far beyond
+// any the engine locks, so it neither meets the engine's own locks on the
+// same file nor goes when some other descriptor of the file is closed; it
+// goes with the process, so a killed writer's temporary is cleared later.
+class Temporary {
+public:
+    // In the folder of `target`, opened by its name.
+    static Result<Temporary> beside(const fs::path& target, mode_t mode = 0644);
+    // In `folder`, a descriptor of the folder of `target` (copied, so the
+    // caller keeps its own).
+    static Result<Temporary> in_folder(int folder, const fs::path& target, mode_t mode);
+
+    const fs::path& path() const { return path_; }
+    int file() const { return file_.get(); }
+    // Gives the temporary the name of the file it was made for, in the same folder.
+    Result<void> rename_into_place() const;
+    // Removes the engine's files of the temporary, then the temporary.
+    void remove() const;
+
+private:
+    Temporary(FileDescriptor folder, std::string name, std::string target_name, fs::path path, FileDescriptor file)
+        : folder_(std::move(folder)),
+          name_(std::move(name)),
+          target_name_(std::move(target_name)),
+          path_(std::move(path)),
+          file_(std::move(file)) {}
+
+    FileDescriptor folder_;
+    std::string name_;
+    std::string target_name_;
+    fs::path path_;
+    FileDescriptor file_;
+};
+
 // Removes what interrupted copies left in the database's folder. The
 // pre-restore copy stays: after a crash it may hold the only copy of the data.
+// A temporary another copy of the program is writing stays too.
 void remove_stale_temporaries(const fs::path& database);
 // Removes what interrupted backups left in `folder`: the temporaries of files
-// with one of `extensions`, as temporary_beside names them, that hold nothing
-// or the start of a database, and the engine's files of such a temporary.
+// with one of `extensions`, as Temporary names them, that hold nothing or the
+// start of a database and that no copy of the program is still writing, and
+// the engine's files of such a temporary.
 void remove_interrupted_copies(const fs::path& folder, std::span<const std::string_view> extensions);
+
+// A file's device and inode, which name it under any of its names.
+using FileIdentity = std::pair<dev_t, ino_t>;
+std::optional<FileIdentity> identity_of(int file);
+// Following links.
+std::optional<FileIdentity> identity_of(const fs::path& file);
 
 // True for the live database, its log, its index and the pre-restore copy,
 // however `candidate` spells them: by device and inode, or by resolved name
 // for one that does not exist at the moment.
 bool is_database_file(const fs::path& candidate, const fs::path& database);
+// The same for a file known by its identity alone.
+bool is_database_identity(const FileIdentity& candidate, const fs::path& database);
 
 // Copies the bytes of an open regular file that is no live database, from its
-// start, into `target`, by way of a temporary beside it.
-Result<void> copy_file_bytes(const FileDescriptor& source, const fs::path& target);
+// start, into the new `temporary` (bytes only: no mode, owner or times), and
+// makes sure they are on the disk.
+Result<void> fill_from(const FileDescriptor& source, const Temporary& temporary);
 // Writes the database of `from` to `target` through the engine, by way of a
 // temporary beside it that is removed when the copy fails.
 Result<void> copy_database(const Connection& from, const fs::path& target);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -546,6 +547,61 @@ TEST_F(BackupTest, AWriteAfterABackupOrRestoreSurvivesAnotherReaderAndAKill) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended with " << status;
         EXPECT_EQ(query_file(program_file, "SELECT value FROM settings WHERE key = 'theme'"), "dark\n");
     }
+}
+
+// The names in `folder` that hold a temporary's mark, sorted.
+std::vector<std::string> temporaries_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp-") != std::string::npos) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Another copy of the program runs in a child, which makes a temporary and
+// the engine's files of it and goes on holding them. The start-up clean-up of
+// the database's folder and a backup's clean-up of its folder leave them all
+// alone until the child has been killed; then they go.
+TEST_F(BackupTest, ACleanUpPassesOverWhatAnotherCopyIsStillWriting) {
+    const fs::path backups = folder() / "backups";
+    fs::create_directory(backups);
+    const struct {
+        fs::path target;
+        std::function<void()> clean_up;
+    } cases[] = {
+        {db_file(), [&] { app_lib::db::backup_files::remove_stale_temporaries(db_file()); }},
+        {backups / "3vavived-2026-12-16T09-05-07.db", [&] { EXPECT_EQ(backup((backups / "mine.db").string()), ok("null")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        Channel channel;
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            channel.as_child();
+            auto temporary = app_lib::db::backup_files::Temporary::beside(c.target);
+            if (!temporary) _exit(2);
+            write_bytes(temporary->path().string() + "-wal", "log");
+            write_bytes(temporary->path().string() + "-shm", "index");
+            channel.tell_parent();
+            channel.hear_from_parent();
+            _exit(0);
+        }
+        channel.as_parent();
+        ASSERT_TRUE(channel.hear_from_child());
+        const auto held = temporaries_in(c.target.parent_path());
+        ASSERT_EQ(held.size(), 3u);
+        c.clean_up();
+        EXPECT_EQ(temporaries_in(c.target.parent_path()), held);
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        c.clean_up();
+        EXPECT_EQ(temporaries_in(c.target.parent_path()), std::vector<std::string>{});
+    }
+    EXPECT_EQ(tournament_names(), "Original");
 }
 
 }  // namespace

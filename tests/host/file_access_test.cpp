@@ -1,12 +1,17 @@
 #include "host/services/file_access.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace app_lib::host::file_access {
 namespace {
@@ -19,6 +24,14 @@ std::string read_bytes(const fs::path& file) {
 }
 
 void write_bytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+// The names in `folder`, sorted.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // A scope folder `inside` with the program's data folder in it, and a folder
 // `outside` that no scope admits.
@@ -42,8 +55,11 @@ protected:
     fs::path outside() const { return root_ / "outside"; }
     fs::path database() const { return inside() / "data" / "3vavived.db"; }
 
-    Result<std::string> admit_path(const fs::path& path) {
-        return admit(path.string(), scope_, {folders_, chosen_, database()});
+    Result<Place> admit_path(const fs::path& path) { return admit(path.string(), scope_, {folders_, chosen_, database()}); }
+    // The real place of a path, or the refusal.
+    std::string admitted(const fs::path& path) {
+        auto place = admit_path(path);
+        return place ? place->shown : place.error();
     }
 
     fs::path root_;
@@ -71,10 +87,7 @@ TEST_F(FileAccessTest, ScopesAreMatchedWhereTheFileReallyLies) {
         {inside() / "dangling" / "x.txt", "forbidden path: " + (inside() / "dangling" / "x.txt").string()},
         {outside() / "secret.txt", "forbidden path: " + (outside() / "secret.txt").string()},
     };
-    for (const auto& c : cases) {
-        auto admitted = admit_path(c.path);
-        EXPECT_EQ(admitted ? *admitted : admitted.error(), c.answer) << c.path;
-    }
+    for (const auto& c : cases) EXPECT_EQ(admitted(c.path), c.answer) << c.path;
     chosen_.insert((outside() / "picked.txt").string());
     EXPECT_TRUE(admit_path(outside() / "picked.txt")) << "a file the user picked in a dialog";
 }
@@ -92,9 +105,7 @@ TEST_F(FileAccessTest, TheDatabaseFolderAndFilesAreOutOfReachHoweverTheyAreNamed
                              data / "3vavived.db.pre-restore", data / "3vavived.db.tmp-1a2b3c4d", data / "export.xlsx",
                              data / "new" / "deeper", data, inside() / "data/", inside() / "copy.db",
                              inside() / "data-link" / "3vavived.db-journal", data / "." / "3vavived.db"}) {
-        auto admitted = admit_path(path);
-        ASSERT_FALSE(admitted) << path;
-        EXPECT_EQ(admitted.error(), "forbidden path: " + path.string() + " belongs to the program's database");
+        EXPECT_EQ(admitted(path), "forbidden path: " + path.string() + " belongs to the program's database");
     }
     EXPECT_TRUE(admit_path(inside() / "data-export.xlsx"));
     EXPECT_TRUE(admit_path(inside() / "3vavived.db-journal")) << "only the database's own folder is out of reach";
@@ -106,16 +117,16 @@ TEST_F(FileAccessTest, OnlyRegularFilesAreReadOrReplaced) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     fs::create_directory(inside() / "folder");
     for (const auto& path : {inside() / "file-link", fifo, inside() / "folder"}) {
-        auto admitted = admit_path(path);
-        ASSERT_TRUE(admitted) << path << ": " << admitted.error();
+        auto place = admit_path(path);
+        ASSERT_TRUE(place) << path << ": " << place.error();
         // A pipe without a writer must not hold the reader up.
-        auto read = read_regular_file(*admitted);
+        auto read = read_regular_file(*place);
         EXPECT_EQ(read ? "read" : read.error(), "not a regular file: " + path.string());
-        auto written = replace_file(*admitted, "x");
+        auto written = replace_file(*place, "x");
         EXPECT_EQ(written ? "written" : written.error(), "not a regular file: " + path.string());
     }
     EXPECT_EQ(read_bytes(outside() / "secret.txt"), "secret");
-    auto missing = read_regular_file((inside() / "missing.txt").string());
+    auto missing = read_regular_file(*admit_path(inside() / "missing.txt"));
     EXPECT_EQ(missing ? "read" : missing.error(),
               "failed to open " + (inside() / "missing.txt").string() + ": No such file or directory (os error 2)");
 }
@@ -124,20 +135,84 @@ TEST_F(FileAccessTest, AWriteReplacesTheFileWholeAndLeavesNothingBeside) {
     const fs::path target = inside() / "results.csv";
     write_bytes(target, "old content");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
-    ASSERT_TRUE(replace_file(target.string(), "new"));
+    ASSERT_TRUE(replace_file(*admit_path(target), "new"));
     EXPECT_EQ(read_bytes(target), "new");
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-    auto read = read_regular_file(target.string());
+    auto read = read_regular_file(*admit_path(target));
     EXPECT_EQ(read ? *read : read.error(), "new");
 
     const fs::path nowhere = inside() / "missing" / "results.csv";
-    auto failed = replace_file(nowhere.string(), "x");
+    auto failed = replace_file(*admit_path(nowhere), "x");
     EXPECT_EQ(failed ? "written" : failed.error(),
               "failed to open " + nowhere.string() + ": No such file or directory (os error 2)");
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(inside())) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"data", "results.csv"}));
+    EXPECT_EQ(names_in(inside()), (std::vector<std::string>{"data", "results.csv"}));
+}
+
+TEST_F(FileAccessTest, FoldersAreMadeOnlyWhereTheyMayBe) {
+    const fs::path nested = inside() / "exports" / "2026" / "pdf";
+    auto flat = make_folder(*admit_path(nested), false);
+    EXPECT_EQ(flat ? "made" : flat.error(),
+              "failed to create directory " + nested.string() + ": No such file or directory (os error 2)");
+    ASSERT_TRUE(make_folder(*admit_path(nested), true));
+    EXPECT_TRUE(fs::is_directory(nested));
+    EXPECT_TRUE(make_folder(*admit_path(nested), true)) << "a folder that is there is no failure";
+    auto again = make_folder(*admit_path(nested), false);
+    EXPECT_EQ(again ? "made" : again.error(),
+              "failed to create directory " + nested.string() + ": File exists (os error 17)");
+}
+
+// Another process swaps a folder of the scope with a link into the database's
+// folder as fast as it can while files are written and read there: nothing
+// may land in the database's folder, no read may return the live database,
+// and the lock this process holds on it, as the engine does, must stay.
+TEST_F(FileAccessTest, AFolderSwappedWithALinkIntoTheDatabaseFolderNeverLetsACallThrough) {
+    const fs::path box = inside() / "box";
+    fs::create_directory(box);
+    write_bytes(box / "3vavived.db", "decoy");
+    fs::create_directory_symlink(inside() / "data", inside() / "swap");
+    const FileDescriptor live(::open(database().c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(live.is_open());
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 1 << 30;
+    lock.l_len = 1;
+    ASSERT_EQ(::fcntl(live.get(), F_SETLK, &lock), 0);
+
+    std::atomic<bool> stop = false;
+    std::atomic<int> swaps = 0;
+    std::thread swapper([&] {
+        const FileDescriptor folder(::open(inside().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        while (!stop) {
+            if (::renameat2(folder.get(), "box", folder.get(), "swap", RENAME_EXCHANGE) == 0) ++swaps;
+        }
+    });
+    int written = 0;
+    int read = 0;
+    for (int round = 0; round < 2000; ++round) {
+        if (auto place = admit_path(box / "export.csv"); place && replace_file(*place, "exported")) ++written;
+        if (auto place = admit_path(box / "3vavived.db")) {
+            auto bytes = read_regular_file(*place);
+            if (!bytes) continue;
+            ++read;
+            ASSERT_EQ(*bytes, "decoy") << "round " << round;
+        }
+    }
+    stop = true;
+    swapper.join();
+
+    EXPECT_GT(swaps, 0);
+    EXPECT_GT(written, 0);
+    EXPECT_GT(read, 0);
+    EXPECT_EQ(names_in(inside() / "data"), (std::vector<std::string>{"3vavived.db", "3vavived.db-shm", "3vavived.db-wal"}));
+    // An open-file-description lock meets this process's own record locks.
+    // Asked before anything else here opens and closes the file.
+    const FileDescriptor probe(::open(database().c_str(), O_RDWR | O_CLOEXEC));
+    struct flock wanted = lock;
+    wanted.l_type = F_WRLCK;
+    ASSERT_EQ(::fcntl(probe.get(), F_OFD_GETLK, &wanted), 0);
+    EXPECT_EQ(wanted.l_type, F_RDLCK) << "a descriptor of the live database was closed";
+    EXPECT_EQ(read_bytes(database()), "live");
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <glib.h>
-#include <glib/gstdio.h>
 
 #include <nlohmann/json.hpp>
 
@@ -13,9 +12,9 @@ namespace {
 
 // Where the file really lies, if the scope or a dialog admits it; never in
 // the database's folder, which the save dialogs' starting folder holds.
-Result<std::string> admitted_path(ServiceCall& call) {
+Result<file_access::Place> admitted_place(ServiceCall& call) {
     auto path = text_arg(call.command, call.args, "path");
-    if (!path) return path;
+    if (!path) return std::move(path).take_error();
     const auto database = db::connection::db_path();
     return file_access::admit(*path, call.scope, {call.app.folders(), call.app.chosen_paths(), database});
 }
@@ -33,21 +32,21 @@ bool is_base64(const std::string& text) {
 }
 
 void write_file(ServiceCall& call) {
-    auto path = admitted_path(call);
-    if (!path) return call.respond(error_answer(path.error()));
+    auto place = admitted_place(call);
+    if (!place) return call.respond(error_answer(place.error()));
     auto data = text_arg(call.command, call.args, "data");
     if (!data) return call.respond(error_answer(data.error()));
-    if (!is_base64(*data)) return call.respond(error_answer("invalid base64 data for " + *path));
+    if (!is_base64(*data)) return call.respond(error_answer("invalid base64 data for " + place->shown));
     gsize size = 0;
     g_autofree guchar* bytes = g_base64_decode(data->c_str(), &size);
-    auto written = file_access::replace_file(*path, std::string_view(reinterpret_cast<const char*>(bytes), size));
+    auto written = file_access::replace_file(*place, std::string_view(reinterpret_cast<const char*>(bytes), size));
     call.respond(written ? json_answer("null") : error_answer(written.error()));
 }
 
 void read_file(ServiceCall& call) {
-    auto path = admitted_path(call);
-    if (!path) return call.respond(error_answer(path.error()));
-    auto bytes = file_access::read_regular_file(*path);
+    auto place = admitted_place(call);
+    if (!place) return call.respond(error_answer(place.error()));
+    auto bytes = file_access::read_regular_file(*place);
     if (!bytes) return call.respond(error_answer(bytes.error()));
     g_autofree gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(bytes->data()), bytes->size());
     call.respond(json_answer(nlohmann::json(std::string(encoded)).dump()));
@@ -60,11 +59,11 @@ void make_directory(ServiceCall& call) {
     auto write_scope = acl::decide("plugin:fs|write_file", {call.window_label, true});
     if (!write_scope) return call.respond(error_answer(write_scope.error()));
     call.scope = std::move(write_scope).value();
-    auto path = admitted_path(call);
-    if (!path) return call.respond(error_answer(path.error()));
+    auto place = admitted_place(call);
+    if (!place) return call.respond(error_answer(place.error()));
     const bool recursive = optional_flag(call.args.value("options", nlohmann::json::object()), "recursive", false);
-    const int made = recursive ? g_mkdir_with_parents(path->c_str(), 0755) : g_mkdir(path->c_str(), 0755);
-    call.respond(made == 0 ? json_answer("null") : error_answer(file_access::os_failure("create directory", *path).message));
+    auto made = file_access::make_folder(*place, recursive);
+    call.respond(made ? json_answer("null") : error_answer(made.error()));
 }
 
 }  // namespace
