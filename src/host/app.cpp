@@ -1,6 +1,9 @@
 #include "host/app.hpp"
 
+#include <glib-unix.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -77,8 +80,19 @@ gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer
 
 }  // namespace
 
+EndSignals::EndSignals(GSourceFunc handle, gpointer data) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sources_.push_back(g_unix_signal_add(signal, handle, data));
+}
+
+EndSignals::~EndSignals() {
+    for (guint source : sources_) g_source_remove(source);
+}
+
+// A logout, a shutdown or a terminal that goes away ends the program as
+// closing its windows would: what is queued is still stored.
 App::App(CommandHandler handler, acl::BaseFolders folders)
-    : commands_(std::move(handler)),
+    : end_signals_(on_end_signal, this),
+      commands_(std::move(handler)),
       folders_(std::move(folders)),
       context_(GRef<WebKitWebContext>::adopt(webkit_web_context_new())),
       automation_(started_by_web_driver()) {
@@ -271,6 +285,19 @@ void App::on_destroy(GtkWidget* window, gpointer self) {
     auto& app = *static_cast<App*>(self);
     std::erase_if(app.windows_, [&](const auto& w) { return w.window == window; });
     if (app.windows_.empty()) app.quit(app.exit_code_);
+}
+
+// Every window closes as its close button would, so each page may finish what
+// it must still store; the loop ends with the last one, and the command
+// runner then runs what is queued before the process ends. A later signal
+// meets windows already closing and changes nothing.
+gboolean App::on_end_signal(gpointer self) {
+    auto& app = *static_cast<App*>(self);
+    std::vector<GtkWidget*> open;
+    for (const auto& window : app.windows_) open.push_back(window.window);
+    for (GtkWidget* window : open) app.close_after_page(window);
+    if (open.empty()) app.quit(app.exit_code_);
+    return G_SOURCE_CONTINUE;
 }
 
 void App::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {

@@ -26,6 +26,20 @@ struct HostWindow {
     bool closing = false;
 };
 
+// SIGTERM, SIGINT and SIGHUP, handed to `handle` on the GTK loop while this
+// lives. Once the loop has ended they are taken and left unanswered, so a
+// second signal cannot cut short what is still queued.
+class EndSignals {
+public:
+    EndSignals(GSourceFunc handle, gpointer data);
+    EndSignals(const EndSignals&) = delete;
+    EndSignals& operator=(const EndSignals&) = delete;
+    ~EndSignals();
+
+private:
+    std::vector<guint> sources_;
+};
+
 // Windows on one web context, the custom scheme that serves the embedded
 // pages and carries the bridge, and the GTK loop.
 class App {
@@ -63,11 +77,14 @@ private:
     static void on_view_close(WebKitWebView* view, gpointer self);
     static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, gpointer self);
     static WebKitWebView* on_automation_create_view(WebKitAutomationSession* session, gpointer self);
+    static gboolean on_end_signal(gpointer self);
 
     void serve_asset(WebKitURISchemeRequest* request);
     bool navigation_allowed(WebKitWebView* view, std::string_view uri);
     bool close_after_page(GtkWidget* window);
 
+    // Before the runner, so it goes after the runner has run what is queued.
+    EndSignals end_signals_;
     CommandRunner commands_;
     acl::BaseFolders folders_;
     GRef<WebKitWebContext> context_;

@@ -15,6 +15,7 @@ import {
   screenshot,
   startApp,
   succeed,
+  WAIT_MS,
   waitForBoot,
 } from "./harness.mjs";
 import { dialogWindow } from "./native-dialogs.mjs";
@@ -296,6 +297,55 @@ describe("the database's folder through the file service", () => {
     try {
       const [tournament] = await succeed(second.driver, "get_tournaments");
       assert.deepEqual(await succeed(second.driver, "get_participants", { tournamentId: tournament.id }), participants);
+    } finally {
+      await second.quit();
+      await rm(saved, { recursive: true, force: true });
+    }
+  });
+});
+
+describe("the end of the program by a signal", () => {
+  test("SIGTERM with five imports queued stores every row before the program ends", async () => {
+    const first = await startApp();
+    const saved = await mkdtemp("/var/tmp/velmora-saved-");
+    let tournamentId;
+    try {
+      tournamentId = await createActiveTournament(first.driver, demoTournament);
+      const [pid] = await processesOf(first.exe);
+      // The arguments are written before the first call goes, as the import dialog writes them.
+      await first.driver.executeScript(
+        `const participants = Array.from({ length: 10000 }, (_, i) => ({
+           first_name: "Anna", last_name: "Reihe " + i, club: "BSV", has_license: false, is_guest: false,
+           is_active: true, is_paid: true,
+         }));
+         const body = new TextEncoder().encode(JSON.stringify({ tournamentId: arguments[0], participants }));
+         window.__imports = Array.from({ length: 5 }, () => body);`,
+        tournamentId,
+      );
+      await first.driver.executeScript(
+        `window.__imports.forEach((body) => window.__VELMORA_IPC__.invoke("import_participants", body).catch(() => {}));`,
+      );
+      // A logout while the first import runs and the others wait.
+      await sleep(150);
+      process.kill(pid, "SIGTERM");
+      const deadline = Date.now() + WAIT_MS;
+      while ((await processesOf(first.exe)).includes(pid)) {
+        assert.ok(Date.now() < deadline, "the program did not end after SIGTERM");
+        await sleep(100);
+      }
+      await cp(path.join(first.folder, "data"), path.join(saved, "data"), { recursive: true });
+    } finally {
+      await first.quit();
+    }
+    const second = await startApp({ seed: (folder) => cp(path.join(saved, "data"), path.join(folder, "data"), { recursive: true }) });
+    try {
+      const stored = await second.driver.executeAsyncScript(
+        `const done = arguments[arguments.length - 1];
+         window.__VELMORA_IPC__.invoke("get_participants", { tournamentId: arguments[0] })
+           .then((rows) => done(rows.length), (error) => done(String(error)));`,
+        tournamentId,
+      );
+      assert.equal(stored, 50_000);
     } finally {
       await second.quit();
       await rm(saved, { recursive: true, force: true });
