@@ -4,7 +4,7 @@
 // only the web view, so the dialogs are answered with xdotool on the virtual
 // display, and captured from the whole screen.
 import assert from "node:assert/strict";
-import { readFile, readdir, writeFile } from "node:fs/promises";
+import { copyFile, readFile, readdir, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -88,7 +88,7 @@ describe("settings page", () => {
     await screenshot(driver, "settings-4-about");
   });
 
-  test("a backup proposed in the backups folder is restored through the open dialog after a later change", async () => {
+  test("a backup proposed in the backups folder is restored through the open dialog, which opens there, after a later change", async () => {
     await click(byText("Backup", "button"));
     await settled();
     await screenshot(driver, "settings-5-backup");
@@ -108,11 +108,15 @@ describe("settings page", () => {
     await keepToasts();
     // A reload drops this mark with the page.
     await driver.executeScript("window.__beforeRestore = true");
+    // A backup kept under another of its names is offered in the backups
+    // folder, where the dialog opens: its bare name is enough.
+    const kept = path.join(path.dirname(backupFile), "vor-dem-turnier.bak");
+    await copyFile(backupFile, kept);
     await click(byText("Restore Backup", "button"));
-    await chooseFile("Restore Backup", backupFile);
+    await chooseFile("Restore Backup", path.basename(kept), { capture: "settings-7-restore-dialog" });
 
     const question = await dialogWindow("Restore Backup");
-    await screenCapture("settings-7-restore-question");
+    await screenCapture("settings-8-restore-question");
     await answerYes(question);
 
     await toastKept("Backup restored successfully. The application will reload.");
@@ -125,7 +129,7 @@ describe("settings page", () => {
     }, WAIT_MS, "the interface did not reload");
     await waitForBoot(driver);
     await findVisible(byText("Settings", "h1"));
-    await screenshot(driver, "settings-8-restored");
+    await screenshot(driver, "settings-9-restored");
     const names = (await command("get_tournaments")).map((entry) => entry.name);
     assert.deepEqual(names, ["Frühjahrsturnier 2026"]);
     const leftBeside = await readdir(path.join(app.folder, "data"));

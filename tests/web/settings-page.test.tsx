@@ -284,8 +284,16 @@ describe("restore", () => {
     await waitFor(() => expect(reloadInterface).toHaveBeenCalledTimes(1));
     expect(toast.success).toHaveBeenCalledWith("Backup erfolgreich wiederhergestellt. Die Anwendung wird neu geladen.");
     expect(moments.reload - moments.toast).toBeGreaterThanOrEqual(990);
+    // It opens in the backups folder, which is made first, and shows every name a backup may have.
+    const steps = ["get_exe_dir", "plugin:fs|mkdir", "plugin:dialog|open", "plugin:dialog|ask", "restore_backup"];
+    expect(commandNames().filter((name) => steps.includes(name))).toEqual(steps);
+    expect(callsOf("plugin:fs|mkdir")).toEqual([{ path: "/opt/velmora/backups", options: { recursive: true } }]);
     expect(callsOf("plugin:dialog|open")[0]).toEqual({
-      options: { title: "Backup wiederherstellen", filters: [{ name: "SQLite Database", extensions: ["db"] }] },
+      options: {
+        title: "Backup wiederherstellen",
+        defaultPath: "/opt/velmora/backups",
+        filters: [{ name: "SQLite Database", extensions: ["db", "sqlite", "backup", "bak"] }],
+      },
     });
     expect(callsOf("plugin:dialog|ask")).toEqual([
       {

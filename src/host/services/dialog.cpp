@@ -83,7 +83,11 @@ void file_dialog(ServiceCall& call, GtkFileChooserAction action) {
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     add_filters(chooser, options);
-    const auto [folder, name] = split_default_path(optional_text(options, "defaultPath"));
+    // A proposed folder is where an open dialog starts, instead of GTK's list
+    // of recent files; a proposed file, its folder.
+    const auto proposed = optional_text(options, "defaultPath");
+    const bool proposes_folder = !proposed.empty() && g_file_test(proposed.c_str(), G_FILE_TEST_IS_DIR);
+    const auto [folder, name] = proposes_folder ? std::pair{proposed, std::string()} : split_default_path(proposed);
     if (!folder.empty()) gtk_file_chooser_set_current_folder(chooser, folder.c_str());
     if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);

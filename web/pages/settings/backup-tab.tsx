@@ -10,9 +10,20 @@ import { backupFileName } from "./backup-file-name";
 import { reloadInterface } from "./reload-interface";
 
 const databaseFilters = [{ name: "SQLite Database", extensions: ["db"] }];
+// Every name a backup may have been saved under.
+const backupFilters = [{ name: "SQLite Database", extensions: ["db", "sqlite", "backup", "bak"] }];
 
 // Long enough for the success message to be read before the interface starts over.
 const reloadDelayMs = 1000;
+
+// The program's backups folder, made if it is missing: a dialog opens only a
+// folder that exists, and would otherwise start beside the program or on the
+// desktop's list of recent files.
+async function backupsFolder() {
+  const folder = joinPath(await getExeDir(), "backups");
+  await makeDirectory(folder).catch((error) => console.warn("Failed to create the backups folder:", error));
+  return folder;
+}
 
 export function BackupTab() {
   const { t } = useTranslation();
@@ -20,10 +31,7 @@ export function BackupTab() {
   const backUp = async () => {
     try {
       const name = backupFileName(new Date());
-      const folder = joinPath(await getExeDir(), "backups");
-      // The dialog opens only a folder that exists; without it the first
-      // backup would be proposed beside the program instead.
-      await makeDirectory(folder).catch((error) => console.warn("Failed to create the backups folder:", error));
+      const folder = await backupsFolder();
       const path = await saveDialog({
         title: t("settings.createBackup"),
         defaultPath: joinPath(folder, name),
@@ -39,7 +47,11 @@ export function BackupTab() {
 
   const restore = async () => {
     try {
-      const path = await openDialog({ title: t("settings.restoreBackup"), filters: databaseFilters });
+      const path = await openDialog({
+        title: t("settings.restoreBackup"),
+        defaultPath: await backupsFolder(),
+        filters: backupFilters,
+      });
       if (path === null) return;
       const confirmed = await ask(t("settings.restoreConfirm"), { title: t("settings.restoreBackup"), kind: "warning" });
       if (!confirmed) return;
