@@ -129,6 +129,7 @@ constexpr DefaultSetting kDefaultSettings[] = {
 };
 
 constexpr std::string_view kInsertDefault = "INSERT OR IGNORE INTO settings (key, value) VALUES (?1, ?2)";
+constexpr std::string_view kSettingPresent = "SELECT 1 FROM settings WHERE key = ?1";
 
 Result<void> run_statement(const Connection& connection, std::string_view sql) {
     auto statement = Statement::prepare(connection, sql);
@@ -155,10 +156,21 @@ Result<void> migrate(const Connection& connection) {
     return run_statement(connection, kWriteSchemaVersion);
 }
 
+// Only a missing setting is written: an insert, even one that is ignored,
+// waits for the write lock, and another copy of the program may hold that for
+// long (a restore); a start that only reads goes on beside it.
 Result<void> write_defaults(const Connection& connection) {
+    auto present = Statement::prepare(connection, kSettingPresent);
+    if (!present) return std::move(present).take_error();
     auto insert = Statement::prepare(connection, kInsertDefault);
     if (!insert) return std::move(insert).take_error();
     for (const auto& setting : kDefaultSettings) {
+        present->bind(1, setting.key);
+        auto found = present->step();
+        if (!found) return std::move(found).take_error();
+        // Reset at once, so no read stays open under the insert.
+        present->reset();
+        if (*found) continue;
         insert->reset();
         insert->bind(1, setting.key).bind(2, setting.value);
         if (auto done = insert->run(); !done) return done;

@@ -113,6 +113,21 @@ TEST(SchemaTest, RunningAgainOnACurrentFileChangesNothing) {
     EXPECT_EQ(rows(connection, kParticipantState), participants);
 }
 
+// A second copy of the program starts while the first holds the write lock
+// (a long restore, say): on a current file its set-up only reads, so it never
+// waits for that lock; here it may not wait at all.
+TEST(SchemaTest, ACurrentFileIsSetUpBesideAWriterWithoutItsLock) {
+    TempFolder folder;
+    Connection first = open_in(folder);
+    ASSERT_TRUE(init_schema(first));
+    run(first, "BEGIN IMMEDIATE; UPDATE settings SET value = 'dark' WHERE key = 'theme';");
+    Connection second = open_in(folder);
+    run(second, "PRAGMA busy_timeout=0;");
+    auto set_up = init_schema(second);
+    EXPECT_TRUE(set_up) << set_up.error();
+    run(first, "COMMIT;");
+}
+
 TEST(SchemaTest, OlderFilesAreMigratedToVersionThree) {
     struct Case {
         const char* label;
