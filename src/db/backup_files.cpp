@@ -65,9 +65,9 @@ fs::path with_suffix(const fs::path& file, std::string_view suffix) {
     return named;
 }
 
-// The byte that a writer locks to claim its temporary: far beyond the engine's
-// lock bytes (at 1 GiB in a database, near its start in an index), which the
-// engine may lock in a file that is also claimed.
+// The byte a writer locks to claim its temporary: far beyond the bytes the
+// engine locks in a database (from 1 GiB on) and in its index (near the
+// start), since the engine opens a claimed temporary as a database too.
 constexpr off_t kClaimByte = off_t{1} << 62;
 // A fresh name meets a clean-up that removed the file between its making and
 // its claim only by a rare chance; a few tries are plenty.
@@ -178,7 +178,6 @@ std::vector<std::string> temporaries_among(const fs::path& folder, Keep keep) {
     }
     return found;
 }
-
 
 fs::path resolved(const fs::path& file) {
     std::error_code ignored;
