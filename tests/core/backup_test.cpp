@@ -604,5 +604,44 @@ TEST_F(BackupTest, ACleanUpPassesOverWhatAnotherCopyIsStillWriting) {
     EXPECT_EQ(tournament_names(), "Original");
 }
 
+// A second start while a copy of the program restores a larger backup: its
+// clean-up of the database's folder and its set-up of the database, over and
+// over until the restore has ended, neither break the restore nor wait for it.
+TEST_F(BackupTest, ARestoreGoesThroughWhileSecondStartsCleanUpAndSetUpBesideIt) {
+    const fs::path large = altered_backup(
+        "large.db", "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                    "INSERT INTO participants (id, tournament_id, first_name, last_name, club) "
+                    "SELECT 'p' || i, '" + tournament_ + "', 'Anna', 'Reihe ' || i || printf('%.300c', 'x'), 'BSV' FROM n;");
+    const fs::path program_file = folder() / "program" / "data" / "3vavived.db";
+    Channel channel;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        channel.as_child();
+        auto connection = app_lib::db::connection::open_connection(program_file);
+        if (!connection || !app_lib::db::schema::init_schema(*connection)) _exit(2);
+        app_lib::db::connection::Database program(std::move(connection).value());
+        channel.tell_parent();
+        const auto restored = app_lib::commands::dispatch(program, "restore_backup", path_args(large.string()));
+        _exit(restored->ok ? 0 : 3);
+    }
+    channel.as_parent();
+    ASSERT_TRUE(channel.hear_from_child());
+    int status = 0;
+    int starts = 0;
+    for (pid_t ended = 0; ended == 0; ended = waitpid(child, &status, WNOHANG)) {
+        app_lib::db::backup_files::remove_stale_temporaries(program_file);
+        auto second = app_lib::db::connection::open_connection(program_file);
+        ASSERT_TRUE(second) << second.error();
+        ASSERT_TRUE(second->execute_batch("PRAGMA busy_timeout=0;"));
+        auto set_up = app_lib::db::schema::init_schema(*second);
+        ASSERT_TRUE(set_up) << set_up.error();
+        ++starts;
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the restore failed: " << status << " after "
+                                                                   << starts << " starts beside it";
+    EXPECT_EQ(query_file(program_file, "SELECT COUNT(*) FROM participants"), "40000\n");
+}
+
 }  // namespace
 }  // namespace velmora::test
