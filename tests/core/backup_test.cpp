@@ -490,6 +490,14 @@ private:
     int to_child_[2];
 };
 
+// The program's database state on a file of its own, as its start prepares
+// it, in a child, which ends with code 2 when that fails.
+app_lib::db::connection::Database program_in_child(const fs::path& file) {
+    auto connection = app_lib::db::connection::open_connection(file);
+    if (!connection || !app_lib::db::schema::init_schema(*connection)) _exit(2);
+    return app_lib::db::connection::Database(std::move(connection).value());
+}
+
 struct KillCase {
     std::string command;
     std::string path;
@@ -519,9 +527,7 @@ TEST_F(BackupTest, AWriteAfterABackupOrRestoreSurvivesAnotherReaderAndAKill) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             channel.as_child();
-            auto connection = app_lib::db::connection::open_connection(program_file);
-            if (!connection || !app_lib::db::schema::init_schema(*connection)) _exit(2);
-            app_lib::db::connection::Database program(std::move(connection).value());
+            auto program = program_in_child(program_file);
             if (!app_lib::commands::dispatch(program, "get_all_settings", "{}")->ok) _exit(3);
             channel.tell_parent();
             if (!channel.hear_from_parent()) _exit(5);
@@ -618,9 +624,7 @@ TEST_F(BackupTest, ARestoreGoesThroughWhileSecondStartsCleanUpAndSetUpBesideIt) 
     ASSERT_GE(child, 0);
     if (child == 0) {
         channel.as_child();
-        auto connection = app_lib::db::connection::open_connection(program_file);
-        if (!connection || !app_lib::db::schema::init_schema(*connection)) _exit(2);
-        app_lib::db::connection::Database program(std::move(connection).value());
+        auto program = program_in_child(program_file);
         channel.tell_parent();
         const auto restored = app_lib::commands::dispatch(program, "restore_backup", path_args(large.string()));
         _exit(restored->ok ? 0 : 3);
