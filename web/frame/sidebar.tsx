@@ -2,6 +2,7 @@ import { ChevronLeft, ChevronRight, Heart, HelpCircle, type LucideIcon } from "l
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useLocation, useNavigate } from "react-router";
+import { getAppVersion, links, openUrl } from "@/api/platform";
 import { mergeClassNames } from "@/components/ui/merge-class-names";
 import { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "@/components/ui/tooltip";
 import { UpdateCard } from "@/components/update/update-card";
@@ -10,14 +11,10 @@ import { useUiStore } from "@/shell/stores/ui-store";
 import { openHelpWindow } from "./help-window";
 import { isNavItemActive, navItems } from "./nav-items";
 
-// The platform services are loaded on first use, so they stay out of the start-up.
-const loadPlatform = () => import("@/api/platform");
-
 async function openDonationPage(): Promise<void> {
-  const platform = await loadPlatform();
-  const address = platform.links.donationPage;
+  const address = links.donationPage;
   try {
-    await platform.openUrl(address);
+    await openUrl(address);
   } catch {
     window.open(address, "_blank");
   }
@@ -26,9 +23,7 @@ async function openDonationPage(): Promise<void> {
 function useAppVersion(): string {
   const [version, setVersion] = useState("");
   useEffect(() => {
-    loadPlatform()
-      .then((platform) => platform.getAppVersion())
-      .then(setVersion, () => undefined);
+    getAppVersion().then(setVersion, () => undefined);
   }, []);
   return version;
 }
