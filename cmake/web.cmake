@@ -20,7 +20,8 @@ list(APPEND velmora_web_sources
   ${VELMORA_WEB_DIR}/package.json
   ${VELMORA_WEB_DIR}/package-lock.json
   ${VELMORA_WEB_DIR}/tsconfig.json
-  ${VELMORA_WEB_DIR}/vite.config.ts)
+  ${VELMORA_WEB_DIR}/vite.config.ts
+  ${VELMORA_WEB_DIR}/pdf-font-files.ts)
 
 add_custom_command(
   OUTPUT ${VELMORA_WEB_DIST}/index.html

@@ -2,9 +2,11 @@ import { fileURLToPath, URL } from "node:url";
 import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vite";
+import { pdfFontFiles } from "./pdf-font-files.ts";
 
 export default defineConfig({
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), pdfFontFiles("assets")],
+  worker: { plugins: () => [pdfFontFiles("assets")] },
   resolve: {
     alias: { "@": fileURLToPath(new URL(".", import.meta.url)) },
   },

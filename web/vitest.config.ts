@@ -1,6 +1,7 @@
 import { fileURLToPath, URL } from "node:url";
 import react from "@vitejs/plugin-react";
 import { defineConfig, type Plugin } from "vitest/config";
+import { pdfFontFiles } from "./pdf-font-files.ts";
 
 const webRoot = fileURLToPath(new URL(".", import.meta.url));
 const repoRoot = fileURLToPath(new URL("..", import.meta.url));
@@ -22,7 +23,7 @@ function resolvePackagesFromWebProject(): Plugin {
 }
 
 export default defineConfig({
-  plugins: [resolvePackagesFromWebProject(), react()],
+  plugins: [resolvePackagesFromWebProject(), react(), pdfFontFiles("files")],
   root: webRoot,
   resolve: {
     alias: { "@": webRoot },

@@ -49,3 +49,21 @@ export function overlappingLines(lines) {
   });
   return overlaps;
 }
+
+/** The fonts of a PDF file as pdffonts lists them, each { name, type, embedded, subset }; a subset's name has its tag cut off. */
+export function pdfFonts(file) {
+  return execFileSync("pdffonts", [file], { encoding: "utf8" })
+    .split("\n")
+    .slice(2)
+    .map((line) => line.match(/^(\S+)\s+(.+?)\s{2,}\S+\s+(yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$/))
+    .filter(Boolean)
+    .map(([, name, type, embedded, subset]) => ({
+      name: name.replace(/^[A-Z]{6}\+/, ""),
+      type,
+      embedded: embedded === "yes",
+      subset: subset === "yes",
+    }));
+}
+
+/** The text of a PDF file in the order it is drawn, every run of blanks and line ends as one blank. */
+export const pdfDrawnText = (file) => pdftotext(["-raw"], file).replace(/\s+/g, " ");

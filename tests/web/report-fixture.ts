@@ -56,3 +56,13 @@ export function rankedGroup(count: number, overrides: Partial<ReportGroup> = {})
   );
   return reportGroup({ entries, ...overrides });
 }
+
+/** Groups "Klasse0", "Klasse1", … of the given sizes, with entries placed 1, 2, … and filled in by `entry`. */
+export function sizedGroups(sizes: number[], entry: (group: number, index: number) => Partial<ReportEntry>): ReportGroup[] {
+  return sizes.map((size, group) =>
+    reportGroup({
+      bow_class: `Klasse${group}`,
+      entries: Array.from({ length: size }, (_, index) => reportEntry({ placement: index + 1, ...entry(group, index) })),
+    }),
+  );
+}

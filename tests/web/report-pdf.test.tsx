@@ -6,10 +6,20 @@ import { afterEach, describe, expect, test } from "vitest";
 import type { ReportData } from "@/api/types";
 import { certificateLabels, resultsLabels } from "@/pages/reports/pdf/labels";
 import { renderCertificatesPdf, renderResultsPdf } from "@/pages/reports/pdf/render";
-import { toStandardFontText } from "@/pages/reports/pdf/standard-font-text";
 import { i18n } from "@/shell/i18n";
-import { countOf, overlappingLines, pdfImagesDrawn, pdfMediaBoxes, pdfPageTexts, pdfTextLines, pdfWords, renderPages } from "./pdf-text";
-import { rankedGroup, reportData, reportEntry, reportGroup } from "./report-fixture";
+import {
+  countOf,
+  overlappingLines,
+  pdfDrawnText,
+  pdfFonts,
+  pdfImagesDrawn,
+  pdfMediaBoxes,
+  pdfPageTexts,
+  pdfTextLines,
+  pdfWords,
+  renderPages,
+} from "./pdf-text";
+import { rankedGroup, reportData, reportEntry, reportGroup, sizedGroups } from "./report-fixture";
 
 const flagDataUrl = `data:image/png;base64,${readFileSync(new URL("../../web/public/flags/at.png", import.meta.url)).toString("base64")}`;
 
@@ -19,6 +29,21 @@ const t = (key: string) => i18n.t(key);
 const screenshots =
   process.env.VELMORA_SCREENSHOTS ?? fileURLToPath(new URL("../../build/screenshots", import.meta.url));
 mkdirSync(screenshots, { recursive: true });
+
+// The words of each page joined into the lines they stand on, top to bottom.
+function visualLines(file: string): string[][] {
+  const pages: { yMin: number; words: { xMin: number; text: string }[] }[][] = [];
+  for (const word of [...pdfWords(file)].sort((a, b) => a.page - b.page || a.yMin - b.yMin)) {
+    const lines = (pages[word.page - 1] ??= []);
+    const line = lines.at(-1);
+    if (line && word.yMin - line.yMin < 2) line.words.push(word);
+    else lines.push({ yMin: word.yMin, words: [word] });
+  }
+  return pages.map((lines) => lines.map((line) => [...line.words].sort((a, b) => a.xMin - b.xMin).map((word) => word.text).join(" ")));
+}
+
+// Row cells start 44 from the page edge: rank 22, three text columns of 80, country 35 (50 with flags).
+const columns = { lastName: [66, 146], firstName: [146, 226], club: [226, 306] } as const;
 
 function resultList(report: ReportData, { showFlags = false, flagImages = {} } = {}) {
   return renderResultsPdf({ reportData: report, showFlags, flagImages, labels: resultsLabels(t, t("report.overall")) });
@@ -82,19 +107,11 @@ describe("result list", () => {
 
   test("groups of 1 to 120 long rows: every entry once, no text over other text, the head on every page, pages filled", async () => {
     const sizes = [1, 1, 2, 1, 1, 20, 1, 1, 35, 1, 2, 1, 1, 120];
-    const groups = sizes.map((size, group) =>
-      reportGroup({
-        bow_class: `Klasse${group}`,
-        entries: Array.from({ length: size }, (_, index) =>
-          reportEntry({
-            placement: index + 1,
-            last_name: `OBERHUBER-SCHÜTZENMEISTER G${group}N${index + 1}`,
-            first_name: "MAXIMILIANE-JOHANNA",
-            club: "BSV MÜNCHEN-WEST BOGENSPORTGEMEINSCHAFT",
-          }),
-        ),
-      }),
-    );
+    const groups = sizedGroups(sizes, (group, index) => ({
+      last_name: `OBERHUBER-SCHÜTZENMEISTER G${group}N${index + 1}`,
+      first_name: "MAXIMILIANE-JOHANNA",
+      club: "BSV MÜNCHEN-WEST BOGENSPORTGEMEINSCHAFT",
+    }));
     const file = path.join(screenshots, "result-list-long-groups.pdf");
     writeFileSync(file, await resultList(reportData({ groups }), { showFlags: true, flagImages: { at: flagDataUrl } }));
     renderPages(file);
@@ -124,8 +141,52 @@ describe("result list", () => {
     });
   });
 
-  // Row cells start 44 from the page edge: rank 22, three text columns of 80, country 35 (50 with flags).
-  const columns = { lastName: [66, 146], firstName: [146, 226], club: [226, 306] } as const;
+  // Sizes as a tournament of 40 groups has them; each list starts with a first group of
+  // another size, so that page ends fall at other places in the groups after it.
+  test.each([1, 4, 9])("a group's head never stands at a page's foot or top without its rows (first group of %i)", async (first) => {
+    const sizes = [first, 5, 19, 1, 7, 3, 12, 2, 9, 4, 6, 1, 14, 5, 2, 8, 3, 1, 11, 6, 4, 2, 7, 5, 3, 9, 1, 2, 6, 10, 4, 3, 8, 5, 1, 7, 2, 13, 4, 6];
+    const groups = sizedGroups(sizes, (group, index) => ({
+      last_name: `G${group}R${index + 1}`,
+      // Some rows take two lines.
+      club: index % 4 === 3 ? "Schützengilde Hohenstein-Ernstthal" : "BSV Waldhausen",
+    }));
+    const file = path.join(screenshots, `result-list-group-heads-${first}.pdf`);
+    writeFileSync(file, await resultList(reportData({ groups })));
+    renderPages(file);
+
+    const pages = visualLines(file);
+    expect(pages.length).toBeGreaterThan(5);
+    // Per page, in order: a head as its group's number, a row as its group and place.
+    const row = (text: string) => text.match(/^(\d+)\. G(\d+)R\1 /);
+    const seen = new Set<number>();
+    pages.forEach((texts, page) => {
+      const where = `page ${page + 1}`;
+      const items = texts.flatMap((text) => {
+        const head = text.match(/^Klasse(\d+) \//);
+        if (head) return [{ head: Number(head[1]) }];
+        const found = row(text);
+        return found ? [{ group: Number(found[2]), place: Number(found[1]) }] : [];
+      });
+      items.forEach((item, index) => {
+        if (!("head" in item)) return;
+        const rows = items.slice(index + 1).filter((next) => "place" in next && next.group === item.head);
+        expect(rows.length, `${where}: the head of group ${item.head} has no row under it`).toBeGreaterThan(0);
+        const firstRow = rows[0] as { place: number };
+        if (seen.has(item.head)) {
+          // Repeated only above rows that go on from the page before.
+          expect(index, `${where}: group ${item.head} is repeated below the page's top`).toBe(0);
+          expect(firstRow.place).toBeGreaterThan(1);
+        } else {
+          // A group that starts keeps its first rows with its head.
+          expect(firstRow.place, `${where}: group ${item.head}`).toBe(1);
+          expect(rows.length, `${where}: group ${item.head}`).toBeGreaterThanOrEqual(Math.min(3, sizes[item.head]));
+        }
+        seen.add(item.head);
+      });
+    });
+    expect(seen.size).toBe(sizes.length);
+  });
+
   const countryColumn = (showFlags: boolean) => [306, showFlags ? 356 : 341] as const;
 
   test.each([false, true])("cells break between words, inside a word only when it is wider than its column (flags %s)", async (showFlags) => {
@@ -150,7 +211,7 @@ describe("result list", () => {
     const [firstRow, secondRow] = rows.filter((word) => word.text === "Nachname").map((head) => head.yMax);
     const cases: [readonly [number, number], number, number, string[]][] = [
       [columns.lastName, firstRow, split, ["Lüdenscheidt317"]],
-      [columns.firstName, firstRow, split, ["Anna-Maria-Theresia-", "Josefa"]],
+      [columns.firstName, firstRow, split, ["Anna-Maria-", "Theresia-Josefa"]],
       [columns.club, firstRow, split, ["1.", "SCHÜTZENSPORT-", "VEREINIGUNG", "WALDENBURG118"]],
       [countryColumn(showFlags), firstRow, split, ["Liech-", "tenstein"]],
       [columns.lastName, secondRow, 800, ["Walden-", "burg12345678901"]],
@@ -160,7 +221,8 @@ describe("result list", () => {
     for (const [column, below, above, words] of cases) {
       const found = cell(column, below, above);
       expect(found.map((word) => word.text)).toEqual(words);
-      for (const word of found) expect(word.xMax, word.text).toBeLessThanOrEqual(column[1] + 0.5);
+      // Each cell keeps its gap of 4 to the next column.
+      for (const word of found) expect(word.xMax, word.text).toBeLessThanOrEqual(column[1] - 4 + 0.5);
     }
   });
 
@@ -172,20 +234,126 @@ describe("result list", () => {
   });
 });
 
-describe("names beyond the standard fonts", () => {
-  test.each([
-    ["Müller-Øberg", "Müller-Øberg"],
-    ["Šťastný", "Šťastný".replace("ť", "t")],
-    ["Łukasiewicz", "Lukasiewicz"],
-    ["Дима", "????"],
-    ["—", "—"],
-    ["Bogen 🏹", "Bogen ?"],
-  ])("%s is drawn as %s", (name, drawn) => expect(toStandardFontText(name)).toBe(drawn));
+// Names as organisers in the region enter them: every letter here is beyond the
+// standard PDF fonts' own set, next to letters of that set.
+const regionalEntries = [
+  ["Łukasz", "Wiśniewski", "ŁKS Łódź Łucznictwo"],
+  ["Jiří", "Dvořák", "Lukostřelba Děčín"],
+  ["Ondřej", "Růžička", "SK Šťastný Zdeňka"],
+  ["Ivana", "Đurđević", "Streličarski Ćuprija"],
+  ["Győző", "Erdős", "Bűvös Íjász"],
+  ["Ștefan", "Țurcanu", "CS Brăila"],
+  ["Çağrı", "Yılmaz", "İstanbul Okçuluk"],
+  ["Jānis", "Bērziņš", "Žydrūnas Kęstutis"],
+  ["Νίκος", "Παπαδόπουλος", "Τοξοβολία Αθήνα"],
+  ["Дмитрий", "Иванов", "Лучники Софии"],
+].map(([first_name, last_name, club], index) =>
+  reportEntry({ placement: index + 1, first_name, last_name, club, country_abbreviation: "POL", score_total: 500 - index }),
+);
+const regionalReport = reportData({
+  tournament_name: "Łucznicze Zawody Zgierz 2026",
+  tournament_location: "Zgierz",
+  tournament_organizer: "ŁKS Łódź",
+  tournament_director: "Zdeněk Šťastný",
+  referee: "Şükrü Öztürk",
+  groups: [reportGroup({ bow_class: "Łuk klasyczny", age_class: "Seniorzy", entries: regionalEntries })],
+});
+const regionalTexts = [
+  ...regionalEntries.flatMap((entry) => [entry.first_name, entry.last_name, entry.club]),
+  "Łucznicze Zawody Zgierz 2026",
+  "Veranstalter: ŁKS Łódź | Turnierleiter: Zdeněk Šťastný | Schiedsrichter: Şükrü Öztürk",
+];
 
-  test("a document with such names renders them in their drawable form", async () => {
-    const group = reportGroup({ entries: [reportEntry({ last_name: "Łukasiewicz", first_name: "Дима" })] });
-    const [page] = pdfPageTexts(await resultList(reportData({ groups: [group] })));
-    expect(page).toContain("1.Lukasiewicz????BSV Waldhausen");
+const standardFaces = [
+  { name: "Helvetica", type: "Type 1", embedded: false, subset: false },
+  { name: "Helvetica-Bold", type: "Type 1", embedded: false, subset: false },
+];
+const embeddedFaces = [
+  { name: "LiberationSans", type: "CID TrueType", embedded: true, subset: true },
+  { name: "LiberationSans-Bold", type: "CID TrueType", embedded: true, subset: true },
+];
+const byName = (fonts: { name: string }[]) => [...fonts].sort((a, b) => a.name.localeCompare(b.name));
+
+describe("letters beyond the standard fonts", () => {
+  test("a result list shows every name, club, title and official as stored, in the embedded face beside Helvetica", async () => {
+    const file = path.join(screenshots, "result-list-regional-names.pdf");
+    writeFileSync(file, await resultList(regionalReport));
+    renderPages(file);
+
+    const text = pdfDrawnText(file);
+    for (const stored of [...regionalTexts, "Łuk klasyczny / Seniorzy / Weiblich"]) expect(text).toContain(stored);
+    expect(byName(pdfFonts(file))).toEqual(byName([...standardFaces, ...embeddedFaces]));
+
+    // Measured in the face they are drawn in: every word inside its column, short of the next one's gap.
+    const words = pdfWords(file);
+    const headsEnd = words.find((word) => word.text === "Nachname")!.yMax;
+    for (const word of words.filter((word) => word.yMin > headsEnd && word.yMin < 800)) {
+      const column = Object.values(columns).find(([start, end]) => word.xMin >= start && word.xMin < end);
+      if (column) expect(word.xMax, word.text).toBeLessThanOrEqual(column[1] - 4 + 0.5);
+    }
+  });
+
+  test("certificates show the names, club, tournament and officials as stored, fitted in the face they are drawn in", async () => {
+    const long = reportEntry({
+      placement: 1,
+      first_name: "Αλέξανδρος-Κωνσταντίνος Χαράλαμπος",
+      last_name: "Παπαδημητρόπουλος-Καραγιαννόπουλος Ιωαννίδης",
+      club: "Τοξοβολικός Όμιλος Θεσσαλονίκης ".repeat(4).trim(),
+    });
+    const entries = [regionalEntries[0], regionalEntries[9], long];
+    const file = path.join(screenshots, "certificates-regional-names.pdf");
+    writeFileSync(
+      file,
+      await renderCertificatesPdf({
+        entries,
+        bowClass: "Łuk klasyczny",
+        ageClass: "Seniorzy",
+        gender: "Weiblich",
+        tournamentData: regionalReport,
+        labels: certificateLabels(t),
+      }),
+    );
+    renderPages(file);
+
+    const text = pdfDrawnText(file);
+    for (const stored of [
+      "Łukasz Wiśniewski",
+      "ŁKS Łódź Łucznictwo",
+      "Дмитрий Иванов",
+      "Лучники Софии",
+      `${long.first_name} ${long.last_name}`,
+      long.club,
+      "Łucznicze Zawody Zgierz 2026",
+      "Zgierz - 14.06.2026",
+      "Łuk klasyczny / Seniorzy / Weiblich - Österreich",
+      "Zdeněk Šťastný",
+      "Şükrü Öztürk",
+    ]) {
+      expect(text).toContain(stored);
+    }
+    expect(byName(pdfFonts(file))).toEqual(byName([...standardFaces, ...embeddedFaces]));
+    const pages = pdfTextLines(file);
+    expect(pages).toHaveLength(3);
+    pages.forEach((lines, page) => {
+      expect(overlappingLines(lines), `page ${page + 1}`).toEqual([]);
+      for (const line of lines) expect(line.xMin >= 25 && line.xMax <= 842 - 25, line.text).toBe(true);
+    });
+  });
+
+  test("a list the standard fonts can draw embeds no font, letters entered apart from their accents included", async () => {
+    const group = reportGroup({ entries: [reportEntry({ last_name: "Mu\u0308ller", first_name: "Jörg", club: "Bogensport Straße" })] });
+    const file = path.join(screenshots, "result-list-standard-fonts.pdf");
+    writeFileSync(file, await resultList(reportData({ groups: [group] })));
+    expect(byName(pdfFonts(file))).toEqual(standardFaces);
+    expect(pdfDrawnText(file)).toContain("Müller Jörg Bogensport Straße");
+  });
+
+  test("a character no face has shows as a box, the rest of its text as entered", async () => {
+    const group = reportGroup({ entries: [reportEntry({ last_name: "李 Wei", first_name: "Ana", club: "Bogen 🏹 Club" })] });
+    const file = path.join(screenshots, "result-list-missing-characters.pdf");
+    writeFileSync(file, await resultList(reportData({ groups: [group] })));
+    const text = pdfDrawnText(file);
+    expect(text).toContain("□ Wei Ana Bogen □ Club");
   });
 });
 

@@ -3,7 +3,9 @@ import type { ReportData, ReportEntry } from "@/api/types";
 import { formatDisplayDate } from "@/shell/format-date";
 import { formatGroupTitle } from "../group-title";
 import { type FittedText, fitCertificate, fixedTexts, footerText, margins, pagePadding } from "./certificate-fit";
-import { fontFamily } from "./fonts";
+import { withoutDocumentInfo } from "./document-info";
+import { DrawnText } from "./drawn-text";
+import { standardFamily } from "./fonts";
 import type { CertificateLabels } from "./labels";
 
 const green = "#1a5c2e";
@@ -11,7 +13,7 @@ const lightGreen = "#2d8a4e";
 
 // Sizes and margins the fitting of long texts may change are set where the page is made.
 const styles = StyleSheet.create({
-  page: { padding: pagePadding, fontFamily, backgroundColor: "#ffffff" },
+  page: { padding: pagePadding, fontFamily: standardFamily, backgroundColor: "#ffffff" },
   flow: { alignItems: "center", justifyContent: "center" },
   outerFrame: { position: "absolute", top: 20, left: 20, right: 20, bottom: 20, border: `3 solid ${green}` },
   innerFrame: { position: "absolute", top: 25, left: 25, right: 25, bottom: 25, border: `1 solid ${lightGreen}` },
@@ -51,7 +53,7 @@ const styles = StyleSheet.create({
 
 // A fitted text in its lines, which the renderer keeps as they are.
 function Lines({ text, style }: { text: FittedText; style: Styles[string][] }) {
-  return <Text style={[...style, { fontSize: text.fontSize }]}>{text.lines.join("\n")}</Text>;
+  return <Text style={[...style, { fontSize: text.fontSize, fontFamily: text.family }]}>{text.lines.join("\n")}</Text>;
 }
 
 interface PageProps {
@@ -67,7 +69,7 @@ function Signature({ name, label }: { name: FittedText; label: string }) {
     <View style={styles.signature}>
       <View style={styles.signatureLine} />
       <Lines text={name} style={[styles.footerText]} />
-      <Text style={styles.footerText}>{label}</Text>
+      <DrawnText style={styles.footerText}>{label}</DrawnText>
     </View>
   );
 }
@@ -108,8 +110,8 @@ function CertificatePage({ entry, bowClass, ageClass, gender, tournamentData, la
       {/* The flow is centred in the room above the footer, which its texts were fitted to. */}
       <View style={[styles.flow, { height: flowHeight }]}>
         <View style={[styles.headerBlock, { marginBottom: margin.headerBlock }]}>
-          <Text style={[styles.title, { marginBottom: margin.title }]}>{labels.certificateTitle}</Text>
-          <Text style={[styles.subtitle, { marginBottom: margin.subtitle }]}>{labels.subtitle}</Text>
+          <DrawnText style={[styles.title, { marginBottom: margin.title }]}>{labels.certificateTitle}</DrawnText>
+          <DrawnText style={[styles.subtitle, { marginBottom: margin.subtitle }]}>{labels.subtitle}</DrawnText>
         </View>
         <Lines
           text={texts.tournamentName}
@@ -118,17 +120,13 @@ function CertificatePage({ entry, bowClass, ageClass, gender, tournamentData, la
         <Lines text={texts.tournamentLine} style={[styles.tournamentLine, { marginBottom: margin.tournamentLine }]} />
         <View style={[styles.divider, { marginVertical: margin.divider }]} />
         <View style={[styles.placementBlock, { marginVertical: margin.placementBlock }]}>
-          <Text style={styles.placement}>
-            {entry.placement}. {labels.placementSuffix}
-          </Text>
+          <DrawnText style={styles.placement}>{`${entry.placement}. ${labels.placementSuffix}`}</DrawnText>
         </View>
         <Lines text={texts.name} style={[styles.name, { marginTop: margin.name }]} />
         <Lines text={texts.club} style={[styles.club, { marginTop: margin.club }]} />
         <Lines text={texts.classLine} style={[styles.classLine, { marginTop: margin.classLine }]} />
         <View style={[styles.scoreBox, { marginTop: margin.scoreBox }]}>
-          <Text style={styles.scoreTotal}>
-            {entry.score_total} {labels.points}
-          </Text>
+          <DrawnText style={styles.scoreTotal}>{`${entry.score_total} ${labels.points}`}</DrawnText>
           <Lines text={texts.scoreDetails} style={[styles.scoreDetails, { marginTop: margin.scoreDetails }]} />
         </View>
       </View>
@@ -147,7 +145,7 @@ export interface CertificateDocumentProps extends PageProps {
 
 export function CertificateDocument({ entries, ...page }: CertificateDocumentProps) {
   return (
-    <Document>
+    <Document {...withoutDocumentInfo}>
       {entries.map((entry) => (
         <CertificatePage key={entry.participant_id} entry={entry} {...page} />
       ))}

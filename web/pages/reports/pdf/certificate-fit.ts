@@ -1,4 +1,5 @@
-import { lineHeight, textWidth, type TextStyle } from "./fonts";
+import { fontFamilyFor } from "./drawable-text";
+import { type FontFamily, lineHeight, textWidth, type TextStyle } from "./fonts";
 import { wrapLines } from "./text-lines";
 
 // A4 landscape inside the page padding, in points.
@@ -9,8 +10,9 @@ const flowWidth = pageWidth - 2 * pagePadding;
 // Room kept free between the last line of the flow and the footer's signature lines.
 const footerGap = 12;
 
-/** A text of the certificate with the size it is set in and its lines. */
+/** A text of the certificate with the family and size it is set in and its lines. */
 export interface FittedText {
+  family: FontFamily;
   fontSize: number;
   lines: string[];
 }
@@ -67,7 +69,8 @@ const dividerHeight = 2;
 const scoreBoxPadding = 10;
 const signatureLine = 1 + 5;
 
-const blockHeight = (text: FittedText, rule: TextStyle) => text.lines.length * lineHeight({ ...rule, fontSize: text.fontSize });
+const blockHeight = (text: FittedText, rule: TextStyle) =>
+  text.lines.length * lineHeight({ ...rule, fontSize: text.fontSize, family: text.family });
 
 /**
  * The text in the largest size, from its full size down to its smallest, whose
@@ -75,21 +78,22 @@ const blockHeight = (text: FittedText, rule: TextStyle) => text.lines.length * l
  * smallest size keeps the lines that fit, the last one ending in "…".
  */
 function fitText(text: string, rule: TextRule, maxHeight: number): FittedText {
+  const family = fontFamilyFor(text);
   for (let fontSize = rule.fontSize; fontSize >= rule.minSize; fontSize -= 0.5) {
-    const style = { ...rule, fontSize };
+    const style = { ...rule, fontSize, family };
     const lines = wrapLines(text, rule.width, style);
-    if (lines.length * lineHeight(style) <= maxHeight) return { fontSize, lines };
+    if (lines.length * lineHeight(style) <= maxHeight) return { family, fontSize, lines };
   }
-  const style = { ...rule, fontSize: rule.minSize };
+  const style = { ...rule, fontSize: rule.minSize, family };
   const lines = wrapLines(text, rule.width, style);
   const kept = Math.max(1, Math.floor(maxHeight / lineHeight(style)));
-  if (lines.length <= kept) return { fontSize: rule.minSize, lines };
+  if (lines.length <= kept) return { family, fontSize: rule.minSize, lines };
   const shown = lines.slice(0, kept);
   // The text that does not fit stays out; the last line shown says so.
   let last = shown[kept - 1];
   while (last && textWidth(`${last}…`, style) > rule.width) last = last.slice(0, -1);
   shown[kept - 1] = `${last.trimEnd()}…`;
-  return { fontSize: rule.minSize, lines: shown };
+  return { family, fontSize: rule.minSize, lines: shown };
 }
 
 export interface CertificateLayout {

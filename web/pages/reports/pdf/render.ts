@@ -1,10 +1,9 @@
 // The renderer and its layout engine are large; they load in the PDF worker alone.
-import { loadFonts } from "./fonts";
 import { pdf, type DocumentProps } from "@react-pdf/renderer";
 import { createElement, type ReactElement } from "react";
 import { CertificateDocument, type CertificateDocumentProps } from "./certificate-document";
+import { withDrawableTexts } from "./drawable-text";
 import { ResultsDocument, type ResultsDocumentProps } from "./results-document";
-import { withStandardFontTexts } from "./standard-font-text";
 
 // The file's pieces as the renderer writes them, joined here: a Blob made in a worker
 // has the web view copy every piece on the page's own thread.
@@ -28,15 +27,13 @@ function joinPieces(stream: NodeJS.ReadableStream): Promise<Uint8Array> {
 }
 
 // Both documents render a Document at their root, which is what the renderer takes.
-// The documents measure their texts as they are built, so the fonts come first.
-async function toBytes(document: ReactElement): Promise<Uint8Array> {
-  await loadFonts();
-  return joinPieces(await pdf(document as ReactElement<DocumentProps>).toBuffer());
-}
+const toBytes = async (document: ReactElement) =>
+  joinPieces(await pdf(document as ReactElement<DocumentProps>).toBuffer());
 
-// Flag images are data URLs, plain ASCII, so they pass the text mapping unchanged.
-export const renderResultsPdf = (props: ResultsDocumentProps) =>
-  toBytes(createElement(ResultsDocument, withStandardFontTexts(props)));
+// The documents measure their texts as they are built, so the fonts are loaded with
+// the texts made drawable. Flag images are data URLs, plain ASCII, which that leaves as they are.
+export const renderResultsPdf = async (props: ResultsDocumentProps) =>
+  toBytes(createElement(ResultsDocument, await withDrawableTexts(props)));
 
-export const renderCertificatesPdf = (props: CertificateDocumentProps) =>
-  toBytes(createElement(CertificateDocument, withStandardFontTexts(props)));
+export const renderCertificatesPdf = async (props: CertificateDocumentProps) =>
+  toBytes(createElement(CertificateDocument, await withDrawableTexts(props)));

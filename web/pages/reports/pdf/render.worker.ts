@@ -1,5 +1,6 @@
 import type { ReportGroup } from "@/api/types";
 import { fileWriteArgs } from "@/api/platform";
+import { i18n } from "@/shell/i18n";
 import { renderCertificatesPdf, renderResultsPdf } from "./render";
 import { addReportPiece } from "./report-pieces";
 import type { RenderAnswer, RenderMessage, RenderRequest } from "./worker-render";
@@ -7,7 +8,10 @@ import type { RenderAnswer, RenderMessage, RenderRequest } from "./worker-render
 // The result list's groups as they arrive, before the request that they belong to.
 const groups: ReportGroup[] = [];
 
-function render(request: RenderRequest): Promise<Uint8Array> {
+// The worker's own translations start in German; the documents show their dates in
+// the language the interface had when it asked for them.
+async function render(request: RenderRequest): Promise<Uint8Array> {
+  await i18n.changeLanguage(request.language);
   if (request.document === "certificates") return renderCertificatesPdf(request.props);
   const { reportData } = request.props;
   return renderResultsPdf({ ...request.props, reportData: { ...reportData, groups } });

@@ -1,21 +1,28 @@
-import { Document, Image, Page, StyleSheet, Text, View } from "@react-pdf/renderer";
+import { Document, Image, Page, StyleSheet, type Styles, Text, View } from "@react-pdf/renderer";
 import type { ReportData, ReportEntry, ReportGroup } from "@/api/types";
 import { formatDisplayDate } from "@/shell/format-date";
 import { countryText } from "../country-text";
 import type { FlagImages } from "../flag-images";
 import { formatGroupTitle } from "../group-title";
-import { fontFamily } from "./fonts";
+import { fontFamilyFor } from "./drawable-text";
+import { DrawnText } from "./drawn-text";
+import { withoutDocumentInfo } from "./document-info";
+import { standardFamily, type TextStyle } from "./fonts";
 import type { ResultsLabels } from "./labels";
 import { breaksWithin } from "./text-lines";
 
 const green = "#1a5c2e";
 const flagWidth = 14;
 const flagGap = 2;
-const cellText = { fontSize: 8 };
-const headerText = { fontSize: 8, bold: true };
+const cellText: TextStyle = { fontSize: 8 };
+const headerText: TextStyle = { fontSize: 8, bold: true };
+// Room every cell keeps free towards its neighbour: text columns at their right,
+// right-aligned number columns at their left, the narrow rank column a little less.
+const cellGap = 4;
+const rankGap = 2;
 
 const styles = StyleSheet.create({
-  page: { padding: 40, fontFamily, fontSize: 9 },
+  page: { padding: 40, fontFamily: standardFamily, fontSize: 9 },
   header: {
     textAlign: "center",
     marginBottom: 15,
@@ -37,7 +44,9 @@ const styles = StyleSheet.create({
     fontSize: 7,
     color: "#999",
   },
-  section: { marginBottom: 12 },
+  // The space between groups is a gap, not a margin of theirs: the page breaks drop it,
+  // where a margin would carry over and take a group's head onto a page of its own.
+  groups: { rowGap: 12 },
   groupBar: {
     flexDirection: "row",
     justifyContent: "space-between",
@@ -69,8 +78,10 @@ const styles = StyleSheet.create({
   },
   shadedRow: { backgroundColor: "#fafafa" },
   cell: { fontSize: cellText.fontSize },
+  textCell: { paddingRight: cellGap },
+  rankCell: { paddingRight: rankGap },
   bold: { fontWeight: "bold" },
-  right: { textAlign: "right" },
+  right: { textAlign: "right", paddingLeft: cellGap },
   countryCell: { flexDirection: "row", alignItems: "center" },
   flag: { width: flagWidth, height: 10, marginRight: flagGap },
 });
@@ -95,16 +106,27 @@ const textColumns: readonly { label: keyof ResultsLabels; field: "last_name" | "
 const rankWidth = 22;
 const nameWidth = 80;
 const countryWidth = (showFlags: boolean) => (showFlags ? 50 : 35);
-const nameBreaks = breaksWithin(nameWidth, cellText);
-const nameHeaderBreaks = breaksWithin(nameWidth, headerText);
-// Points below a group's start that must fit on its page: the head and about three rows.
-const headWithFirstRows = 90;
+// A group's head keeps this many of its first rows (all, when it has fewer) on its page.
+const rowsUnderHead = 3;
 
 interface SectionProps {
   group: ReportGroup;
   showFlags: boolean;
   flagImages: FlagImages;
   labels: ResultsLabels;
+}
+
+/**
+ * A cell's text in `width` less the gap its style keeps, broken between words and
+ * inside a word only where it is wider than that, as measured in the family it is drawn in.
+ */
+function Cell({ text, width, room, font, style }: { text: string; width: number; room: number; font: TextStyle; style: Styles[string][] }) {
+  const breaks = breaksWithin(room, { ...font, family: fontFamilyFor(text) });
+  return (
+    <DrawnText style={[...style, { width }]} hyphenationCallback={breaks}>
+      {text}
+    </DrawnText>
+  );
 }
 
 function CountryCell({ entry, showFlags, flagImages }: { entry: ReportEntry } & Omit<SectionProps, "group" | "labels">) {
@@ -114,86 +136,101 @@ function CountryCell({ entry, showFlags, flagImages }: { entry: ReportEntry } & 
   return (
     <View style={[styles.countryCell, { width: countryWidth(showFlags) }]}>
       {flag && <Image src={flag} style={styles.flag} />}
-      <Text style={[styles.cell, { width }]} hyphenationCallback={breaksWithin(width, cellText)}>
-        {countryText(entry)}
-      </Text>
+      <Cell text={countryText(entry)} width={width} room={width - cellGap} font={cellText} style={[styles.cell, styles.textCell]} />
     </View>
   );
 }
 
 function GroupHead({ group, showFlags, labels }: Omit<SectionProps, "flagImages">) {
+  const header = [styles.headerCell, styles.textCell];
   return (
     <>
       <View style={styles.groupBar}>
-        <Text style={styles.groupTitle}>{formatGroupTitle(group)}</Text>
-        <Text style={styles.groupCount}>
-          {group.entries.length} {labels.entries}
-        </Text>
+        <DrawnText style={styles.groupTitle}>{formatGroupTitle(group)}</DrawnText>
+        <DrawnText style={styles.groupCount}>{`${group.entries.length} ${labels.entries}`}</DrawnText>
       </View>
       <View style={styles.tableHeader}>
-        <Text style={[styles.headerCell, { width: rankWidth }]} hyphenationCallback={breaksWithin(rankWidth, headerText)}>
-          {labels.rank}
-        </Text>
+        <Cell
+          text={labels.rank}
+          width={rankWidth}
+          room={rankWidth - rankGap}
+          font={headerText}
+          style={[styles.headerCell, styles.rankCell]}
+        />
         {textColumns.map((column) => (
-          <Text key={column.field} style={[styles.headerCell, { width: nameWidth }]} hyphenationCallback={nameHeaderBreaks}>
-            {labels[column.label]}
-          </Text>
+          <Cell key={column.field} text={labels[column.label]} width={nameWidth} room={nameWidth - cellGap} font={headerText} style={header} />
         ))}
-        <Text
-          style={[styles.headerCell, { width: countryWidth(showFlags) }]}
-          hyphenationCallback={breaksWithin(countryWidth(showFlags), headerText)}
-        >
-          {labels.country}
-        </Text>
+        <Cell
+          text={labels.country}
+          width={countryWidth(showFlags)}
+          room={countryWidth(showFlags) - cellGap}
+          font={headerText}
+          style={header}
+        />
         {numberColumns.map((column) => (
-          <Text
+          <Cell
             key={column.field}
-            style={[styles.headerCell, styles.right, { width: column.width }]}
-            hyphenationCallback={breaksWithin(column.width, headerText)}
-          >
-            {labels[column.label]}
-          </Text>
+            text={labels[column.label]}
+            width={column.width}
+            room={column.width - cellGap}
+            font={headerText}
+            style={[styles.headerCell, styles.right]}
+          />
         ))}
       </View>
     </>
   );
 }
 
-function ResultsGroupSection({ group, showFlags, flagImages, labels }: SectionProps) {
+function EntryRow({ entry, shaded, keepsNext, showFlags, flagImages }: { entry: ReportEntry; shaded: boolean; keepsNext: boolean } & Omit<SectionProps, "group" | "labels">) {
   return (
-    // The two empty views before the section: the first is a place the page may end,
-    // the second asks that its group's head and first rows share a page, or that the
-    // page ends there and the group starts on the next one. Kept inside the group's own
-    // box, the rule reaches no further than the group.
+    <View style={shaded ? [styles.row, styles.shadedRow] : styles.row} wrap={false} minPresenceAhead={keepsNext ? 1 : undefined}>
+      <Text style={[styles.cell, styles.bold, styles.rankCell, { width: rankWidth }]}>{entry.placement}.</Text>
+      {textColumns.map((column) => (
+        <Cell
+          key={column.field}
+          text={entry[column.field]}
+          width={nameWidth}
+          room={nameWidth - cellGap}
+          font={cellText}
+          style={[styles.cell, styles.textCell]}
+        />
+      ))}
+      <CountryCell entry={entry} showFlags={showFlags} flagImages={flagImages} />
+      {numberColumns.map((column) => (
+        <Text
+          key={column.field}
+          style={column.bold ? [styles.cell, styles.right, styles.bold, { width: column.width }] : [styles.cell, styles.right, { width: column.width }]}
+        >
+          {entry[column.field]}
+        </Text>
+      ))}
+    </View>
+  );
+}
+
+function ResultsGroupSection({ group, showFlags, flagImages, labels }: SectionProps) {
+  const kept = Math.min(rowsUnderHead, group.entries.length);
+  return (
+    // The renderer measures the rows; a group longer than the rest of the page runs on,
+    // and its head is repeated at the top of each page it continues on. The page may end
+    // before the head (the empty view is that place), or after the head's first rows:
+    // the head, kept in one piece, and each of those rows forbid a break right after them.
     <View>
       <View />
-      <View minPresenceAhead={headWithFirstRows} />
-      <View style={styles.section}>
-        {/* The renderer measures the rows; a group longer than the rest of the page runs
-            on, and its head is repeated at the top of each page it continues on. */}
-        <View fixed>
-          <GroupHead group={group} showFlags={showFlags} labels={labels} />
-        </View>
-        {group.entries.map((entry, index) => (
-          <View key={entry.participant_id} style={index % 2 === 1 ? [styles.row, styles.shadedRow] : styles.row} wrap={false}>
-            <Text style={[styles.cell, styles.bold, { width: rankWidth }]}>{entry.placement}.</Text>
-            {textColumns.map((column) => (
-              <Text key={column.field} style={[styles.cell, { width: nameWidth }]} hyphenationCallback={nameBreaks}>
-                {entry[column.field]}
-              </Text>
-            ))}
-            <CountryCell entry={entry} showFlags={showFlags} flagImages={flagImages} />
-            {numberColumns.map((column) => (
-              <Text
-                key={column.field}
-                style={column.bold ? [styles.cell, styles.right, styles.bold, { width: column.width }] : [styles.cell, styles.right, { width: column.width }]}
-              >
-                {entry[column.field]}
-              </Text>
-            ))}
-          </View>
-        ))}
+      <View fixed wrap={false} minPresenceAhead={1}>
+        <GroupHead group={group} showFlags={showFlags} labels={labels} />
       </View>
+      {group.entries.map((entry, index) => (
+        <EntryRow
+          key={entry.participant_id}
+          entry={entry}
+          shaded={index % 2 === 1}
+          keepsNext={index < kept - 1}
+          showFlags={showFlags}
+          flagImages={flagImages}
+        />
+      ))}
     </View>
   );
 }
@@ -206,23 +243,25 @@ export interface ResultsDocumentProps {
 }
 
 export function ResultsDocument({ reportData, showFlags, flagImages, labels }: ResultsDocumentProps) {
+  const officials = [
+    `${labels.organizer}: ${reportData.tournament_organizer}`,
+    `${labels.tournamentDirector}: ${reportData.tournament_director}`,
+    `${labels.referee}: ${reportData.referee}`,
+  ].join(" | ");
   return (
-    <Document>
+    <Document {...withoutDocumentInfo}>
       {/* The renderer's newer page breaking measures the content once and packs it into
           pages; the default one lays all that follows out again for every page it ends. */}
       <Page size="A4" orientation="portrait" style={styles.page} experimentalPagination>
         <View style={styles.header} fixed>
-          <Text style={styles.tournamentName}>{reportData.tournament_name}</Text>
-          <Text style={styles.tournamentLine}>
-            {reportData.tournament_location} - {formatDisplayDate(reportData.tournament_date)}
-          </Text>
-          <Text style={styles.officials}>
-            {labels.organizer}: {reportData.tournament_organizer} | {labels.tournamentDirector}:{" "}
-            {reportData.tournament_director} | {labels.referee}: {reportData.referee}
-          </Text>
-          <Text style={styles.reportLine}>
-            {labels.reportTypeLabel} - {reportData.total_participants} {labels.entries}
-          </Text>
+          <DrawnText style={styles.tournamentName}>{reportData.tournament_name}</DrawnText>
+          <DrawnText style={styles.tournamentLine}>
+            {`${reportData.tournament_location} - ${formatDisplayDate(reportData.tournament_date)}`}
+          </DrawnText>
+          <DrawnText style={styles.officials}>{officials}</DrawnText>
+          <DrawnText style={styles.reportLine}>
+            {`${labels.reportTypeLabel} - ${reportData.total_participants} ${labels.entries}`}
+          </DrawnText>
         </View>
         {/* Placed by its position; it comes before the groups because the renderer repeats
             an element on the pages after the one where the flow meets it. */}
@@ -230,9 +269,11 @@ export function ResultsDocument({ reportData, showFlags, flagImages, labels }: R
           <Text>Velmora</Text>
           <Text>{reportData.generated_at}</Text>
         </View>
-        {reportData.groups.map((group, index) => (
-          <ResultsGroupSection key={index} group={group} showFlags={showFlags} flagImages={flagImages} labels={labels} />
-        ))}
+        <View style={styles.groups}>
+          {reportData.groups.map((group, index) => (
+            <ResultsGroupSection key={index} group={group} showFlags={showFlags} flagImages={flagImages} labels={labels} />
+          ))}
+        </View>
       </Page>
     </Document>
   );

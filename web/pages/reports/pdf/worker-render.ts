@@ -1,11 +1,13 @@
+import { currentLanguage, type Language } from "@/shell/i18n";
 import type { CertificateDocumentProps } from "./certificate-document";
 import { type ReportPiece, reportPieces } from "./report-pieces";
 import type { ResultsDocumentProps } from "./results-document";
 
-/** A document to make and the path it is to be written to. */
-export type RenderRequest =
-  | { document: "results"; props: ResultsDocumentProps; path: string }
-  | { document: "certificates"; props: CertificateDocumentProps; path: string };
+/** A document to make, the path it is to be written to and the interface's language, in which it shows its dates. */
+export type RenderRequest = (
+  | { document: "results"; props: ResultsDocumentProps }
+  | { document: "certificates"; props: CertificateDocumentProps }
+) & { path: string; language: Language };
 
 /** What the page sends: the result list's groups piece by piece, then the request itself. */
 export type RenderMessage = RenderRequest | { piece: ReportPiece };
@@ -55,7 +57,7 @@ function renderInWorker(request: RenderRequest): Promise<Uint8Array> {
 }
 
 export const renderResultsPdf = (props: ResultsDocumentProps, path: string) =>
-  renderInWorker({ document: "results", props, path });
+  renderInWorker({ document: "results", props, path, language: currentLanguage() });
 
 export const renderCertificatesPdf = (props: CertificateDocumentProps, path: string) =>
-  renderInWorker({ document: "certificates", props, path });
+  renderInWorker({ document: "certificates", props, path, language: currentLanguage() });
