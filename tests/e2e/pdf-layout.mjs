@@ -67,3 +67,58 @@ export function pdfFonts(file) {
 
 /** The text of a PDF file in the order it is drawn, every run of blanks and line ends as one blank. */
 export const pdfDrawnText = (file) => pdftotext(["-raw"], file).replace(/\s+/g, " ");
+
+/** The text of each page as it stands in lines, top to bottom, each line's words left to right. */
+export function pdfVisualLines(file) {
+  const pages = [];
+  // By the words' bottoms, where texts of either face stand alike within a line.
+  for (const word of [...pdfWords(file)].sort((a, b) => a.page - b.page || a.yMax - b.yMax)) {
+    const lines = (pages[word.page - 1] ??= []);
+    const line = lines.at(-1);
+    if (line && word.yMax - line.yMax < 2) line.words.push(word);
+    else lines.push({ yMax: word.yMax, words: [word] });
+  }
+  return Array.from(pages, (lines = []) =>
+    lines.map((line) => [...line.words].sort((a, b) => a.xMin - b.xMin).map((word) => word.text).join(" ")),
+  );
+}
+
+/**
+ * What breaks the rules of a result list's group heads, as texts: a head without a row
+ * under it on its page, a group that starts with fewer than its first three rows (all,
+ * when it has fewer) under its head, a head repeated anywhere but at the top of a page
+ * that goes on with that group's rows, and a group whose rows do not all show. `groups`
+ * are the titles and numbers of rows of the list's groups, in order.
+ */
+export function groupHeadFaults(file, groups) {
+  const faults = [];
+  const rows = new Map(groups.map(({ title }) => [title, 0]));
+  const titleOf = (line) =>
+    groups
+      .map(({ title }) => title)
+      .filter((title) => line === title || line.startsWith(`${title} `))
+      .sort((a, b) => b.length - a.length)[0];
+  let current = null;
+  pdfVisualLines(file).forEach((lines, page) => {
+    const where = `page ${page + 1}`;
+    const heads = [];
+    for (const line of lines) {
+      const title = titleOf(line);
+      if (title) {
+        if (rows.get(title) > 0 && (heads.length > 0 || title !== current)) faults.push(`${where}: ${title} repeated below the top`);
+        heads.push({ title, rows: 0, first: rows.get(title) === 0 });
+        current = title;
+      } else if (/^\d+\. /.test(line) && current) {
+        rows.set(current, rows.get(current) + 1);
+        if (heads.length > 0) heads.at(-1).rows += 1;
+      }
+    }
+    for (const head of heads) {
+      const size = groups.find(({ title }) => title === head.title).size;
+      const wanted = head.first ? Math.min(3, size) : 1;
+      if (head.rows < wanted) faults.push(`${where}: ${head.title} with ${head.rows} of its rows under it`);
+    }
+  });
+  for (const { title, size } of groups) if (rows.get(title) !== size) faults.push(`${title}: ${rows.get(title)} of ${size} rows`);
+  return faults;
+}

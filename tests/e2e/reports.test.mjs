@@ -22,7 +22,7 @@ import {
   waitForBoot,
 } from "./harness.mjs";
 import { acceptProposedFile, canAnswerDialogs } from "./native-dialogs.mjs";
-import { overlappingLines, pdfTextLines } from "./pdf-layout.mjs";
+import { overlappingLines, pdfFonts, pdfTextLines } from "./pdf-layout.mjs";
 
 describe("reports of the demo tournament", () => {
   let app;
@@ -198,8 +198,11 @@ describe("reports of the demo tournament", () => {
 
     await click(byText("Gesamtauswertung", "button[@role='tab']"));
     await click(byText("PDF Export", "button"));
-    await acceptSaveDialog("Gesamtauswertung_3D Waldturnier 2026.pdf");
+    const list = await acceptSaveDialog("Gesamtauswertung_3D Waldturnier 2026.pdf");
     await toastKept("PDF gespeichert: ");
+    // Texts the standard fonts draw: nothing embedded.
+    const fonts = pdfFonts(list).map(({ name, embedded }) => (embedded ? `${name} embedded` : name));
+    assert.deepEqual(fonts.sort(), ["Helvetica", "Helvetica-Bold"]);
     await screenshot(driver, "reports-7-pdf-saved");
   });
 
@@ -284,6 +287,15 @@ describe("reports of the demo tournament", () => {
           const card = group.getBoundingClientRect();
           return [...group.querySelectorAll("th, td")].some((cell) => cell.getBoundingClientRect().right > card.right + 0.5);
         }).length,
+        // A cell's text that reaches into its padding stands against the next column's.
+        textInPadding: [...new Set([...document.querySelectorAll(".print-group :is(th, td)")].filter((cell) => {
+          const range = document.createRange();
+          range.selectNodeContents(cell);
+          const text = range.getBoundingClientRect();
+          const box = cell.getBoundingClientRect();
+          const style = getComputedStyle(cell);
+          return text.width > 0 && (text.left < box.left + parseFloat(style.paddingLeft) - 0.5 || text.right > box.right - parseFloat(style.paddingRight) + 0.5);
+        }).map((cell) => cell.textContent))].slice(0, 5),
       };`);
     assert.deepEqual(state, {
       sidebar: false,
@@ -298,6 +310,7 @@ describe("reports of the demo tournament", () => {
       layoutBackground: "rgba(0, 0, 0, 0)",
       clipped: 0,
       cellsOutside: 0,
+      textInPadding: [],
     });
     await screenshot(driver, "reports-8-print-rules");
   });

@@ -4,11 +4,13 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterEach, describe, expect, test } from "vitest";
 import type { ReportData } from "@/api/types";
+import { formatGroupTitle } from "@/pages/reports/group-title";
 import { certificateLabels, resultsLabels } from "@/pages/reports/pdf/labels";
 import { renderCertificatesPdf, renderResultsPdf } from "@/pages/reports/pdf/render";
 import { i18n } from "@/shell/i18n";
 import {
   countOf,
+  groupHeadFaults,
   overlappingLines,
   pdfDrawnText,
   pdfFonts,
@@ -29,18 +31,6 @@ const t = (key: string) => i18n.t(key);
 const screenshots =
   process.env.VELMORA_SCREENSHOTS ?? fileURLToPath(new URL("../../build/screenshots", import.meta.url));
 mkdirSync(screenshots, { recursive: true });
-
-// The words of each page joined into the lines they stand on, top to bottom.
-function visualLines(file: string): string[][] {
-  const pages: { yMin: number; words: { xMin: number; text: string }[] }[][] = [];
-  for (const word of [...pdfWords(file)].sort((a, b) => a.page - b.page || a.yMin - b.yMin)) {
-    const lines = (pages[word.page - 1] ??= []);
-    const line = lines.at(-1);
-    if (line && word.yMin - line.yMin < 2) line.words.push(word);
-    else lines.push({ yMin: word.yMin, words: [word] });
-  }
-  return pages.map((lines) => lines.map((line) => [...line.words].sort((a, b) => a.xMin - b.xMin).map((word) => word.text).join(" ")));
-}
 
 // Row cells start 44 from the page edge: rank 22, three text columns of 80, country 35 (50 with flags).
 const columns = { lastName: [66, 146], firstName: [146, 226], club: [226, 306] } as const;
@@ -154,37 +144,9 @@ describe("result list", () => {
     writeFileSync(file, await resultList(reportData({ groups })));
     renderPages(file);
 
-    const pages = visualLines(file);
-    expect(pages.length).toBeGreaterThan(5);
-    // Per page, in order: a head as its group's number, a row as its group and place.
-    const row = (text: string) => text.match(/^(\d+)\. G(\d+)R\1 /);
-    const seen = new Set<number>();
-    pages.forEach((texts, page) => {
-      const where = `page ${page + 1}`;
-      const items = texts.flatMap((text) => {
-        const head = text.match(/^Klasse(\d+) \//);
-        if (head) return [{ head: Number(head[1]) }];
-        const found = row(text);
-        return found ? [{ group: Number(found[2]), place: Number(found[1]) }] : [];
-      });
-      items.forEach((item, index) => {
-        if (!("head" in item)) return;
-        const rows = items.slice(index + 1).filter((next) => "place" in next && next.group === item.head);
-        expect(rows.length, `${where}: the head of group ${item.head} has no row under it`).toBeGreaterThan(0);
-        const firstRow = rows[0] as { place: number };
-        if (seen.has(item.head)) {
-          // Repeated only above rows that go on from the page before.
-          expect(index, `${where}: group ${item.head} is repeated below the page's top`).toBe(0);
-          expect(firstRow.place).toBeGreaterThan(1);
-        } else {
-          // A group that starts keeps its first rows with its head.
-          expect(firstRow.place, `${where}: group ${item.head}`).toBe(1);
-          expect(rows.length, `${where}: group ${item.head}`).toBeGreaterThanOrEqual(Math.min(3, sizes[item.head]));
-        }
-        seen.add(item.head);
-      });
-    });
-    expect(seen.size).toBe(sizes.length);
+    expect(pdfTextLines(file).length).toBeGreaterThan(5);
+    const heads = groups.map((group) => ({ title: formatGroupTitle(group), size: group.entries.length }));
+    expect(groupHeadFaults(file, heads)).toEqual([]);
   });
 
   const countryColumn = (showFlags: boolean) => [306, showFlags ? 356 : 341] as const;

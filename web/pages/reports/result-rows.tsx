@@ -14,15 +14,17 @@ export const numberColumns = [
 
 // One set of widths for every group's table, so that the columns line up from group
 // to group. On the screen the narrow columns are as wide as their heads and the names
-// share the rest; on paper the ten columns share the page's width.
+// share the rest; on paper the ten columns share the page's width, the rank and the
+// total wide enough to keep their bold heads, places up to 999 and five-digit totals
+// inside their cells' padding.
 const columnWidths = [
-  { screen: "3.25rem", paper: "5.5%" },
-  { screen: undefined, paper: "19%" },
-  { screen: undefined, paper: "13.5%" },
+  { screen: "3.25rem", paper: "6.5%" },
+  { screen: undefined, paper: "18%" },
+  { screen: undefined, paper: "13%" },
   { screen: undefined, paper: "17.5%" },
   { screen: "5rem", paper: "13.5%" },
   ...numberColumns.map(() => ({ screen: "3.25rem", paper: "6%" })),
-  { screen: "3.75rem", paper: "7%" },
+  { screen: "3.75rem", paper: "7.5%" },
 ];
 
 export function ResultColumns({ printing }: { printing: boolean }) {
