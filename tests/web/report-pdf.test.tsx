@@ -159,7 +159,12 @@ describe("result list", () => {
       country_abbreviation: "",
       country_name: "Liechtenstein",
     });
-    const numbered = reportEntry({ last_name: "Waldenburg12345678901", first_name: "Waldenburg118", club: "BSV Liechtenstein Vaduz" });
+    const numbered = reportEntry({
+      placement: 2500,
+      last_name: "Waldenburg12345678901",
+      first_name: "Waldenburg118",
+      club: "BSV Liechtenstein Vaduz",
+    });
     const file = path.join(screenshots, `result-list-breaks-${showFlags ? "flags" : "plain"}.pdf`);
     // Each entry in a group of its own, so the second group's title parts their rows.
     const groups = [reportGroup({ entries: [entry] }), reportGroup({ bow_class: "Compound", entries: [numbered] })];
@@ -186,6 +191,10 @@ describe("result list", () => {
       // Each cell keeps its gap of 4 to the next column.
       for (const word of found) expect(word.xMax, word.text).toBeLessThanOrEqual(column[1] - 4 + 0.5);
     }
+    // A four-digit place keeps to one line in the narrow rank column, 1.5 short of the names.
+    const [place] = cell([44, 66], secondRow, 800);
+    expect(place.text).toBe("2500.");
+    expect(place.xMax).toBeLessThanOrEqual(66 - 1.5 + 0.5);
   });
 
   test("dates follow the interface language", async () => {

@@ -17,9 +17,10 @@ const flagGap = 2;
 const cellText: TextStyle = { fontSize: 8 };
 const headerText: TextStyle = { fontSize: 8, bold: true };
 // Room every cell keeps free towards its neighbour: text columns at their right,
-// right-aligned number columns at their left, the narrow rank column a little less.
+// right-aligned number columns at their left, the narrow rank column less, so that
+// places up to 9999 still take one line.
 const cellGap = 4;
-const rankGap = 2;
+const rankGap = 1.5;
 
 const styles = StyleSheet.create({
   page: { padding: 40, fontFamily: standardFamily, fontSize: 9 },
