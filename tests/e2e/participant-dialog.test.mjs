@@ -3,7 +3,8 @@
 // cross sits beside the chevron, the paid date looks empty when none is
 // stored and shows a stored one in the interface's form, and thirty participants
 // entered from the keyboard with Save & New, among clubs that begin alike, are
-// stored with their clubs as typed.
+// stored with their clubs as typed; keys sent with the click that opens a
+// searchable select, or typed on its closed trigger, all reach its search.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -173,5 +174,53 @@ describe("the participant dialog", () => {
       entries.map((entry) => [entry.last, clubOf.get(entry.last)]),
       entries.map((entry) => [entry.last, entry.club]),
     );
+  });
+
+  test("keys sent in the same action as the click that opens a select all reach its search, Enter included", async () => {
+    const select = (id) => find(By.id(id));
+    // One action each: the click on the trigger and every key after it, with no wait between them.
+    const clickAndType = async (id, ...keys) => driver.actions().click(await select(id)).sendKeys(...keys).perform();
+    const chosen = (id, text) =>
+      driver.wait(async () => (await triggerText(id)) === text, WAIT_MS, `${id} never showed ${text}`);
+    const entries = [
+      // New entries, each created from the text typed.
+      { last: "Schnell 1", picks: { club: ["BC Passau", "BC Passau"], country_id: ["Schweiz", "Schweiz (SC)"], bow_class_id: ["Recurve", "Recurve"], age_class_id: ["Schüler", "Schüler"] } },
+      // The same entries, each singled out by its first letters.
+      { last: "Schnell 2", picks: { club: ["BC Pa", "BC Passau"], country_id: ["Sch", "Schweiz (SC)"], bow_class_id: ["Rec", "Recurve"], age_class_id: ["Sch", "Schüler"] } },
+    ];
+    await click(byText("Teilnehmer hinzufügen", "button"));
+    await dialogLoaded();
+    for (const entry of entries) {
+      await (await find(By.id("first_name"))).sendKeys("Eva");
+      await (await find(By.id("last_name"))).sendKeys(entry.last);
+      for (const [id, [typed, shown]] of Object.entries(entry.picks)) {
+        await clickAndType(id, typed, Key.ENTER);
+        await chosen(id, shown);
+      }
+      if (entry.last === "Schnell 1") await screenshot(driver, "participant-dialog-5-typed-with-the-click");
+      await driver.executeScript("arguments[0].click()", await find(byText("Speichern & Neu", "button")));
+      await driver.wait(async () => (await (await find(By.id("first_name"))).getAttribute("value")) === "", WAIT_MS, `${entry.last} was not saved`);
+    }
+
+    // Escape, then the list opened again with Enter and a new club typed at once, all in one action.
+    await (await find(By.id("first_name"))).sendKeys("Eva");
+    await (await find(By.id("last_name"))).sendKeys("Schnell 3");
+    await clickAndType("club", "Tal", Key.ESCAPE, Key.ENTER, "SV Nord", Key.ENTER);
+    await chosen("club", "SV Nord");
+    // A letter on the focused, closed trigger opens the list with that letter.
+    await driver.actions().sendKeys("BC Passau 2", Key.ENTER).perform();
+    await chosen("club", "BC Passau 2");
+    await driver.executeScript("arguments[0].click()", await find(byText("Speichern", "button")));
+    await dialogClosed();
+
+    const stored = await command("get_participants", { tournamentId });
+    const picked = (last) => {
+      const participant = stored.find((entry) => entry.last_name === last);
+      return [participant.club, participant.country_name, participant.bow_class_name, participant.age_class_name];
+    };
+    assert.deepEqual(picked("Schnell 1"), ["BC Passau", "Schweiz", "Recurve", "Schüler"]);
+    assert.deepEqual(picked("Schnell 2"), ["BC Passau", "Schweiz", "Recurve", "Schüler"]);
+    assert.equal(picked("Schnell 3")[0], "BC Passau 2");
+    assert.deepEqual((await command("get_countries", { tournamentId })).map((country) => country.name), ["Schweiz"]);
   });
 });

@@ -1,7 +1,30 @@
-import { fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { describe, expect, test, vi } from "vitest";
+import { afterEach, describe, expect, test, vi } from "vitest";
 import { Combobox, type ComboboxProps } from "@/components/ui/combobox";
+
+// While `held` is set, an opened popover shows only when `show()` is called: a
+// machine so busy that the list takes as long as the test likes to appear.
+const slowList = vi.hoisted(() => ({ held: false, show: () => undefined as void }));
+vi.mock("@/components/ui/popover", async (importOriginal) => {
+  const real = await importOriginal<typeof import("@/components/ui/popover")>();
+  const { useEffect, useState } = await import("react");
+  function Popover({ open = false, ...props }: Parameters<typeof real.Popover>[0]) {
+    const [released, setReleased] = useState(false);
+    const holding = open && slowList.held && !released;
+    useEffect(() => {
+      if (holding) slowList.show = () => setReleased(true);
+    }, [holding]);
+    useEffect(() => {
+      if (!open) setReleased(false);
+    }, [open]);
+    return <real.Popover open={open && !holding} {...props} />;
+  }
+  return { ...real, Popover };
+});
+afterEach(() => {
+  slowList.held = false;
+});
 
 const classes = [
   { value: "b1", label: "Blankbogen" },
@@ -164,5 +187,86 @@ describe("Combobox trigger", () => {
     expect([search.selectionStart, search.selectionEnd]).toEqual([0, 4]);
     await user.keyboard("SV Nord{Enter}");
     expect(onChange).toHaveBeenCalledExactlyOnceWith("SV Nord");
+  });
+});
+
+describe("Combobox keys typed before the list shows", () => {
+  const countries = [
+    { value: "c-ch", label: "Schweiz (CH)" },
+    { value: "c-se", label: "Schweden (SE)" },
+    { value: "c-de", label: "Deutschland (DE)" },
+  ];
+  const searchField = () => screen.queryByPlaceholderText("Klasse", { selector: "input" });
+
+  // Each opens the select with a click and types at once, all before the list shows.
+  test.each([
+    ["a new club", { options: [], freeText: true }, "BC Passau{Enter}", "BC Passau"],
+    ["a club among others", { options: classes, freeText: true }, "Compound{Enter}", "b3"],
+    ["a country singled out", { options: countries, onCreateNew: vi.fn() }, "Schwei{Enter}", "c-ch"],
+    ["a country that two begin with", { options: countries, onCreateNew: vi.fn().mockResolvedValue("c-neu") }, "Schw{Enter}", "c-neu"],
+    ["a class after a typo", { options: classes }, "Lanx{Backspace}g{Enter}", "b2"],
+  ] as const)("%s: %j reaches the search text in order, and Enter acts once the list shows", async (_, props, keys, chosen) => {
+    const { onChange, user } = setup(props as Partial<ComboboxProps>);
+    slowList.held = true;
+    await user.click(screen.getByRole("combobox"));
+    await user.keyboard(keys);
+    expect(searchField()).not.toBeInTheDocument();
+    expect(onChange).not.toHaveBeenCalled();
+    act(() => slowList.show());
+    await vi.waitFor(() => expect(onChange).toHaveBeenCalledExactlyOnceWith(chosen));
+    expect(searchField()).not.toBeInTheDocument();
+  });
+
+  test("keys typed before the list shows without Enter wait in the search field, focused at their end", async () => {
+    const { onChange, user } = setup({ options: countries, onCreateNew: vi.fn() });
+    slowList.held = true;
+    await user.click(screen.getByRole("combobox"));
+    await user.keyboard("Sch");
+    act(() => slowList.show());
+    expect(searchField()).toHaveValue("Sch");
+    expect(searchField()).toHaveFocus();
+    expect(optionButton("Deutschland (DE)")).toBeInTheDocument();
+    await user.keyboard("wed{Enter}");
+    expect(onChange).toHaveBeenCalledExactlyOnceWith("c-se");
+  });
+
+  test("a kept search text is replaced by the first key typed before the list shows", async () => {
+    const { onChange, user, open } = setup({ freeText: true });
+    await user.type(await open(), "lang");
+    await user.keyboard("{Escape}");
+    slowList.held = true;
+    await user.click(screen.getByRole("combobox"));
+    await user.keyboard("SV Nord");
+    act(() => slowList.show());
+    expect(searchField()).toHaveValue("SV Nord");
+    expect([searchField()!.selectionStart, searchField()!.selectionEnd]).toEqual([7, 7]);
+    await user.keyboard(" 2{Enter}");
+    expect(onChange).toHaveBeenCalledExactlyOnceWith("SV Nord 2");
+  });
+
+  test("a key typed on the focused, closed trigger opens the list with that key as its search text", async () => {
+    const { onChange, user, open } = setup({ freeText: true });
+    await user.type(await open(), "lang");
+    await user.keyboard("{Escape}");
+    // Straight back on the trigger, so the next key cannot fall on the page.
+    expect(screen.getByRole("combobox")).toHaveFocus();
+    await user.keyboard("b");
+    expect(searchField()).toHaveValue("b");
+    expect(searchField()).toHaveFocus();
+    await user.keyboard("ogen{Enter}");
+    expect(onChange).toHaveBeenCalledExactlyOnceWith("b4");
+    expect(screen.getByRole("combobox")).toHaveFocus();
+  });
+
+  test("Enter and the blank on the closed trigger open the list with the kept text selected", async () => {
+    const { user, open } = setup({ freeText: true });
+    await user.type(await open(), "lang");
+    await user.keyboard("{Escape}");
+    for (const key of ["{Enter}", " "]) {
+      await user.keyboard(key);
+      expect(searchField()).toHaveFocus();
+      expect([searchField()!.selectionStart, searchField()!.selectionEnd]).toEqual([0, 4]);
+      await user.keyboard("{Escape}");
+    }
   });
 });

@@ -20,8 +20,6 @@ export type ComboboxProps = {
   id?: string;
 };
 
-const FOCUS_DELAY_MS = 50;
-
 const entryClassNames =
   "flex w-full items-center justify-between rounded-sm px-2 py-1.5 text-left text-sm hover:bg-accent hover:text-accent-foreground focus-visible:outline-none focus-visible:bg-accent";
 
@@ -42,6 +40,12 @@ export function exactOption(options: ComboboxOption[], search: string): Combobox
   return options.find((option) => option.label === search) ?? options.find((option) => option.label.toLowerCase() === needle);
 }
 
+// A key that stands for one character (letters, digits, signs, the blank); no shortcut.
+const typedCharacter = (event: KeyboardEvent) =>
+  !event.ctrlKey && !event.metaKey && !event.altKey && !event.nativeEvent.isComposing && [...event.key].length === 1
+    ? event.key
+    : null;
+
 export function Combobox({
   options,
   value,
@@ -53,31 +57,27 @@ export function Combobox({
   disabled,
   id,
 }: ComboboxProps) {
-  const [open, setOpen] = useState(false);
+  const [open, setOpenState] = useState(false);
   const [search, setSearch] = useState("");
   const [creating, setCreating] = useState(false);
   // The state flag redraws the entry; the ref stops a second Enter before that
   // redraw. It is let go only once a redraw without a running creation is on
   // screen: right after the answer, a key still meets the old list and text.
   const creatingRef = useRef(false);
+  const triggerRef = useRef<HTMLButtonElement>(null);
+  const contentRef = useRef<HTMLDivElement>(null);
   const searchRef = useRef<HTMLInputElement>(null);
+  // Until the list shows, the trigger keeps the focus and takes the typed keys
+  // into the search text, so none is lost however long the list takes to show.
+  const listShown = useRef(false);
+  // An Enter typed before the list showed, to act on the list once it does.
+  const enterWaiting = useRef(false);
+  // A search text kept from the last opening stands selected until a key is typed: that key replaces it.
+  const keptSelected = useRef(false);
 
   useEffect(() => {
     if (!creating) creatingRef.current = false;
   });
-
-  useEffect(() => {
-    if (!open) return;
-    // A search text kept from the last opening is selected, so typing replaces it;
-    // a field the pointer has put the focus in meanwhile is already being typed into.
-    const timer = setTimeout(() => {
-      const field = searchRef.current;
-      if (!field || document.activeElement === field) return;
-      field.focus();
-      field.select();
-    }, FOCUS_DELAY_MS);
-    return () => clearTimeout(timer);
-  }, [open]);
 
   const hasValue = value !== undefined && value !== null && value !== "";
   const chosenLabel = !hasValue ? undefined : freeText ? value : options.find((option) => option.value === value)?.label;
@@ -89,6 +89,19 @@ export function Combobox({
   const canCreate = freeText || onCreateNew !== undefined;
   const showCreate = !exact && trimmed !== "" && canCreate;
   const showEmpty = filtered.length === 0 && (exact || !canCreate);
+
+  const setOpen = (next: boolean) => {
+    listShown.current = false;
+    enterWaiting.current = false;
+    if (next) {
+      keptSelected.current = search !== "";
+    } else if (contentRef.current?.contains(document.activeElement)) {
+      // Back on the trigger at once: a key typed right after the list closes
+      // must not meet the body while the list goes away.
+      triggerRef.current?.focus();
+    }
+    setOpenState(next);
+  };
 
   const finish = (next: string | undefined) => {
     onChange(next);
@@ -117,13 +130,68 @@ export function Combobox({
     }
   };
 
-  const onSearchKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key !== "Enter") return;
-    event.preventDefault();
+  const pressEnter = () => {
     if (creatingRef.current) return;
     if (named) finish(named.value);
     else if (filtered.length === 1) finish(filtered[0].value);
     else if (!exact && trimmed !== "") void create();
+  };
+  // A waiting Enter runs once the list shows, with the text typed up to then.
+  const latestEnter = useRef(pressEnter);
+  latestEnter.current = pressEnter;
+
+  const showList = (event: Event) => {
+    event.preventDefault();
+    listShown.current = true;
+    const field = searchRef.current;
+    if (field) {
+      field.focus();
+      if (keptSelected.current) field.select();
+      else field.setSelectionRange(field.value.length, field.value.length);
+    }
+    keptSelected.current = false;
+    if (enterWaiting.current) {
+      enterWaiting.current = false;
+      latestEnter.current();
+    }
+  };
+
+  const typeIntoSearch = (edit: (text: string) => string) => {
+    const replace = keptSelected.current;
+    keptSelected.current = false;
+    setSearch((text) => edit(replace ? "" : text));
+  };
+
+  const onTriggerKeyDown = (event: KeyboardEvent<HTMLButtonElement>) => {
+    const character = typedCharacter(event);
+    if (!open) {
+      // Enter and the blank open the list as the button's own click does.
+      if (character === null || character === " ") return;
+      event.preventDefault();
+      setSearch(character);
+      setOpen(true);
+      keptSelected.current = false;
+      return;
+    }
+    if (event.key === "Enter") {
+      if (listShown.current) pressEnter();
+      else enterWaiting.current = true;
+    } else if (event.key === "Backspace") {
+      typeIntoSearch((text) => text.slice(0, -1));
+    } else if (character !== null) {
+      typeIntoSearch((text) => text + character);
+    } else {
+      return;
+    }
+    // Not the button's click, which would close the list.
+    event.preventDefault();
+    if (listShown.current) searchRef.current?.focus();
+  };
+
+  const onSearchKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key !== "Enter") return;
+    event.preventDefault();
+    pressEnter();
   };
 
   const clear = (event: MouseEvent) => {
@@ -138,11 +206,13 @@ export function Combobox({
       <PopoverTrigger asChild>
         <button
           type="button"
+          ref={triggerRef}
           role="combobox"
           aria-expanded={open}
           id={id}
           disabled={disabled}
           className={mergeClassNames(selectTriggerClassNames, "font-normal", className)}
+          onKeyDown={onTriggerKeyDown}
         >
           <span className={mergeClassNames("min-w-0 flex-1 truncate text-left", chosenLabel === undefined && "text-muted-foreground")}>
             {chosenLabel ?? placeholder}
@@ -162,7 +232,10 @@ export function Combobox({
       <PopoverContent
         align="start"
         className="w-(--radix-popover-trigger-width) p-0"
-        onOpenAutoFocus={(event) => event.preventDefault()}
+        ref={contentRef}
+        onOpenAutoFocus={showList}
+        // The focus went back to the trigger as the list closed, or to where the pointer pressed.
+        onCloseAutoFocus={(event) => event.preventDefault()}
         // Inside a modal dialog the page's scroll lock would swallow the list's wheel events.
         onWheel={(event) => event.stopPropagation()}
         onTouchMove={(event) => event.stopPropagation()}
