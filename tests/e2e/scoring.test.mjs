@@ -4,7 +4,10 @@
 // once included), the dashboard's figures and links, and the quick search
 // opening the participant dialog, whose saved change the grid then keeps;
 // digits typed while the list's answers come two seconds late; last, a number
-// typed just before the window closes, read back after a restart.
+// typed just before the window closes, read back after a restart; and the
+// keyboard's place in a long grid at 1280 × 800: where Enter, Escape, Tab and
+// Shift+Tab leave the focus, every number typed on the way stored, and the
+// row being worked on kept whole in view.
 import assert from "node:assert/strict";
 import { cp } from "node:fs/promises";
 import path from "node:path";
@@ -250,6 +253,154 @@ describe("scoring, dashboard and search", () => {
       assert.equal((await stored("Berg")).score_round1, 308);
     } finally {
       await driver.executeScript("if (window.__fetchBeforeDelay) window.fetch = window.__fetchBeforeDelay;");
+    }
+  });
+});
+
+describe("the keyboard's place in the grid", () => {
+  let app;
+  let driver;
+  let tournamentId;
+  const { find, click, command } = pageSteps(() => driver);
+  const names = Array.from({ length: 40 }, (_, index) => `Reihe ${String(index + 1).padStart(2, "0")}`);
+  const first = "Reihe 01, Anna";
+  const last = "Reihe 40, Anna";
+  // Shift held down over the Tab: a key sent on its own is pressed and let go at once.
+  const shiftTab = Symbol("Shift+Tab");
+  const press = (...keys) =>
+    keys
+      .reduce((actions, key) => (key === shiftTab ? actions.keyDown(Key.SHIFT).sendKeys(Key.TAB).keyUp(Key.SHIFT) : actions.sendKeys(key)), driver.actions())
+      .perform();
+
+  // Where the focus is, and how far its row stands inside the grid's box below the header (negative: cut off).
+  const focusScript = `
+    const focused = document.activeElement;
+    const box = document.querySelector("main table").parentElement;
+    const row = focused?.closest("tr");
+    if (!row || !box.contains(row)) return { place: focused?.tagName ?? "nothing" };
+    const area = box.getBoundingClientRect();
+    const shown = row.getBoundingClientRect();
+    const top = area.top + box.clientTop + box.querySelector("thead").offsetHeight;
+    return {
+      place: (focused.tagName === "INPUT" ? "textbox" : "button") + " " + focused.getAttribute("aria-label"),
+      above: shown.top - top,
+      below: area.top + box.clientTop + box.clientHeight - shown.bottom,
+    };`;
+  const focusIsOn = async (role, label) => {
+    let seen;
+    await driver
+      .wait(async () => {
+        seen = await driver.executeScript(focusScript);
+        return seen.place === `${role} ${label}` && seen.above > -0.5 && seen.below > -0.5;
+      }, WAIT_MS)
+      .catch(() => assert.fail(`the focus should be on the ${role} ${label}, with its row in view: ${JSON.stringify(seen)}`));
+  };
+  // The grid draws only the rows near its view: the first rows at the top, the last at the bottom.
+  const scrollGridTo = (name) =>
+    driver.executeScript(
+      "const box = document.querySelector('main table').parentElement; box.scrollTop = arguments[0] ? box.scrollHeight : 0;",
+      name === last,
+    );
+  const storedRow = async (name) => {
+    const [lastName] = name.split(",");
+    return (await command("get_participants", { tournamentId })).find((participant) => participant.last_name === lastName);
+  };
+
+  before(async () => {
+    app = await startApp();
+    driver = app.driver;
+    tournamentId = await createActiveTournament(driver, tournament);
+    for (const name of names) await command("create_participant", { tournamentId, data: person("Anna", name) });
+    await driver.manage().window().setRect({ x: 0, y: 0, width: 1280, height: 800 });
+    await driver.wait(() => driver.executeScript("return innerWidth === 1280 && innerHeight <= 800"), WAIT_MS, "the window is not 1280 × 800");
+    await driver.get(`${origin}/scoring`);
+    await waitForBoot(driver);
+    await find(By.css("main table"));
+  });
+  after(async () => {
+    await app?.quit();
+  });
+
+  // Each step's keys, then where the focus is: in the input or on the button of a cell.
+  const cases = [
+    { what: "Enter, then Tab", start: ["20er R1", first], steps: [["7", Key.ENTER], ["button", "20er R1", first], [Key.TAB], ["button", "18er R1", first]], stored: { [first]: { count_20s_r1: 7 } } },
+    { what: "Escape, then Shift+Tab", start: ["18er R1", first], steps: [["5", Key.ESCAPE], ["button", "18er R1", first], [shiftTab], ["button", "20er R1", first]], stored: { [first]: { count_18s_r1: 5 } } },
+    {
+      what: "Enter, then Enter again",
+      start: ["Gesamt R1", first],
+      steps: [["280", Key.ENTER], ["button", "Gesamt R1", first], [Key.ENTER], ["textbox", "Gesamt R1", first], ["281", Key.ENTER], ["button", "Gesamt R1", first]],
+      stored: { [first]: { score_round1: 281 } },
+    },
+    {
+      what: "Tab to the next field and after the row's last field",
+      start: ["Gesamt R1", first],
+      steps: [["282", Key.TAB], ["textbox", "20er R2", first], [Key.TAB, Key.TAB], ["textbox", "Gesamt R2", first], ["265", Key.TAB], ["textbox", "20er R1", "Reihe 02, Anna"], ["9", Key.ENTER], ["button", "20er R1", "Reihe 02, Anna"]],
+      stored: { [first]: { score_round1: 282, score_round2: 265 }, "Reihe 02, Anna": { count_20s_r1: 9 } },
+    },
+    {
+      what: "Shift+Tab to the field before and before the row's first field",
+      start: ["18er R1", "Reihe 02, Anna"],
+      steps: [["4", shiftTab], ["textbox", "20er R1", "Reihe 02, Anna"], [shiftTab], ["textbox", "Gesamt R2", first], ["266", Key.ESCAPE], ["button", "Gesamt R2", first]],
+      stored: { "Reihe 02, Anna": { count_18s_r1: 4, count_20s_r1: 9 }, [first]: { score_round2: 266 } },
+    },
+    {
+      what: "Shift+Tab before the first field of the first row",
+      start: ["20er R1", first],
+      steps: [["6", shiftTab], ["button", "20er R1", first], [Key.ENTER], ["textbox", "20er R1", first], ["8", Key.ENTER], ["button", "20er R1", first]],
+      stored: { [first]: { count_20s_r1: 8 } },
+    },
+    {
+      what: "Tab after the last field of the last row",
+      start: ["Gesamt R2", last],
+      steps: [["270", Key.TAB], ["button", "Gesamt R2", last], [shiftTab], ["button", "18er R2", last], [Key.ENTER], ["textbox", "18er R2", last], ["3", Key.ENTER], ["button", "18er R2", last]],
+      stored: { [last]: { score_round2: 270, count_18s_r2: 3 } },
+    },
+  ];
+  for (const { what, start, steps, stored } of cases) {
+    test(`${what}: the focus goes where the keys say and every number typed is stored`, async () => {
+      await scrollGridTo(start[1]);
+      await click(By.css(`button[aria-label=${JSON.stringify(`${start[0]} – ${start[1]}`)}]`));
+      await focusIsOn("textbox", `${start[0]} – ${start[1]}`);
+      for (let step = 0; step < steps.length; step += 2) {
+        await press(...steps[step]);
+        const [role, header, name] = steps[step + 1];
+        await focusIsOn(role, `${header} – ${name}`);
+      }
+      for (const [name, fields] of Object.entries(stored)) {
+        await driver.wait(
+          async () => {
+            const row = await storedRow(name);
+            return Object.entries(fields).every(([field, value]) => row[field] === value);
+          },
+          WAIT_MS,
+          `${name} was not stored with ${JSON.stringify(fields)}`,
+        );
+      }
+    });
+  }
+
+  test("Tab down the grid keeps each next row whole in view, and so do the buttons once the input is left", async () => {
+    await scrollGridTo(first);
+    await click(By.css(`button[aria-label=${JSON.stringify(`20er R1 – ${first}`)}]`));
+    await focusIsOn("textbox", `20er R1 – ${first}`);
+    // Past the box's lower edge: a row of 49 px, about eleven in the box at 800 px.
+    for (const [index, name] of names.slice(1, 20).entries()) {
+      await press(String(index % 10), ...Array(6).fill(Key.TAB));
+      await focusIsOn("textbox", `20er R1 – ${name}, Anna`);
+    }
+    await screenshot(driver, "scoring-keyboard-row-in-view");
+    await press("5", Key.ENTER);
+    await focusIsOn("button", `20er R1 – Reihe 20, Anna`);
+    for (const name of names.slice(0, 19).reverse().slice(0, 14)) {
+      await press(...Array(6).fill(shiftTab));
+      await focusIsOn("button", `20er R1 – ${name}, Anna`);
+    }
+    await screenshot(driver, "scoring-keyboard-button-in-view");
+    await driver.wait(async () => (await storedRow("Reihe 20")).count_20s_r1 === 5, WAIT_MS, "the last number was not stored");
+    const rows = await command("get_participants", { tournamentId });
+    for (const [index, name] of names.slice(1, 19).entries()) {
+      const row = rows.find((participant) => participant.last_name === name);
+      assert.equal(row.count_20s_r1, (index + 1) % 10, `${name} holds ${row.count_20s_r1}`);
     }
   });
 });

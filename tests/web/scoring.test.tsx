@@ -253,6 +253,64 @@ describe("score grid", () => {
     expect(screen.queryByRole("textbox")).not.toBeInTheDocument();
   });
 
+  // Adler, Bernd is the first row, Berger, Anna the last. Each step's keys, then
+  // where the focus is: in the input or on the button of a cell.
+  const first = "Adler, Bernd";
+  const last = "Berger, Anna";
+  const shiftTab = "{Shift>}{Tab}{/Shift}";
+  type Place = ["textbox" | "button", string, string];
+  test.each<[string, [string, string], [string, Place][], Record<string, Record<string, number>>]>([
+    ["Enter, then Tab", ["20er R1", first], [["7{Enter}", ["button", "20er R1", first]], ["{Tab}", ["button", "18er R1", first]]], { "p-bernd": { count20sR1: 7 } }],
+    ["Escape, then Shift+Tab", ["18er R1", first], [["5{Escape}", ["button", "18er R1", first]], [shiftTab, ["button", "20er R1", first]]], { "p-bernd": { count18sR1: 5 } }],
+    [
+      "Enter, then Enter again",
+      ["Gesamt R1", first],
+      [["280{Enter}", ["button", "Gesamt R1", first]], ["{Enter}", ["textbox", "Gesamt R1", first]], ["281{Enter}", ["button", "Gesamt R1", first]]],
+      { "p-bernd": { scoreRound1: 281 } },
+    ],
+    ["Tab to the next field", ["18er R1", first], [["5{Tab}", ["textbox", "Gesamt R1", first]], ["280{Enter}", ["button", "Gesamt R1", first]]], { "p-bernd": { count18sR1: 5, scoreRound1: 280 } }],
+    [
+      "Tab after the row's last field",
+      ["Gesamt R2", first],
+      [["265{Tab}", ["textbox", "20er R1", last]], ["9{Enter}", ["button", "20er R1", last]]],
+      { "p-bernd": { scoreRound2: 265 }, "p-anna": { count20sR1: 9 } },
+    ],
+    [
+      "Tab after the last field of the last row",
+      ["Gesamt R2", last],
+      [["270{Tab}", ["button", "Gesamt R2", last]], ["{Enter}", ["textbox", "Gesamt R2", last]], ["271{Enter}", ["button", "Gesamt R2", last]]],
+      { "p-anna": { scoreRound2: 271 } },
+    ],
+    [
+      "Shift+Tab to the field before",
+      ["Gesamt R1", first],
+      [[`280${shiftTab}`, ["textbox", "18er R1", first]], ["4{Enter}", ["button", "18er R1", first]]],
+      { "p-bernd": { scoreRound1: 280, count18sR1: 4 } },
+    ],
+    [
+      "Shift+Tab before the row's first field",
+      ["20er R1", last],
+      [[`8${shiftTab}`, ["textbox", "Gesamt R2", first]], ["250{Escape}", ["button", "Gesamt R2", first]]],
+      { "p-anna": { count20sR1: 8 }, "p-bernd": { scoreRound2: 250 } },
+    ],
+    [
+      "Shift+Tab before the first field of the first row",
+      ["20er R1", first],
+      [[`6${shiftTab}`, ["button", "20er R1", first]], ["{Tab}", ["button", "18er R1", first]]],
+      { "p-bernd": { count20sR1: 6 } },
+    ],
+  ])("%s: the focus goes where the keys say and every number typed is saved", async (_, [header, name], steps, saved) => {
+    const { user } = renderGrid();
+    await openCell(user, header, name);
+    for (const [keys, [role, atHeader, atName]] of steps) {
+      await user.keyboard(keys);
+      expect(screen.getByRole(role, { name: cellName(atHeader, atName) })).toHaveFocus();
+    }
+    await passTime(500);
+    const lastSaves = Object.fromEntries(callsOf("update_score").map((save) => [save.id, save]));
+    expect(lastSaves).toMatchObject(saved);
+  });
+
   test("a long grid draws only the rows in its box, and every row while printing", async () => {
     const many = Array.from({ length: 2500 }, (_, index) =>
       participant({ id: `p-${index}`, last_name: `Name${String(index).padStart(4, "0")}`, is_paid: true }),

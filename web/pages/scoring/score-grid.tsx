@@ -4,6 +4,7 @@ import { useTranslation } from "react-i18next";
 import type { Participant } from "@/api/types";
 import { genderLabelKeys } from "@/components/participant-labels";
 import { Table, TableBody, TableHead, TableHeader, TableRow, TableSpacerRow } from "@/components/ui/table";
+import { revealCell } from "./reveal-cell";
 import { draftOf, scoreFields, scoreRows, type CellAddress } from "./score-fields";
 import { ScoreRow, type CellActions, type GridTexts } from "./score-row";
 import { useRowSaves } from "./use-row-saves";
@@ -56,6 +57,9 @@ export function ScoreGrid({
   const [editing, setEditingState] = useState<CellAddress | null>(null);
   const saves = useRowSaves({ participants, readAt, editing, holdSaves, onSaved: onScoreUpdate });
   const editingRef = useRef<CellAddress | null>(null);
+  // The cell whose own button takes the focus once its input has gone, so the
+  // keyboard goes on from there instead of from the page's start.
+  const focusBack = useRef<CellAddress | null>(null);
   const printing = usePrinting();
   const scroller = useRef<HTMLDivElement>(null);
   const header = useRef<HTMLTableSectionElement>(null);
@@ -100,7 +104,13 @@ export function ScoreGrid({
 
   const setEditing = (cell: CellAddress | null) => {
     editingRef.current = cell;
+    if (cell !== null) focusBack.current = null;
     setEditingState(cell);
+  };
+
+  const leaveToButton = (cell: CellAddress, input: HTMLInputElement) => {
+    focusBack.current = cell;
+    input.blur();
   };
 
   // Tab walks the six fields row by row in the order shown and never leaves the grid.
@@ -110,7 +120,7 @@ export function ScoreGrid({
     const fieldIndex = scoreFields.findIndex(({ field }) => field === cell.field);
     const next = rowIndex * fieldCount + fieldIndex + step;
     if (rowIndex < 0 || next < 0 || next >= rows.length * fieldCount) {
-      input.blur();
+      leaveToButton(cell, input);
       return;
     }
     saves.correct(cell.id, cell.field);
@@ -129,11 +139,19 @@ export function ScoreGrid({
     keyDown: (id, field, event: KeyboardEvent<HTMLInputElement>) => {
       if (event.key === "Enter" || event.key === "Escape") {
         event.preventDefault();
-        event.currentTarget.blur();
+        leaveToButton({ id, field }, event.currentTarget);
       } else if (event.key === "Tab") {
         event.preventDefault();
         move({ id, field }, event.shiftKey ? -1 : 1, event.currentTarget);
       }
+    },
+    takesFocusBack: (id, field) => {
+      if (!sameCell(focusBack.current, { id, field })) return false;
+      focusBack.current = null;
+      return true;
+    },
+    reveal: (cell) => {
+      if (scroller.current) revealCell(scroller.current, cell, header.current?.offsetHeight ?? 0);
     },
   };
   const actions = useMemo<CellActions>(
@@ -142,6 +160,8 @@ export function ScoreGrid({
       change: (id, field, typed) => handlers.current.change(id, field, typed),
       leave: (id, field) => handlers.current.leave(id, field),
       keyDown: (id, field, event) => handlers.current.keyDown(id, field, event),
+      takesFocusBack: (id, field) => handlers.current.takesFocusBack(id, field),
+      reveal: (cell) => handlers.current.reveal(cell),
     }),
     [],
   );

@@ -22,6 +22,10 @@ export type CellActions = {
   change: (id: string, field: ScoreField, typed: string) => void;
   leave: (id: string, field: ScoreField) => void;
   keyDown: (id: string, field: ScoreField, event: KeyboardEvent<HTMLInputElement>) => void;
+  /** Whether the cell's button takes the focus now that its input has gone (asked once). */
+  takesFocusBack: (id: string, field: ScoreField) => boolean;
+  /** Scrolls the cell with its whole row into the grid's view. */
+  reveal: (cell: HTMLElement) => void;
 };
 
 export type ScoreRowProps = {
@@ -104,6 +108,10 @@ type ScoreCellProps = {
 
 // The button and the input have the same height, so a row keeps its height while a cell is edited.
 function ScoreCell({ id, spec, text, label, editing, actions }: ScoreCellProps) {
+  const button = useRef<HTMLButtonElement>(null);
+  useLayoutEffect(() => {
+    if (!editing && button.current && actions.takesFocusBack(id, spec.field)) button.current.focus({ preventScroll: true });
+  }, [editing, actions, id, spec.field]);
   const tint = spec.isRoundScore ? "bg-amber-50 font-bold dark:bg-amber-950/40" : "bg-blue-50 dark:bg-blue-950/40";
   const overLimit = isOverLimit(spec.field, text);
   return (
@@ -118,7 +126,13 @@ function ScoreCell({ id, spec, text, label, editing, actions }: ScoreCellProps) 
       {editing ? (
         <ScoreInput id={id} spec={spec} text={text} label={label} overLimit={overLimit} actions={actions} />
       ) : (
-        <button type="button" aria-label={label} className="h-8 w-full cursor-pointer text-center">
+        <button
+          ref={button}
+          type="button"
+          aria-label={label}
+          className="h-8 w-full cursor-pointer text-center"
+          onFocus={(event) => actions.reveal(event.currentTarget)}
+        >
           {text === "" ? "0" : text}
         </button>
       )}
@@ -138,9 +152,8 @@ function ScoreInput({ id, spec, text, label, overLimit, actions }: ScoreInputPro
       if (!admitsEdit(event.inputType, incoming)) event.preventDefault();
     };
     element.addEventListener("beforeinput", refuse);
-    // Into view on both axes, below the box's fixed header (the input's scroll margin).
     element.focus({ preventScroll: true });
-    element.scrollIntoView({ block: "nearest", inline: "nearest" });
+    actions.reveal(element);
     return () => {
       element.removeEventListener("beforeinput", refuse);
       // A row scrolled out of the drawn window takes its input along: that too leaves the cell.
@@ -160,7 +173,7 @@ function ScoreInput({ id, spec, text, label, overLimit, actions }: ScoreInputPro
       onKeyDown={(event) => actions.keyDown(id, spec.field, event)}
       onFocus={(event) => event.currentTarget.select()}
       className={mergeClassNames(
-        "h-8 scroll-mt-14 rounded-md border border-input bg-background px-1 text-center text-sm shadow-sm focus-visible:outline-none focus-visible:ring-1 focus-visible:ring-ring",
+        "h-8 rounded-md border border-input bg-background px-1 text-center text-sm shadow-sm focus-visible:outline-none focus-visible:ring-1 focus-visible:ring-ring",
         spec.isRoundScore ? "w-[52px] font-bold" : "w-[44px]",
       )}
     />
