@@ -197,7 +197,11 @@ describe("the participant dialog", () => {
         await clickAndType(id, typed, Key.ENTER);
         await chosen(id, shown);
       }
-      if (entry.last === "Schnell 1") await screenshot(driver, "participant-dialog-5-typed-with-the-click");
+      if (entry.last === "Schnell 1") {
+        // The picture after the frame that draws the last choice.
+        await driver.executeAsyncScript("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));");
+        await screenshot(driver, "participant-dialog-5-typed-with-the-click");
+      }
       await driver.executeScript("arguments[0].click()", await find(byText("Speichern & Neu", "button")));
       await driver.wait(async () => (await (await find(By.id("first_name"))).getAttribute("value")) === "", WAIT_MS, `${entry.last} was not saved`);
     }
