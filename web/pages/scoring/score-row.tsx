@@ -110,7 +110,10 @@ type ScoreCellProps = {
 function ScoreCell({ id, spec, text, label, editing, actions }: ScoreCellProps) {
   const button = useRef<HTMLButtonElement>(null);
   useLayoutEffect(() => {
-    if (!editing && button.current && actions.takesFocusBack(id, spec.field)) button.current.focus({ preventScroll: true });
+    const element = button.current;
+    if (editing || !element || !actions.takesFocusBack(id, spec.field)) return;
+    element.focus({ preventScroll: true });
+    actions.reveal(element);
   }, [editing, actions, id, spec.field]);
   const tint = spec.isRoundScore ? "bg-amber-50 font-bold dark:bg-amber-950/40" : "bg-blue-50 dark:bg-blue-950/40";
   const overLimit = isOverLimit(spec.field, text);
@@ -131,7 +134,10 @@ function ScoreCell({ id, spec, text, label, editing, actions }: ScoreCellProps) 
           type="button"
           aria-label={label}
           className="h-8 w-full cursor-pointer text-center"
-          onFocus={(event) => actions.reveal(event.currentTarget)}
+          // Reached by the keyboard only: scrolling under a pressed pointer would take its click away.
+          onFocus={(event) => {
+            if (event.currentTarget.matches(":focus-visible")) actions.reveal(event.currentTarget);
+          }}
         >
           {text === "" ? "0" : text}
         </button>
