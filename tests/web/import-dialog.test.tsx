@@ -91,6 +91,21 @@ describe("preview and import", () => {
     await waitFor(() => expect(screen.queryByText("liste.xlsx")).not.toBeInTheDocument());
   });
 
+  test.each([
+    ["de", "14.02.2014"],
+    ["en", "2014-02-14"],
+  ])("the preview shows Excel's short date as a PC of the interface language %s does", async (language, shown) => {
+    answerCommands(importCommands);
+    await i18n.changeLanguage(language);
+    try {
+      renderDialog();
+      choose(spreadsheetFile([["Vorname", "Nachname", "Gruppe"], ["Anna", "Berger", { t: "n", v: 41684, z: "m/d/yy" }]]));
+      expect(await screen.findByText(shown)).toBeInTheDocument();
+    } finally {
+      await i18n.changeLanguage("de");
+    }
+  });
+
   test("a failing import keeps the rows and says the import failed", async () => {
     answerCommands({
       ...importCommands,

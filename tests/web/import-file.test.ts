@@ -6,6 +6,7 @@ import { spellOutAstralReferences } from "@/pages/participants/character-referen
 import { normalizeImportHeaders, type ImportRow } from "@/pages/participants/import-rows";
 import { readImportFile } from "@/pages/participants/read-import-file";
 import { runImport } from "@/pages/participants/run-import";
+import type { Language } from "@/shell/i18n";
 import { answerCommands, callsOf, classRecord, country, inThreadImportWorker } from "./participant-fixture";
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
@@ -20,8 +21,8 @@ function xlsxOf(table: unknown[][]): Uint8Array {
 const fixture = (name: string) => new Uint8Array(readFileSync(join(__dirname, "..", "fixtures", "import", name)));
 const encoded = (text: string) => new TextEncoder().encode(text);
 
-async function sheetOf(bytes: Uint8Array) {
-  const reading = await readImportFile(bytes);
+async function sheetOf(bytes: Uint8Array, language: Language = "de") {
+  const reading = await readImportFile(bytes, language);
   if (reading.kind !== "sheet") throw new Error(`no sheet: ${JSON.stringify(reading)}`);
   return reading.sheet;
 }
@@ -85,6 +86,10 @@ describe("reading a file", () => {
     { Vorname: "Anna", Nachname: "Datum", Gruppe: "01.03.2026", Verein: "01.03.2026 12:30", Notiz: "08:15" },
     { Vorname: "Ben", Nachname: "Zahl", Gruppe: 46082, Verein: 1.5 },
   ];
+  const lineBreakRows = [
+    { Vorname: "Anna", Nachname: "Berger", Verein: "SV Nord\nAbteilung 3D", Notiz: "erste Zeile\n\ndritte Zeile" },
+    { Vorname: "Ben", Nachname: "Huber", Verein: "BSV", Notiz: "ohne Umbruch" },
+  ];
   test.each<[string, Uint8Array, ImportRow[]]>([
     ["a UTF-8 text with its mark", encoded("\uFEFFVorname;Nachname\n𠮷乃;Łukasz 🎯\n"), [{ Vorname: "𠮷乃", Nachname: "Łukasz 🎯" }]],
     ["LibreOffice's Unicode text, little endian", fixture("participants-utf-16le.csv"), unicodeRows],
@@ -98,8 +103,33 @@ describe("reading a file", () => {
         { Vorname: "Zoë", Nachname: "O’Brien", Verein: "‘Robin’ & Co € ß", Gruppe: "A" },
       ],
     ],
+    ["a CSV with CR LF inside quoted cells, written by Python's csv module on Windows", fixture("participants-line-breaks.csv"), lineBreakRows],
   ])("%s is read as the program that wrote it shows it", async (_, bytes, rows) => {
     expect((await sheetOf(bytes)).rows).toEqual(rows);
+  });
+
+  // Day 0 is 1 January 1904; a negative day, which Excel shows as "####", keeps its number.
+  const macRows = [
+    { Vorname: "Anna", Nachname: "Mac", Gruppe: "01.03.2026", Verein: "02.01.2021", Notiz: -3 },
+    { Vorname: "Ben", Nachname: "Mac", Gruppe: "01.03.2026 12:30", Verein: "01.01.1904" },
+  ];
+  test.each([
+    ["an openpyxl workbook", "participants-1904.xlsx"],
+    ["an Excel 97 workbook from Gnumeric", "participants-1904.xls"],
+  ])("%s in the 1904 date system shows its dates as written", async (_, name) => {
+    expect((await sheetOf(fixture(name))).rows).toEqual(macRows);
+  });
+
+  // The short date, the date and time, the system's long date and time: Excel
+  // shows them in the PC's regional form. Days outside 1900 to 9999 keep their number.
+  test.each<[Language, ImportRow]>([
+    ["de", { Gruppe: "14.02.2014", Verein: "14.02.2014 13:30", Notiz: "Freitag, 14. Februar 2014", Land: "13:30:00" }],
+    ["en", { Gruppe: "2014-02-14", Verein: "2014-02-14 13:30", Notiz: "Friday, February 14, 2014", Land: "1:30:00 PM" }],
+  ])("regional date formats read in the interface language %s", async (language, shown) => {
+    expect((await sheetOf(fixture("participants-regional-dates.xlsx"), language)).rows).toEqual([
+      { Vorname: "Anna", Nachname: "Region", ...shown },
+      { Vorname: "Ben", Nachname: "Region", Gruppe: -1, Verein: 2958466 },
+    ]);
   });
 
   const pdf = Uint8Array.from([...encoded("%PDF-1.4\n1 0 obj\n<< /Length 4 /Filter /FlateDecode >>\nstream\n"), 0x78, 0x9c, 0x03, 0x00]);
@@ -112,7 +142,7 @@ describe("reading a file", () => {
     ["a damaged zip", Uint8Array.from([0x50, 0x4b, 0x03, 0x04, 0, 0, 0, 0]), { kind: "unreadable", reason: "damaged", detail: "Unsupported ZIP file" }],
     ["a cut-off workbook", fixture("participants-dates.xlsx").slice(0, 1024), { kind: "unreadable", reason: "damaged" }],
   ])("%s gives no rows and says why", async (_, bytes, expected) => {
-    expect(await readImportFile(bytes)).toMatchObject(expected);
+    expect(await readImportFile(bytes, "de")).toMatchObject(expected);
   });
 });
 
@@ -127,11 +157,15 @@ test.each([
 });
 
 describe("running the import", () => {
+  const classesAt = (prefix: string, orders: number[]) =>
+    orders.map((order) => classRecord({ id: `${prefix}-${order}`, name: `${prefix.toUpperCase()}${order}`, sort_order: order }));
+  let ageClassOrders: number[] = [];
   beforeEach(() => {
+    ageClassOrders = [];
     answerCommands({
       get_countries: () => [country({ id: "c-at", name: "Österreich", abbreviation: "AT" })],
-      get_bow_classes: () => [1, 2, 5].map((order) => classRecord({ id: `b-${order}`, name: `B${order}`, sort_order: order })),
-      get_age_classes: () => [],
+      get_bow_classes: () => classesAt("b", [1, 2, 5]),
+      get_age_classes: () => classesAt("a", ageClassOrders),
       create_country: ({ data }) => country({ id: "c-new", ...(data as object) }),
       create_bow_class: ({ data }) => classRecord({ id: `b-${(data as { name: string }).name}`, ...(data as object) }),
       create_age_class: ({ data }) => classRecord({ id: `a-${(data as { name: string }).name}`, ...(data as object) }),
@@ -141,7 +175,7 @@ describe("running the import", () => {
 
   async function importOf(table: unknown[][]) {
     const worker = inThreadImportWorker();
-    await worker.request({ kind: "read", bytes: xlsxOf(table), existingNames: [] });
+    await worker.request({ kind: "read", bytes: xlsxOf(table), existingNames: [], language: "de" });
     return runImport("t-1", worker);
   }
 
@@ -164,6 +198,16 @@ describe("running the import", () => {
       ["Anna", "c-at", "b-Langbogen"],
       ["Ben", "c-new", "b-Primitiv"],
     ]);
+  });
+
+  test.each([
+    ["below 0", [-5, -9], -4],
+    ["at 0", [0], 1],
+    ["mixed", [-2, 3], 4],
+  ])("a new class follows the highest sort order of the tournament's classes, %s", async (_, orders, expected) => {
+    ageClassOrders = orders;
+    await importOf([["Vorname", "Nachname", "Altersklasse"], ["Anna", "Berger", "Jugend"]]);
+    expect(callsOf("create_age_class").map(({ data }) => data)).toEqual([{ name: "Jugend", sort_order: expected }]);
   });
 
   test("a file whose name columns are unknown sends an empty list and counts every row as skipped", async () => {

@@ -76,7 +76,7 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
       const existing = await getParticipants(tournamentId);
       const existingNames = existing.map((participant) => nameKey(participant.first_name, participant.last_name));
       const bytes = new Uint8Array(await file.arrayBuffer());
-      const reading = await worker.request({ kind: "read", bytes, existingNames });
+      const reading = await worker.request({ kind: "read", bytes, existingNames, language: currentLanguage() });
       if (reading.kind === "sheet") setSummary(reading.summary);
       else showReadingFailure(readingFailureText(reading));
     } catch (error) {

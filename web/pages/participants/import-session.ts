@@ -1,3 +1,4 @@
+import type { Language } from "@/shell/i18n";
 import {
   hasNames,
   importColumns,
@@ -34,7 +35,7 @@ export interface WrittenImport {
 }
 
 export type ImportRequest =
-  | { kind: "read"; bytes: Uint8Array; existingNames: string[] }
+  | { kind: "read"; bytes: Uint8Array; existingNames: string[]; language: Language }
   | { kind: "missing"; lookups: ImportLookups }
   | { kind: "write"; tournamentId: string; lookups: ImportLookups };
 
@@ -59,14 +60,14 @@ export class ImportSession {
   }
 
   private async answerAny(request: ImportRequest): Promise<ReadAnswer | MissingEntries | WrittenImport> {
-    if (request.kind === "read") return this.read(request.bytes, new Set(request.existingNames));
+    if (request.kind === "read") return this.read(request.bytes, new Set(request.existingNames), request.language);
     if (request.kind === "missing") return this.missing(request.lookups);
     return this.write(request.tournamentId, request.lookups);
   }
 
-  private async read(bytes: Uint8Array, existingNames: Set<string>): Promise<ReadAnswer> {
+  private async read(bytes: Uint8Array, existingNames: Set<string>, language: Language): Promise<ReadAnswer> {
     this.rows = [];
-    const reading = await readImportFile(bytes);
+    const reading = await readImportFile(bytes, language);
     if (reading.kind !== "sheet") return reading;
     this.rows = normalizeImportHeaders(reading.sheet.rows, reading.sheet.headers);
     const duplicates = this.rows.filter((row) => isDuplicateRow(row, existingNames)).length;

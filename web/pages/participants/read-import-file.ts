@@ -1,5 +1,7 @@
 import type { ImportCell, ImportRow } from "./import-rows";
 import { isZip, spellOutAstralReferences, withAstralCharacters } from "./character-references";
+import type { Language } from "@/shell/i18n";
+import { showDates } from "./dates-as-shown";
 import { loadSpreadsheetLibrary, type SpreadsheetLibrary } from "./spreadsheet-file";
 
 export interface ImportSheet {
@@ -88,27 +90,6 @@ function readWorkbook(library: SpreadsheetLibrary, bytes: Uint8Array, kind: "wor
   return library.read(text, { type: "string", raw: true });
 }
 
-type Sheet = ReturnType<SpreadsheetLibrary["read"]>["Sheets"][string];
-
-// The reader's formatter takes a "." of a date format for the start of a
-// fraction of a second, and fails on "DD.MM.YYYY"; spreadsheet programs show it
-// as the character itself unless it follows the seconds.
-const bareDots = /"[^"]*"|\\.|[sS]\.0|\./g;
-const withLiteralDots = (format: string) => format.replace(bareDots, (match) => (match === "." ? "\\." : match));
-
-// A date or time cell holds a day count; what the user saw is the text of its
-// number format. A format the formatter cannot show leaves the number.
-function datesAsShown(library: SpreadsheetLibrary, sheet: Sheet) {
-  for (const [address, cell] of Object.entries(sheet)) {
-    if (address.startsWith("!") || cell.t !== "n" || typeof cell.z !== "string" || !library.SSF.is_date(cell.z)) continue;
-    try {
-      sheet[address] = { t: "s", v: library.SSF.format(withLiteralDots(cell.z), cell.v) };
-    } catch {
-      continue;
-    }
-  }
-}
-
 const reasons: [RegExp, UnreadableReason][] = [
   [/password|encrypt/i, "encrypted"],
   [/zip|compressed size|cfb|cannot find|inconsistent|fat boundary|header signature/i, "damaged"],
@@ -120,12 +101,17 @@ function unreadable(error: unknown): ImportFileReading {
   return reason === undefined ? { kind: "unreadable", detail } : { kind: "unreadable", reason, detail };
 }
 
+// A line break is stored as one line feed, as workbooks give it; a text table
+// written on Windows has a carriage return before it.
+const withLineFeeds = (cell: ImportCell) => (typeof cell === "string" ? cell.replace(/\r\n?/g, "\n") : cell);
+
 /**
  * The first sheet as rows keyed by the header row. Columns without a header
  * are left out, a repeated header counts for its first column, and rows
- * without any value are passed over.
+ * without any value are passed over. Dates read as a PC of the interface's
+ * `language` shows them.
  */
-export async function readImportFile(bytes: Uint8Array): Promise<ImportFileReading> {
+export async function readImportFile(bytes: Uint8Array, language: Language): Promise<ImportFileReading> {
   if (bytes.length === 0) return { kind: "empty" };
   const kind = fileKind(bytes);
   if (kind === null) return { kind: "noSpreadsheet" };
@@ -135,7 +121,8 @@ export async function readImportFile(bytes: Uint8Array): Promise<ImportFileReadi
     await withCodePages(library, bytes);
     const workbook = readWorkbook(library, bytes, kind);
     const sheet = workbook.Sheets[workbook.SheetNames[0]];
-    if (sheet !== undefined) datesAsShown(library, sheet);
+    const date1904 = workbook.Workbook?.WBProps?.date1904 === true;
+    if (sheet !== undefined) showDates(library, sheet, { date1904, language });
     table = sheet === undefined ? [] : library.utils.sheet_to_json<ImportCell[]>(sheet, { header: 1, raw: true, blankrows: false });
   } catch (error) {
     return unreadable(error);
@@ -154,7 +141,7 @@ export async function readImportFile(bytes: Uint8Array): Promise<ImportFileReadi
   const rows: ImportRow[] = [];
   for (const cells of dataRows) {
     const row: ImportRow = {};
-    for (const { index, header } of columns) if (holdsValue(cells[index])) row[header] = cells[index];
+    for (const { index, header } of columns) if (holdsValue(cells[index])) row[header] = withLineFeeds(cells[index]);
     if (Object.keys(row).length > 0) rows.push(row);
   }
   if (rows.length === 0) return { kind: "empty" };

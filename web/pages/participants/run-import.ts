@@ -18,14 +18,15 @@ export interface ImportOutcome {
 
 const classLookup = (classes: ClassRecord[]) => new Map(classes.map((entry) => [entry.name.toLowerCase(), entry.id]));
 
-// New classes line up after the highest sort order the tournament has.
+// New classes line up after the highest sort order the tournament has, even a
+// negative one; the first class of a tournament is number 1.
 async function createMissingClasses(
   names: string[],
   existing: ClassRecord[],
   lookup: Map<string, string>,
   create: (data: ClassFormData) => Promise<ClassRecord>,
 ) {
-  let sortOrder = Math.max(0, ...existing.map((entry) => entry.sort_order));
+  let sortOrder = existing.length === 0 ? 0 : Math.max(...existing.map((entry) => entry.sort_order));
   for (const name of names) {
     sortOrder += 1;
     const created = await create({ name, sort_order: sortOrder });

@@ -1,0 +1,93 @@
+import type { Language } from "@/shell/i18n";
+import type { SpreadsheetLibrary } from "./spreadsheet-file";
+
+type Sheet = ReturnType<SpreadsheetLibrary["read"]>["Sheets"][string];
+
+/** What a workbook's date cells depend on besides their number format. */
+export interface DateSetting {
+  // Day 0 is 1 January 1904 instead of 31 December 1899 (older Excel for Mac).
+  date1904: boolean;
+  // The interface's language, whose PC the regional date formats are shown as.
+  language: Language;
+}
+
+// The reader's formatter takes a "." of a date format for the start of a
+// fraction of a second, and fails on "DD.MM.YYYY"; spreadsheet programs show it
+// as the character itself unless it follows the seconds.
+const bareDots = /"[^"]*"|\\.|[sS]\.0|\./g;
+const withLiteralDots = (format: string) => format.replace(bareDots, (match) => (match === "." ? "\\." : match));
+
+// Excel's short date and its date and time follow the PC's regional setting;
+// the reader gives them, and the East Asian formats that fall back to them, as
+// these US forms. The long date and the time of the setting carry the system
+// locales F800 and F400.
+const regionalShortDate = "m/d/yy";
+const regionalDateTime = "m/d/yy h:mm";
+const systemLongDate = /^\[\$-F800\]/i;
+const systemTime = /^\[\$-F400\]/i;
+
+interface RegionalForms {
+  shortDate: string;
+  dateTime: string;
+  // Where the US forms that the file stores are not what the PC shows.
+  longDate?: Intl.DateTimeFormat;
+  time?: string;
+}
+
+// A German PC shows the day first; the English interface shows dates as the
+// program stores them.
+const regionalForms: Record<Language, RegionalForms> = {
+  de: {
+    shortDate: "dd\\.mm\\.yyyy",
+    dateTime: "dd\\.mm\\.yyyy hh:mm",
+    longDate: new Intl.DateTimeFormat("de-DE", { dateStyle: "full", timeZone: "UTC" }),
+    time: "hh:mm:ss",
+  },
+  en: { shortDate: "yyyy-mm-dd", dateTime: "yyyy-mm-dd hh:mm" },
+};
+
+// Day numbers before day 0 or after 31 December 9999, which Excel shows as "####".
+const lastDay1900 = 2958465;
+const daysFrom1900To1904 = 1462;
+function outOfRange(value: number, date1904: boolean): boolean {
+  return value < 0 || Math.floor(value) + (date1904 ? daysFrom1900To1904 : 0) > lastDay1900;
+}
+
+function shownText(library: SpreadsheetLibrary, format: string, value: number, setting: DateSetting): string {
+  const forms = regionalForms[setting.language === "en" ? "en" : "de"];
+  const options = { date1904: setting.date1904 };
+  const shown = (shownFormat: string) => library.SSF.format(shownFormat, value, options);
+  const builtIn = format.toLowerCase();
+  if (builtIn === regionalShortDate) return shown(forms.shortDate);
+  if (builtIn === regionalDateTime) return shown(forms.dateTime);
+  if (forms.longDate && systemLongDate.test(format)) {
+    const day = library.SSF.parse_date_code(value, options);
+    return forms.longDate.format(new Date(Date.UTC(day.y, day.m - 1, day.d)));
+  }
+  if (forms.time && systemTime.test(format)) return shown(forms.time);
+  return shown(withLiteralDots(format));
+}
+
+function textOf(library: SpreadsheetLibrary, format: string, value: number, setting: DateSetting): string {
+  if (outOfRange(value, setting.date1904)) return "";
+  try {
+    return shownText(library, format, value, setting);
+  } catch {
+    return "";
+  }
+}
+
+/**
+ * Turns the sheet's date and time cells, which hold day counts, into the text
+ * that the spreadsheet program shows for them. A number the program cannot
+ * show as a date keeps its value, as does a cell whose format the formatter
+ * cannot show, so no cell drops out of the import.
+ */
+export function showDates(library: SpreadsheetLibrary, sheet: Sheet, setting: DateSetting) {
+  for (const [address, cell] of Object.entries(sheet)) {
+    if (address.startsWith("!") || cell.t !== "n" || typeof cell.z !== "string" || !library.SSF.is_date(cell.z)) continue;
+    const text = textOf(library, cell.z, cell.v as number, setting);
+    // Without its format, as the sheet's rows would give a dated cell as a Date.
+    sheet[address] = text === "" ? { t: "n", v: cell.v } : { t: "s", v: text };
+  }
+}
