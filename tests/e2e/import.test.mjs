@@ -104,6 +104,31 @@ describe("importing files written by other programs", () => {
     assert.deepEqual(texts("0"), ["Françoise", "1.2", "2026-03-01", "=1+1", true]);
   });
 
+  async function importAll(name, count) {
+    await importFixture(name);
+    await findVisible(byText(`Importieren (${count})`, "button"));
+    await screenshot(driver, `import-dates-${path.parse(name).name}`);
+    await click(byText(`Importieren (${count})`, "button"));
+    await dialogClosed();
+    await findVisible(byText(`${count} Teilnehmer erfolgreich importiert`));
+  }
+
+  test("dates are stored as the file shows them on a German PC, a number outside a date's days as itself, a line break as one line feed", async () => {
+    await importAll("participants-1904.xls", 2);
+    await importAll("participants-regional-dates.xlsx", 2);
+    await importAll("participants-line-breaks.csv", 2);
+    const stored = await participants();
+    const texts = (firstName, lastName) => {
+      const participant = stored.find((entry) => entry.first_name === firstName && entry.last_name === lastName);
+      return [participant.group_name, participant.club];
+    };
+    assert.deepEqual(texts("Anna", "Mac"), ["01.03.2026", "02.01.2021"]);
+    assert.deepEqual(texts("Ben", "Mac"), ["01.03.2026 12:30", "01.01.1904"]);
+    assert.deepEqual(texts("Anna", "Region"), ["14.02.2014", "14.02.2014 13:30"]);
+    assert.deepEqual(texts("Ben", "Region"), ["-1", "2958466"]);
+    assert.deepEqual(texts("Anna", "Berger"), [null, "SV Nord\nAbteilung 3D"]);
+  });
+
   test("an empty file, a picture and a damaged workbook import nothing and say why in the interface language", async () => {
     const before = (await participants()).length;
     const cases = [
@@ -167,6 +192,9 @@ describe("importing files written by other programs", () => {
     const importingGap = await longestFrameGap(driver, read);
     // The page reads and draws its list again right after the message, and that may be counted in.
     t.diagnostic(`read in ${read - chosen} ms, longest time without a frame ${Math.round(readingGap)} ms while reading, ${Math.round(importingGap)} ms while importing`);
+    // The list read again, in pieces from its worker.
+    const listed = before + 10000;
+    await findVisible(byText(`${listed} von ${listed} Einträge`, "p"));
     await screenshot(driver, "import-6-large-stored");
 
     const stored = await participants();

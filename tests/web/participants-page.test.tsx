@@ -15,6 +15,10 @@ import { answerCommands, callsOf, participant, resetTournamentStore, tournament 
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }));
+// The list's worker, read on the test's own thread.
+vi.mock("@/pages/participants/read-participant-list", async () => ({
+  readParticipantList: (await import("@/api/commands")).getParticipants,
+}));
 
 const people: Participant[] = [
   participant({ id: "a", first_name: "Anna", last_name: "Berger", is_paid: true, is_guest: true, score_total: 0, gender: "unknown" }),

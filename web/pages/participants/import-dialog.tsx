@@ -2,13 +2,11 @@ import { Download, FileSpreadsheet, Loader2, Upload } from "lucide-react";
 import { useEffect, useRef, useState, type ChangeEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
-import { getParticipants } from "@/api/commands";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/components/ui/dialog";
 import { currentLanguage } from "@/shell/i18n";
 import { ImportPreview } from "./import-preview";
-import { nameKey } from "./import-rows";
 import type { ImportSummary } from "./import-session";
 import { downloadImportTemplate } from "./import-template";
 import { openImportWorker, type ImportWorker } from "./import-worker";
@@ -73,10 +71,8 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
     const worker = openImportWorker();
     rowsWorker.current = worker;
     try {
-      const existing = await getParticipants(tournamentId);
-      const existingNames = existing.map((participant) => nameKey(participant.first_name, participant.last_name));
       const bytes = new Uint8Array(await file.arrayBuffer());
-      const reading = await worker.request({ kind: "read", bytes, existingNames, language: currentLanguage() });
+      const reading = await worker.request({ kind: "read", bytes, tournamentId, language: currentLanguage() });
       if (reading.kind === "sheet") setSummary(reading.summary);
       else showReadingFailure(readingFailureText(reading));
     } catch (error) {

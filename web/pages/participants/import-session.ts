@@ -1,3 +1,4 @@
+import { getParticipants } from "@/api/commands";
 import type { Language } from "@/shell/i18n";
 import {
   hasNames,
@@ -5,6 +6,7 @@ import {
   importRecord,
   isDuplicateRow,
   missingEntries,
+  nameKey,
   newCountryAbbreviation,
   normalizeImportHeaders,
   type ImportLookups,
@@ -34,8 +36,15 @@ export interface WrittenImport {
   skipped: number;
 }
 
+/**
+ * The names that the rows are marked against: given, or those of the
+ * tournament's participants, read where the rows are, so that a long list is
+ * not parsed on the page's thread.
+ */
+export type ExistingNames = { existingNames: string[] } | { tournamentId: string };
+
 export type ImportRequest =
-  | { kind: "read"; bytes: Uint8Array; existingNames: string[]; language: Language }
+  | ({ kind: "read"; bytes: Uint8Array; language: Language } & ExistingNames)
   | { kind: "missing"; lookups: ImportLookups }
   | { kind: "write"; tournamentId: string; lookups: ImportLookups };
 
@@ -46,6 +55,12 @@ export type ImportAnswer<Request extends ImportRequest> = Request extends { kind
   : Request extends { kind: "missing" }
     ? MissingEntries
     : WrittenImport;
+
+async function existingNames(request: ExistingNames): Promise<Set<string>> {
+  if ("existingNames" in request) return new Set(request.existingNames);
+  const participants = await getParticipants(request.tournamentId);
+  return new Set(participants.map((participant) => nameKey(participant.first_name, participant.last_name)));
+}
 
 /**
  * Holds the rows of the file last read, where they are read: a list of a
@@ -60,7 +75,7 @@ export class ImportSession {
   }
 
   private async answerAny(request: ImportRequest): Promise<ReadAnswer | MissingEntries | WrittenImport> {
-    if (request.kind === "read") return this.read(request.bytes, new Set(request.existingNames), request.language);
+    if (request.kind === "read") return this.read(request.bytes, await existingNames(request), request.language);
     if (request.kind === "missing") return this.missing(request.lookups);
     return this.write(request.tournamentId, request.lookups);
   }

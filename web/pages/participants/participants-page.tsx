@@ -24,6 +24,7 @@ import {
 } from "./participant-filters";
 import { nextSorting, sortParticipants, type ParticipantSorting, type SortableColumn } from "./participant-sorting";
 import { startOpeningRead } from "./opening-read";
+import { readParticipantList } from "./read-participant-list";
 import { ParticipantTable } from "./participant-table";
 
 interface ParticipantDialogState {
@@ -63,7 +64,8 @@ export function ParticipantsPage() {
     }
     setLoading(true);
     try {
-      const list = await (opening?.answer ?? getParticipants(tournamentId));
+      // Later reads come in pieces, drawn between: an import may have made the list long.
+      const list = await (opening?.answer ?? readParticipantList(tournamentId));
       if (request === latestLoad.current) setParticipants(list);
     } catch (error) {
       if (request === latestLoad.current) toast.error(String(error));
