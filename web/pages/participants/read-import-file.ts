@@ -1,6 +1,6 @@
+import type { Language } from "@/shell/i18n";
 import type { ImportCell, ImportRow } from "./import-rows";
 import { isZip, spellOutAstralReferences, withAstralCharacters } from "./character-references";
-import type { Language } from "@/shell/i18n";
 import { showDates } from "./dates-as-shown";
 import { loadSpreadsheetLibrary, type SpreadsheetLibrary } from "./spreadsheet-file";
 
