@@ -170,12 +170,13 @@ describe("running the import", () => {
       create_bow_class: ({ data }) => classRecord({ id: `b-${(data as { name: string }).name}`, ...(data as object) }),
       create_age_class: ({ data }) => classRecord({ id: `a-${(data as { name: string }).name}`, ...(data as object) }),
       import_participants: ({ participants }) => (participants as unknown[]).length,
+      get_participants: () => [],
     });
   });
 
   async function importOf(table: unknown[][]) {
     const worker = inThreadImportWorker();
-    await worker.request({ kind: "read", bytes: xlsxOf(table), existingNames: [], language: "de" });
+    await worker.request({ kind: "read", bytes: xlsxOf(table), tournamentId: "t-1", language: "de" });
     return runImport("t-1", worker);
   }
 

@@ -36,15 +36,10 @@ export interface WrittenImport {
   skipped: number;
 }
 
-/**
- * The names that the rows are marked against: given, or those of the
- * tournament's participants, read where the rows are, so that a long list is
- * not parsed on the page's thread.
- */
-export type ExistingNames = { existingNames: string[] } | { tournamentId: string };
-
 export type ImportRequest =
-  | ({ kind: "read"; bytes: Uint8Array; language: Language } & ExistingNames)
+  // The rows are marked against the names of the tournament's participants, read
+  // here where the rows are, so that a long list is not parsed on the page's thread.
+  | { kind: "read"; bytes: Uint8Array; language: Language; tournamentId: string }
   | { kind: "missing"; lookups: ImportLookups }
   | { kind: "write"; tournamentId: string; lookups: ImportLookups };
 
@@ -56,9 +51,8 @@ export type ImportAnswer<Request extends ImportRequest> = Request extends { kind
     ? MissingEntries
     : WrittenImport;
 
-async function existingNames(request: ExistingNames): Promise<Set<string>> {
-  if ("existingNames" in request) return new Set(request.existingNames);
-  const participants = await getParticipants(request.tournamentId);
+async function existingNames(tournamentId: string): Promise<Set<string>> {
+  const participants = await getParticipants(tournamentId);
   return new Set(participants.map((participant) => nameKey(participant.first_name, participant.last_name)));
 }
 
@@ -75,7 +69,7 @@ export class ImportSession {
   }
 
   private async answerAny(request: ImportRequest): Promise<ReadAnswer | MissingEntries | WrittenImport> {
-    if (request.kind === "read") return this.read(request.bytes, await existingNames(request), request.language);
+    if (request.kind === "read") return this.read(request.bytes, await existingNames(request.tournamentId), request.language);
     if (request.kind === "missing") return this.missing(request.lookups);
     return this.write(request.tournamentId, request.lookups);
   }
