@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -36,14 +38,27 @@ Error invalid_argument(std::string_view command, std::string_view key, const std
 // The refusal of an argument that is not there.
 Error missing_argument(std::string_view command, std::string_view key);
 
-// Takes the argument `key` of `command` out of the arguments.
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+// Takes the argument `key` of `command` out of the arguments. An optional
+// argument that is left out or null is absent.
 template <class T>
 Result<T> decode_argument(const nlohmann::json& args, std::string_view command, std::string_view key) {
     auto member = args.is_object() ? args.find(key) : args.end();
-    if (member == args.end()) return missing_argument(command, key);
-    auto value = decode_value<T>(*member);
-    if (!value) return invalid_argument(command, key, value.error());
-    return value;
+    if constexpr (IsOptional<T>::value) {
+        if (member == args.end() || member->is_null()) return T{};
+        auto value = decode_value<typename T::value_type>(*member);
+        if (!value) return invalid_argument(command, key, value.error());
+        return T{std::move(value).value()};
+    } else {
+        if (member == args.end()) return missing_argument(command, key);
+        auto value = decode_value<T>(*member);
+        if (!value) return invalid_argument(command, key, value.error());
+        return value;
+    }
 }
 
 struct ImportArguments {

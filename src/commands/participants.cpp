@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "commands/arguments.hpp"
 #include "commands/rows.hpp"
 #include "models/ids.hpp"
 
@@ -13,6 +14,19 @@ namespace {
 const std::string kByIdSql = std::string(kParticipantSelect) + " WHERE p.id = ?1";
 const std::string kTournamentListSql =
     std::string(kParticipantSelect) + " WHERE p.tournament_id = ?1 ORDER BY p.last_name, p.first_name";
+
+// A piece of the same list. The row id orders participants of the same name,
+// so that every piece goes on exactly where the one before it ended; the index
+// on the names gives each piece without walking the rows before it.
+const std::string kListPieceSql = std::string(kParticipantSelect) +
+                                  " WHERE p.tournament_id = ?1"
+                                  " ORDER BY p.last_name, p.first_name, p.rowid LIMIT ?2";
+const std::string kListPieceAfterSql = std::string(kParticipantSelect) +
+                                       " WHERE p.tournament_id = ?1"
+                                       " AND (p.last_name, p.first_name, p.rowid) > (?3, ?4, ?5)"
+                                       " ORDER BY p.last_name, p.first_name, p.rowid LIMIT ?2";
+constexpr const char* kListPlaceSql =
+    "SELECT last_name, first_name, rowid FROM participants WHERE id = ?1 AND tournament_id = ?2";
 
 constexpr const char* kClubListSql =
     "SELECT DISTINCT club FROM participants WHERE tournament_id = ?1 AND club != '' ORDER BY club";
@@ -222,12 +236,52 @@ Result<models::Participant> get_participant(Database& db, std::string id) {
     return std::move(**found);
 }
 
-Result<models::JsonText> get_participants(Database& db, std::string tournament_id) {
+namespace {
+
+struct ListPlace {
+    std::string last_name;
+    std::string first_name;
+    int64_t row = 0;
+};
+
+// Where the participant `after` stands in the tournament's list. One that is
+// gone (or of another tournament) is an error, not the list's end: a read in
+// pieces then starts again instead of missing the rest.
+Result<ListPlace> list_place(const db::Connection& connection, const std::string& tournament_id,
+                             const std::string& after) {
+    auto statement = db::Statement::prepare(connection, kListPlaceSql);
+    if (!statement) return std::move(statement).take_error();
+    statement->bind(1, after).bind(2, tournament_id);
+    auto row = statement->step();
+    if (!row) return std::move(row).take_error();
+    if (!*row) return not_found(after);
+    auto columns = statement->columns();
+    ListPlace place{columns.text(0), columns.text(1), columns.int64(2)};
+    if (auto read = columns.status(); !read) return std::move(read).take_error();
+    return place;
+}
+
+}  // namespace
+
+Result<models::JsonText> get_participants(Database& db, std::string tournament_id, std::optional<std::string> after,
+                                          std::optional<int32_t> limit) {
+    if (limit && *limit < 1) return invalid_argument("get_participants", "limit", "must be at least 1");
     auto guard = db.lock();
     if (!guard) return std::move(guard).take_error();
-    auto statement = db::Statement::prepare(guard->connection(), kTournamentListSql);
+    const auto& connection = guard->connection();
+    const bool whole = !after && !limit;
+    auto statement = db::Statement::prepare(connection, whole    ? kTournamentListSql
+                                                        : after ? kListPieceAfterSql
+                                                                : kListPieceSql);
     if (!statement) return std::move(statement).take_error();
     statement->bind(1, tournament_id);
+    // A negative limit is none.
+    if (!whole) statement->bind(2, limit.value_or(-1));
+    if (after) {
+        auto place = list_place(connection, tournament_id, *after);
+        if (!place) return std::move(place).take_error();
+        statement->bind(3, place->last_name).bind(4, place->first_name).bind(5, place->row);
+    }
     return write_rows(*statement, read_participant<std::string_view>, models::serialize_participant_view);
 }
 

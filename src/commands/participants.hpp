@@ -54,8 +54,12 @@ std::string_view text_or_unknown(const std::optional<std::string>& text);
 void bind_form_fields(db::Statement& statement, int first_position, const models::ParticipantFormData& data);
 
 Result<models::Participant> get_participant(Database& db, std::string id);
-// The tournament's participants as a JSON list of participant records.
-Result<models::JsonText> get_participants(Database& db, std::string tournament_id);
+// The tournament's participants as a JSON list of participant records: all of
+// them, or the piece of at most `limit` that follows the participant `after`
+// (from the start without it), so that a long list can be read in several
+// answers.
+Result<models::JsonText> get_participants(Database& db, std::string tournament_id, std::optional<std::string> after,
+                                          std::optional<int32_t> limit);
 Result<std::vector<std::string>> get_distinct_clubs(Database& db, std::string tournament_id);
 
 Result<models::Participant> create_participant(Database& db, std::string tournament_id,

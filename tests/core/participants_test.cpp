@@ -120,6 +120,52 @@ TEST_F(ParticipantsTest, ListIsByLastThenFirstNameInByteOrderWithEveryParticipan
     EXPECT_EQ(call("get_participants", R"({"tournamentId":"nope"})"), ok("[]"));
 }
 
+// Same names come in the order the database yields; pieces must give that
+// order too, and go on without a gap or a repeat where a piece ends among them.
+TEST_F(ParticipantsTest, PiecesOfTheListJoinUpToTheWholeList) {
+    for (const char* first : {"Anna", "Anna", "Ben", "Anna", "Anna", "Carl", "Anna"}) {
+        add({{"last_name", "Berg"}, {"first_name", first}});
+    }
+    add({{"last_name", "Adler"}});
+    add({{"last_name", "Zeh"}});
+    const std::string other = make_tournament("Anderes");
+    const std::string stranger = make_participant(other, {{"last_name", "Berg"}, {"first_name", "Anna"}})["id"];
+    exec("UPDATE participants SET score_total = abs(random() % 500)");
+
+    const json whole = value("get_participants", {{"tournamentId", tournament_}});
+    ASSERT_EQ(whole.size(), 9u);
+    for (int limit : {1, 2, 3, 4, 9, 10}) {
+        SCOPED_TRACE(limit);
+        json joined = json::array();
+        json args = {{"tournamentId", tournament_}, {"limit", limit}};
+        for (;;) {
+            const json piece = value("get_participants", args);
+            for (const json& p : piece) joined.push_back(p);
+            if (static_cast<int>(piece.size()) < limit) break;
+            args["after"] = piece.back()["id"];
+        }
+        EXPECT_EQ(joined, whole);
+    }
+    EXPECT_EQ(value("get_participants", {{"tournamentId", tournament_}, {"after", whole[6]["id"]}}),
+              json(whole.begin() + 7, whole.end()));
+    EXPECT_EQ(value("get_participants", {{"tournamentId", tournament_}, {"after", nullptr}, {"limit", nullptr}}), whole);
+
+    const std::string gone = whole[3]["id"];
+    exec("DELETE FROM participants WHERE id = '" + gone + "'");
+    const struct {
+        json args;
+        CommandAnswer expected;
+    } refused[] = {
+        {{{"tournamentId", tournament_}, {"after", gone}, {"limit", 2}}, error("Participant not found: " + gone)},
+        {{{"tournamentId", tournament_}, {"after", stranger}}, error("Participant not found: " + stranger)},
+        {{{"tournamentId", tournament_}, {"limit", 0}},
+         error("invalid args `limit` for command `get_participants`: must be at least 1")},
+        {{{"tournamentId", tournament_}, {"limit", "2"}},
+         error("invalid args `limit` for command `get_participants`: invalid type: string \"2\", expected i32")},
+    };
+    for (const auto& c : refused) EXPECT_EQ(call("get_participants", c.args.dump()), c.expected) << c.args.dump();
+}
+
 TEST_F(ParticipantsTest, StoredValuesAreReadByTheirKinds) {
     std::string id = add();
     exec("UPDATE participants SET has_license = 2, is_guest = -1, paid_amount = 25 WHERE id = '" + id + "'");

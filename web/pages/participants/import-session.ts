@@ -1,4 +1,3 @@
-import { getParticipants } from "@/api/commands";
 import type { Language } from "@/shell/i18n";
 import {
   hasNames,
@@ -12,6 +11,7 @@ import {
   type ImportLookups,
   type ImportRow,
 } from "./import-rows";
+import { readParticipantPieces } from "./participant-pieces";
 import { readImportFile, type ImportFileReading } from "./read-import-file";
 
 const previewRowCount = 5;
@@ -52,8 +52,11 @@ export type ImportAnswer<Request extends ImportRequest> = Request extends { kind
     : WrittenImport;
 
 async function existingNames(tournamentId: string): Promise<Set<string>> {
-  const participants = await getParticipants(tournamentId);
-  return new Set(participants.map((participant) => nameKey(participant.first_name, participant.last_name)));
+  const names = new Set<string>();
+  await readParticipantPieces(tournamentId, (piece) => {
+    for (const participant of piece) names.add(nameKey(participant.first_name, participant.last_name));
+  });
+  return names;
 }
 
 /**

@@ -1,0 +1,48 @@
+import { describe, expect, test, vi } from "vitest";
+import type { Participant } from "@/api/types";
+import { readParticipantPieces } from "@/pages/participants/participant-pieces";
+import { answerCommands, callsOf, participant } from "./participant-fixture";
+
+vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
+
+const listOf = (count: number) => Array.from({ length: count }, (_, index) => participant({ id: `p-${index}` }));
+
+// Answers as the program does: at most `limit` after the participant `after`.
+function answerInPieces(list: Participant[], gone = new Set<string>()) {
+  answerCommands({
+    get_participants: ({ after, limit }) => {
+      if (after !== null && gone.has(after as string)) throw `Participant not found: ${after}`;
+      const start = after === null ? 0 : list.findIndex(({ id }) => id === after) + 1;
+      return list.slice(start, start + (limit as number));
+    },
+  });
+}
+
+async function read(tournamentId: string) {
+  const pieces: Participant[][] = [];
+  await readParticipantPieces(tournamentId, (piece) => pieces.push(piece));
+  return pieces;
+}
+
+describe("the list read in pieces", () => {
+  test.each([
+    { count: 0, sizes: [0] },
+    { count: 999, sizes: [999] },
+    { count: 1000, sizes: [1000, 0] },
+    { count: 2345, sizes: [1000, 1000, 345] },
+  ])("$count participants come whole and in order, in pieces of $sizes", async ({ count, sizes }) => {
+    const list = listOf(count);
+    answerInPieces(list);
+    const pieces = await read("t-1");
+    expect(pieces.map((piece) => piece.length)).toEqual(sizes);
+    expect(pieces.flat()).toEqual(list);
+    expect(callsOf("get_participants")).toEqual(
+      sizes.map((_, index) => ({ tournamentId: "t-1", after: index === 0 ? null : `p-${index * 1000 - 1}`, limit: 1000 })),
+    );
+  });
+
+  test("a participant deleted under the read fails it with the program's text", async () => {
+    answerInPieces(listOf(1500), new Set(["p-999"]));
+    await expect(read("t-1")).rejects.toBe("Participant not found: p-999");
+  });
+});
