@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,8 +8,8 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <random>
-#include <sstream>
 
 #include "db/backup_files.hpp"
 
@@ -450,21 +451,36 @@ TEST_F(BackupTest, StartUpRemovesTheTemporariesOfInterruptedCopiesOnly) {
     EXPECT_EQ(tournament_names(), "Original");
 }
 
-// The entries of /proc/locks that process `pid` holds on the inode of `file`.
-int locks_held(pid_t pid, const fs::path& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) return -1;
-    std::ifstream table("/proc/locks");
-    int held = 0;
-    for (std::string line; std::getline(table, line);) {
-        std::istringstream fields(line);
-        std::string number, kind, mode, access, owner, device_inode;
-        fields >> number >> kind;
-        if (kind == "->") continue;  // a waiter, not a holder
-        fields >> mode >> access >> owner >> device_inode;
-        const auto inode = device_inode.substr(device_inode.rfind(':') + 1);
-        if (owner == std::to_string(pid) && inode == std::to_string(info.st_ino)) ++held;
+// The locks that process `pid` holds on `file`, as the kernel answers for the
+// file itself. Not from /proc/locks: that is read a page at a time while other
+// processes lock and unlock, so a lock there can be listed twice or not at all.
+// The kernel names one conflicting lock per question, so the ranges on either
+// side of it are asked again; no other process locks the file meanwhile, so the
+// locks found never overlap.
+std::vector<std::string> locks_held(pid_t pid, const fs::path& file) {
+    app_lib::db::backup_files::FileDescriptor probe(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!probe.is_open()) return {};
+    std::vector<std::string> held;
+    std::vector<std::pair<off_t, off_t>> unasked = {{0, std::numeric_limits<off_t>::max()}};
+    while (!unasked.empty()) {
+        const auto [from, to] = unasked.back();
+        unasked.pop_back();
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = from;
+        lock.l_len = to - from;
+        if (::fcntl(probe.get(), F_GETLK, &lock) != 0) return {};
+        if (lock.l_type == F_UNLCK) continue;
+        const off_t end = lock.l_len == 0 ? std::numeric_limits<off_t>::max() : lock.l_start + lock.l_len;
+        if (lock.l_pid == pid) {
+            held.push_back((lock.l_type == F_RDLCK ? "read " : "write ") + std::to_string(lock.l_start) + "-" +
+                           std::to_string(end));
+        }
+        if (from < lock.l_start) unasked.emplace_back(from, lock.l_start);
+        if (end < to) unasked.emplace_back(end, to);
     }
+    std::sort(held.begin(), held.end());
     return held;
 }
 
@@ -540,8 +556,8 @@ TEST_F(BackupTest, AWriteAfterABackupOrRestoreSurvivesAnotherReaderAndAKill) {
         }
         channel.as_parent();
         ASSERT_TRUE(channel.hear_from_child());
-        const int held = locks_held(child, program_file);
-        EXPECT_GT(held, 0);
+        const auto held = locks_held(child, program_file);
+        EXPECT_FALSE(held.empty());
         channel.tell_child();
         if (channel.hear_from_child()) {
             EXPECT_EQ(locks_held(child, program_file), held) << "the command must keep the connection's locks";
