@@ -27,9 +27,9 @@ async function read(tournamentId: string) {
 describe("the list read in pieces", () => {
   test.each([
     { count: 0, sizes: [0] },
-    { count: 999, sizes: [999] },
-    { count: 1000, sizes: [1000, 0] },
-    { count: 2345, sizes: [1000, 1000, 345] },
+    { count: 499, sizes: [499] },
+    { count: 500, sizes: [500, 0] },
+    { count: 1345, sizes: [500, 500, 345] },
   ])("$count participants come whole and in order, in pieces of $sizes", async ({ count, sizes }) => {
     const list = listOf(count);
     answerInPieces(list);
@@ -37,12 +37,12 @@ describe("the list read in pieces", () => {
     expect(pieces.map((piece) => piece.length)).toEqual(sizes);
     expect(pieces.flat()).toEqual(list);
     expect(callsOf("get_participants")).toEqual(
-      sizes.map((_, index) => ({ tournamentId: "t-1", after: index === 0 ? null : `p-${index * 1000 - 1}`, limit: 1000 })),
+      sizes.map((_, index) => ({ tournamentId: "t-1", after: index === 0 ? null : `p-${index * 500 - 1}`, limit: 500 })),
     );
   });
 
   test("a participant deleted under the read fails it with the program's text", async () => {
-    answerInPieces(listOf(1500), new Set(["p-999"]));
-    await expect(read("t-1")).rejects.toBe("Participant not found: p-999");
+    answerInPieces(listOf(1200), new Set(["p-499"]));
+    await expect(read("t-1")).rejects.toBe("Participant not found: p-499");
   });
 });

@@ -3,9 +3,10 @@ import type { Participant } from "@/api/types";
 
 // WebKit takes in every answer on the page's thread, even one asked for by a
 // worker, and a long one holds that thread for as long as it takes in the
-// whole text: ten thousand participants are 9 MB, half a second. A piece of a
-// thousand is a few tens of milliseconds, and the page draws between pieces.
-const pieceSize = 1000;
+// whole text: ten thousand participants are 9 MB, half a second. A piece of
+// 500 is a few tens of milliseconds, and the page draws between pieces;
+// smaller pieces drew no more often in the benchmark.
+const pieceSize = 500;
 
 /**
  * Reads the tournament's participants piece by piece, in the list's order,
