@@ -212,6 +212,49 @@ describe("a new participant", () => {
   });
 });
 
+describe("keys typed while the dialog loads", () => {
+  // The form holds the pointer off while it loads, not the keyboard: what is
+  // typed then must not be replaced when the loaded values fill the form.
+  test.each([
+    {
+      name: "a new participant, while the lists load",
+      shown: undefined,
+      held: "get_countries",
+      sent: "create_participant",
+      expected: { first_name: "Eva", last_name: "Kern", club: "" },
+    },
+    {
+      name: "an edited participant, while the fresh record is read",
+      shown: participant({ first_name: "Anna", last_name: "Alt" }),
+      held: "get_participant",
+      sent: "update_participant",
+      expected: { first_name: "Eva", last_name: "Kern", club: "BSV Neu" },
+    },
+  ])("$name", async ({ shown, held, sent, expected }) => {
+    let release: (() => void) | undefined;
+    const fresh = participant({ first_name: "Anna", last_name: "Alt", club: "BSV Neu" });
+    const handlers: Record<string, CommandHandler> = { ...emptyLists, get_participant: () => fresh, [sent]: () => fresh };
+    const answer = handlers[held];
+    // Only the first call waits; the save reads the record once more.
+    handlers[held] = (args) =>
+      release ? answer(args) : new Promise((resolve) => (release = () => resolve(answer(args))));
+    answerCommands(handlers);
+    const { onSuccess, user } = renderDialog({ participant: shown });
+    await waitFor(() => expect(release).toBeDefined());
+    for (const [label, text] of [["Vorname *", "Eva"], ["Nachname *", "Kern"]]) {
+      screen.getByLabelText(label).focus();
+      await user.keyboard("{Control>}a{/Control}" + text);
+    }
+    release!();
+    await loaded();
+    expect(screen.getByLabelText("Vorname *")).toHaveValue("Eva");
+    expect(screen.getByLabelText("Nachname *")).toHaveValue("Kern");
+    await user.click(screen.getByRole("button", { name: "Speichern" }));
+    await waitFor(() => expect(onSuccess).toHaveBeenCalled());
+    expect(callsOf(sent)).toEqual([expect.objectContaining({ data: expect.objectContaining(expected) })]);
+  });
+});
+
 describe("creating missing entries", () => {
   test("countries get two capitals, classes count up from the list's length", async () => {
     let classCount = 3;

@@ -108,6 +108,11 @@ export function ParticipantDialog({
     const current = ++generation.current;
     if (!open) return;
     setFormRound((round) => round + 1);
+    // The form starts at once from what is known. Keys typed while the lists and
+    // the fresh record load reach it (only the pointer is held off), and the
+    // fields they changed stay as typed when the fresh record fills the rest.
+    opened.current = editing ? participantFormValues(editing) : newParticipantValues;
+    reset(opened.current);
     const isCurrent = () => current === generation.current;
     const opening = async () => {
       setLoading(true);
@@ -121,11 +126,10 @@ export function ParticipantDialog({
         }
         if (!isCurrent()) return;
         opened.current = participantFormValues(fresh);
-        reset(opened.current);
+        reset(opened.current, { keepDirtyValues: true });
         setCheckIn(checkInOf(fresh));
       } else {
         if (!isCurrent()) return;
-        reset(newParticipantValues);
         setCheckIn(notCheckedIn);
       }
       setLoading(false);
