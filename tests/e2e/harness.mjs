@@ -110,7 +110,7 @@ export async function prepareFolder(seed) {
 // click can meet a frame that is going away, a replaced element or a covering
 // layer: such a step did not happen, so a wait tries it again until it runs out.
 const transient = new Set(["NoSuchFrameError", "StaleElementReferenceError", "ElementClickInterceptedError"]);
-const retrying = (step) => async () => {
+export const retrying = (step) => async () => {
   try {
     return await step();
   } catch (error) {

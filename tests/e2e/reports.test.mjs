@@ -15,6 +15,7 @@ import {
   hasProgram,
   origin,
   pageSteps,
+  retrying,
   run,
   screenshot,
   screenshotDir,
@@ -86,11 +87,12 @@ describe("reports of the demo tournament", () => {
     // As a user would: to the end of the page, and again while the rows drawn there
     // turn out taller or shorter than the page had reckoned.
     const lastRow = report.groups.at(-1).entries.at(-1);
+    // The rows are replaced as they scroll by, so a lookup may meet one going away.
     await driver.wait(
-      async () => {
+      retrying(async () => {
         await driver.executeScript("window.scrollTo(0, document.body.scrollHeight)");
         return (await driver.findElements(byText(lastRow.last_name, "td"))).length === 1;
-      },
+      }),
       WAIT_MS,
       "the last row is not drawn at the end of the page",
     );
@@ -225,12 +227,13 @@ describe("reports of the demo tournament", () => {
     const group = report.groups[index];
     await click(byText("Gesamtauswertung", "button"));
     await click(byText("Urkunden", "button"));
-    const card = await driver.wait(async () => {
+    await driver.wait(async () => {
       const cards = await driver.findElements(By.css("[data-testid=certificate-group]"));
-      return cards.length === report.groups.length && (await cards[index].getText()).includes(long.last_name) && cards[index];
+      return cards.length === report.groups.length && (await cards[index].getText()).includes(long.last_name);
     }, WAIT_MS);
     await keepToasts();
-    await card.findElement(By.css("button")).click();
+    // Clicked as every other button here: once it is shown, still and uncovered.
+    await click(By.xpath(`(//*[@data-testid='certificate-group'])[${index + 1}]//button`));
     const file = await acceptSaveDialog(`Urkunden_${group.bow_class}_${group.age_class}_${group.gender}.pdf`, "reports-pdf-urkunden-long-name");
     await toastKept("Urkunden PDF gespeichert: ");
 
