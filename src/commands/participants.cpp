@@ -16,15 +16,17 @@ const std::string kTournamentListSql =
     std::string(kParticipantSelect) + " WHERE p.tournament_id = ?1 ORDER BY p.last_name, p.first_name";
 
 // A piece of the same list. The row id orders participants of the same name,
-// so that every piece goes on exactly where the one before it ended; the index
-// on the names gives each piece without walking the rows before it.
+// so that every piece goes on exactly where the one before it ended. The piece
+// is chosen over the names alone, and only its rows are joined and read whole.
 const std::string kListPieceSql = std::string(kParticipantSelect) +
-                                  " WHERE p.tournament_id = ?1"
-                                  " ORDER BY p.last_name, p.first_name, p.rowid LIMIT ?2";
+                                  " WHERE p.rowid IN (SELECT rowid FROM participants WHERE tournament_id = ?1"
+                                  " ORDER BY last_name, first_name, rowid LIMIT ?2)"
+                                  " ORDER BY p.last_name, p.first_name, p.rowid";
 const std::string kListPieceAfterSql = std::string(kParticipantSelect) +
-                                       " WHERE p.tournament_id = ?1"
-                                       " AND (p.last_name, p.first_name, p.rowid) > (?3, ?4, ?5)"
-                                       " ORDER BY p.last_name, p.first_name, p.rowid LIMIT ?2";
+                                       " WHERE p.rowid IN (SELECT rowid FROM participants WHERE tournament_id = ?1"
+                                       " AND (last_name, first_name, rowid) > (?3, ?4, ?5)"
+                                       " ORDER BY last_name, first_name, rowid LIMIT ?2)"
+                                       " ORDER BY p.last_name, p.first_name, p.rowid";
 constexpr const char* kListPlaceSql =
     "SELECT last_name, first_name, rowid FROM participants WHERE id = ?1 AND tournament_id = ?2";
 

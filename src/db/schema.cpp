@@ -86,7 +86,6 @@ CREATE TABLE IF NOT EXISTS settings (
     updated_at TEXT NOT NULL DEFAULT (datetime('now'))
 );
 CREATE INDEX IF NOT EXISTS idx_participants_tournament ON participants(tournament_id);
-CREATE INDEX IF NOT EXISTS idx_participants_names ON participants(tournament_id, last_name, first_name);
 CREATE INDEX IF NOT EXISTS idx_participants_active ON participants(tournament_id, is_active);
 CREATE INDEX IF NOT EXISTS idx_participants_scores ON participants(tournament_id, score_total DESC, score_round1 DESC, score_round2 DESC);
 CREATE INDEX IF NOT EXISTS idx_countries_tournament ON countries(tournament_id);

@@ -80,7 +80,7 @@ TEST(SchemaTest, FreshFileGetsTablesIndexesSettingsAndWriteAheadLog) {
               "tournaments,countries,bow_classes,age_classes,participants,settings\n");
     EXPECT_EQ(rows(connection, "SELECT group_concat(name, ',') FROM sqlite_master WHERE type = 'index' "
                                "AND name LIKE 'idx_%'"),
-              "idx_participants_tournament,idx_participants_names,idx_participants_active,idx_participants_scores,"
+              "idx_participants_tournament,idx_participants_active,idx_participants_scores,"
               "idx_countries_tournament,idx_bow_classes_tournament,idx_age_classes_tournament,"
               "idx_tournaments_active\n");
     EXPECT_TRUE(columns_of(connection, "participants")
