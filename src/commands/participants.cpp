@@ -15,18 +15,15 @@ const std::string kByIdSql = std::string(kParticipantSelect) + " WHERE p.id = ?1
 const std::string kTournamentListSql =
     std::string(kParticipantSelect) + " WHERE p.tournament_id = ?1 ORDER BY p.last_name, p.first_name";
 
-// A piece of the same list. The row id orders participants of the same name,
-// so that every piece goes on exactly where the one before it ended. The piece
-// is chosen over the names alone, and only its rows are joined and read whole.
+// A piece of the same list: the first `limit` rows, or those after the place
+// bound as ?3 to ?5. The row id orders participants of the same name, so that
+// every piece goes on exactly where the one before it ended. The piece is
+// chosen over the names alone, and only its rows are joined and read whole.
 const std::string kListPieceSql = std::string(kParticipantSelect) +
                                   " WHERE p.rowid IN (SELECT rowid FROM participants WHERE tournament_id = ?1"
+                                  " AND (?5 IS NULL OR (last_name, first_name, rowid) > (?3, ?4, ?5))"
                                   " ORDER BY last_name, first_name, rowid LIMIT ?2)"
                                   " ORDER BY p.last_name, p.first_name, p.rowid";
-const std::string kListPieceAfterSql = std::string(kParticipantSelect) +
-                                       " WHERE p.rowid IN (SELECT rowid FROM participants WHERE tournament_id = ?1"
-                                       " AND (last_name, first_name, rowid) > (?3, ?4, ?5)"
-                                       " ORDER BY last_name, first_name, rowid LIMIT ?2)"
-                                       " ORDER BY p.last_name, p.first_name, p.rowid";
 constexpr const char* kListPlaceSql =
     "SELECT last_name, first_name, rowid FROM participants WHERE id = ?1 AND tournament_id = ?2";
 
@@ -248,7 +245,7 @@ struct ListPlace {
 
 // Where the participant `after` stands in the tournament's list. One that is
 // gone (or of another tournament) is an error, not the list's end: a read in
-// pieces then starts again instead of missing the rest.
+// pieces then fails instead of missing the rest without a sign.
 Result<ListPlace> list_place(const db::Connection& connection, const std::string& tournament_id,
                              const std::string& after) {
     auto statement = db::Statement::prepare(connection, kListPlaceSql);
@@ -272,12 +269,10 @@ Result<models::JsonText> get_participants(Database& db, std::string tournament_i
     if (!guard) return std::move(guard).take_error();
     const auto& connection = guard->connection();
     const bool whole = !after && !limit;
-    auto statement = db::Statement::prepare(connection, whole    ? kTournamentListSql
-                                                        : after ? kListPieceAfterSql
-                                                                : kListPieceSql);
+    auto statement = db::Statement::prepare(connection, whole ? kTournamentListSql : kListPieceSql);
     if (!statement) return std::move(statement).take_error();
     statement->bind(1, tournament_id);
-    // A negative limit is none.
+    // A negative limit is none; an unbound place is NULL, the list's start.
     if (!whole) statement->bind(2, limit.value_or(-1));
     if (after) {
         auto place = list_place(connection, tournament_id, *after);
