@@ -12,13 +12,16 @@ namespace app_lib::commands::participants {
 namespace {
 
 const std::string kByIdSql = std::string(kParticipantSelect) + " WHERE p.id = ?1";
-const std::string kTournamentListSql =
-    std::string(kParticipantSelect) + " WHERE p.tournament_id = ?1 ORDER BY p.last_name, p.first_name";
+// The row id orders participants of the same name, so that a save, which moves
+// a row within an index on the scores, never swaps two of them between reads:
+// the pages follow this order with the keyboard.
+const std::string kTournamentListSql = std::string(kParticipantSelect) +
+                                       " WHERE p.tournament_id = ?1 ORDER BY p.last_name, p.first_name, p.rowid";
 
 // A piece of the same list: the first `limit` rows, or those after the place
-// bound as ?3 to ?5. The row id orders participants of the same name, so that
-// every piece goes on exactly where the one before it ended. The piece is
-// chosen over the names alone, and only its rows are joined and read whole.
+// bound as ?3 to ?5, in the whole list's order, so that every piece goes on
+// exactly where the one before it ended. The piece is chosen over the names
+// alone, and only its rows are joined and read whole.
 const std::string kListPieceSql = std::string(kParticipantSelect) +
                                   " WHERE p.rowid IN (SELECT rowid FROM participants WHERE tournament_id = ?1"
                                   " AND (?5 IS NULL OR (last_name, first_name, rowid) > (?3, ?4, ?5))"

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -121,9 +120,9 @@ TEST_F(ParticipantsTest, ListIsByLastThenFirstNameInByteOrderWithEveryParticipan
     EXPECT_EQ(call("get_participants", R"({"tournamentId":"nope"})"), ok("[]"));
 }
 
-// The whole list gives participants of the same name in whatever order the
-// engine yields them (here by their random scores); pieces give them by row
-// id, and must go on without a gap or a repeat where a piece ends among them.
+// Participants of the same name come by row id whatever their scores, in the
+// whole list and in pieces, which must go on without a gap or a repeat where a
+// piece ends among them.
 TEST_F(ParticipantsTest, PiecesOfTheListJoinUpToTheWholeList) {
     for (const char* first : {"Anna", "Anna", "Ben", "Anna", "Anna", "Carl", "Anna"}) {
         add({{"last_name", "Berg"}, {"first_name", first}});
@@ -133,18 +132,6 @@ TEST_F(ParticipantsTest, PiecesOfTheListJoinUpToTheWholeList) {
     const std::string other = make_tournament("Anderes");
     const std::string stranger = make_participant(other, {{"last_name", "Berg"}, {"first_name", "Anna"}})["id"];
     exec("UPDATE participants SET score_total = abs(random() % 500)");
-    const auto names = [](const json& list) {
-        std::vector<std::string> out;
-        for (const json& p : list) out.push_back(p["last_name"].get<std::string>() + " " + p["first_name"].get<std::string>());
-        return out;
-    };
-    const auto ids = [](const json& list) {
-        std::vector<std::string> out;
-        for (const json& p : list) out.push_back(p["id"]);
-        std::sort(out.begin(), out.end());
-        return out;
-    };
-
     const json whole = value("get_participants", {{"tournamentId", tournament_}});
     ASSERT_EQ(whole.size(), 9u);
     const json in_one = value("get_participants", {{"tournamentId", tournament_}, {"limit", 9}});
@@ -160,11 +147,17 @@ TEST_F(ParticipantsTest, PiecesOfTheListJoinUpToTheWholeList) {
         }
         EXPECT_EQ(joined, in_one);
     }
-    EXPECT_EQ(names(in_one), names(whole));
-    EXPECT_EQ(ids(in_one), ids(whole));
+    EXPECT_EQ(in_one, whole);
     EXPECT_EQ(value("get_participants", {{"tournamentId", tournament_}, {"after", in_one[6]["id"]}}),
               json(in_one.begin() + 7, in_one.end()));
     EXPECT_EQ(value("get_participants", {{"tournamentId", tournament_}, {"after", nullptr}, {"limit", nullptr}}), whole);
+    const auto ids = [](const json& list) {
+        std::vector<std::string> out;
+        for (const json& p : list) out.push_back(p["id"]);
+        return out;
+    };
+    exec("UPDATE participants SET score_total = abs(random() % 500)");
+    EXPECT_EQ(ids(value("get_participants", {{"tournamentId", tournament_}})), ids(whole));
 
     const std::string gone = in_one[3]["id"];
     exec("DELETE FROM participants WHERE id = '" + gone + "'");
