@@ -53,6 +53,11 @@ constexpr const char* kUpdateSql =
     "         updated_at=?22\n"
     "         WHERE id=?23";
 
+// A write that names the `updated_at` its caller read goes through only while
+// the row still holds it, so a second window never stores over what another
+// one stored meanwhile.
+const std::string kUpdateUnchangedSql = std::string(kUpdateSql) + " AND updated_at=?24";
+
 constexpr const char* kDeleteSql = "DELETE FROM participants WHERE id = ?1";
 
 constexpr const char* kCheckInSql =
@@ -77,6 +82,8 @@ constexpr const char* kScoreSql =
     "UPDATE participants SET count_20s_r1=?1, count_18s_r1=?2, count_20s_r2=?3, count_18s_r2=?4,\n"
     "         score_round1=?5, score_round2=?6, score_total=?7, updated_at=?8\n"
     "         WHERE id=?9";
+
+const std::string kScoreUnchangedSql = std::string(kScoreSql) + " AND updated_at=?10";
 
 constexpr int32_t kCountLimit = 9999;
 constexpr int32_t kScoreLimit = 99999;
@@ -149,6 +156,16 @@ Result<std::optional<models::Participant>> find_participant(const db::Connection
     auto participant = participant_from_row(statement->columns());
     if (!participant) return std::move(participant).take_error();
     return std::optional<models::Participant>(std::move(*participant));
+}
+
+// A guarded write that changed nothing was refused when the row is still
+// there, so it was changed since the caller read it; one that is gone is left
+// to the command's own answer for an unknown id.
+Result<void> refuse_if_changed(const db::Connection& connection, std::string_view id) {
+    auto found = find_participant(connection, id);
+    if (!found) return std::move(found).take_error();
+    if (*found) return fail("Participant changed since it was read: " + std::string(id));
+    return {};
 }
 
 // The switches and the delete report an id that names no participant by the
@@ -312,15 +329,21 @@ Result<models::Participant> create_participant(Database& db, std::string tournam
     return load_participant(guard->connection(), id);
 }
 
-Result<models::Participant> update_participant(Database& db, std::string id, models::ParticipantFormData data) {
+Result<models::Participant> update_participant(Database& db, std::string id, models::ParticipantFormData data,
+                                               std::optional<std::string> expected_updated_at) {
     auto guard = db.lock();
     if (!guard) return std::move(guard).take_error();
-    auto statement = db::Statement::prepare(guard->connection(), kUpdateSql);
+    const auto& connection = guard->connection();
+    auto statement = db::Statement::prepare(connection, expected_updated_at ? kUpdateUnchangedSql.c_str() : kUpdateSql);
     if (!statement) return std::move(statement).take_error();
     bind_form_fields(*statement, 1, data);
     statement->bind(22, models::now_timestamp()).bind(23, id);
+    if (expected_updated_at) statement->bind(24, *expected_updated_at);
     if (auto updated = statement->run(); !updated) return std::move(updated).take_error();
-    return load_participant(guard->connection(), id);
+    if (expected_updated_at && connection.changes() == 0) {
+        if (auto refused = refuse_if_changed(connection, id); !refused) return std::move(refused).take_error();
+    }
+    return load_participant(connection, id);
 }
 
 Result<void> delete_participant(Database& db, std::string id) {
@@ -359,8 +382,10 @@ Result<models::ParticipantStats> get_participant_stats(Database& db, std::string
     return stats;
 }
 
-Result<void> update_score(Database& db, std::string id, int32_t count20s_r1, int32_t count18s_r1,
-                          int32_t count20s_r2, int32_t count18s_r2, int32_t score_round1, int32_t score_round2) {
+Result<std::optional<models::Participant>> update_score(Database& db, std::string id, int32_t count20s_r1,
+                                                        int32_t count18s_r1, int32_t count20s_r2, int32_t count18s_r2,
+                                                        int32_t score_round1, int32_t score_round2,
+                                                        std::optional<std::string> expected_updated_at) {
     // Checked before the lock, so a bad value never waits for another command.
     if (auto valid = check_score_ranges({{
             {"20er R1", count20s_r1, kCountLimit},
@@ -371,12 +396,13 @@ Result<void> update_score(Database& db, std::string id, int32_t count20s_r1, int
             {"Gesamt R2", score_round2, kScoreLimit},
         }});
         !valid) {
-        return valid;
+        return std::move(valid).take_error();
     }
     const int32_t total = score_round1 + score_round2;
     auto guard = db.lock();
     if (!guard) return std::move(guard).take_error();
-    auto statement = db::Statement::prepare(guard->connection(), kScoreSql);
+    const auto& connection = guard->connection();
+    auto statement = db::Statement::prepare(connection, expected_updated_at ? kScoreUnchangedSql.c_str() : kScoreSql);
     if (!statement) return std::move(statement).take_error();
     statement->bind(1, count20s_r1)
         .bind(2, count18s_r1)
@@ -387,7 +413,21 @@ Result<void> update_score(Database& db, std::string id, int32_t count20s_r1, int
         .bind(7, total)
         .bind(8, models::now_timestamp())
         .bind(9, id);
-    return run_on_participant(guard->connection(), *statement, id);
+    if (!expected_updated_at) {
+        if (auto ran = run_on_participant(connection, *statement, id); !ran) return std::move(ran).take_error();
+        return std::optional<models::Participant>();
+    }
+    // The caller that names what it read takes in the row as stored, its new
+    // `updated_at` included, instead of reading the list again.
+    statement->bind(10, *expected_updated_at);
+    if (auto ran = statement->run(); !ran) return std::move(ran).take_error();
+    if (connection.changes() == 0) {
+        if (auto refused = refuse_if_changed(connection, id); !refused) return std::move(refused).take_error();
+        return not_found(id);
+    }
+    auto stored = load_participant(connection, id);
+    if (!stored) return std::move(stored).take_error();
+    return std::optional<models::Participant>(std::move(*stored));
 }
 
 }  // namespace app_lib::commands::participants

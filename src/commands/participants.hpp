@@ -64,14 +64,21 @@ Result<std::vector<std::string>> get_distinct_clubs(Database& db, std::string to
 
 Result<models::Participant> create_participant(Database& db, std::string tournament_id,
                                                models::ParticipantFormData data);
-Result<models::Participant> update_participant(Database& db, std::string id, models::ParticipantFormData data);
+// With `expected_updated_at`, the update is refused while the row holds another
+// `updated_at`: "Participant changed since it was read: {id}".
+Result<models::Participant> update_participant(Database& db, std::string id, models::ParticipantFormData data,
+                                               std::optional<std::string> expected_updated_at = std::nullopt);
 Result<void> delete_participant(Database& db, std::string id);
 
 Result<void> check_in_participant(Database& db, std::string id);
 Result<void> check_out_participant(Database& db, std::string id);
 Result<models::ParticipantStats> get_participant_stats(Database& db, std::string tournament_id);
 
-Result<void> update_score(Database& db, std::string id, int32_t count20s_r1, int32_t count18s_r1,
-                          int32_t count20s_r2, int32_t count18s_r2, int32_t score_round1, int32_t score_round2);
+// Answers null; with `expected_updated_at`, the row as stored, and the same
+// refusal as update_participant while the row holds another `updated_at`.
+Result<std::optional<models::Participant>> update_score(Database& db, std::string id, int32_t count20s_r1,
+                                                        int32_t count18s_r1, int32_t count20s_r2, int32_t count18s_r2,
+                                                        int32_t score_round1, int32_t score_round2,
+                                                        std::optional<std::string> expected_updated_at = std::nullopt);
 
 }  // namespace app_lib::commands::participants

@@ -80,7 +80,9 @@ Result<void> write_each_kind(Database& db) {
     }
     if (auto checked_in = participants::check_in_participant(db, participant_id); !checked_in) return checked_in;
     if (auto checked_out = participants::check_out_participant(db, participant_id); !checked_out) return checked_out;
-    if (auto scored = participants::update_score(db, participant_id, 4, 6, 3, 5, 276, 268); !scored) return scored;
+    if (auto scored = participants::update_score(db, participant_id, 4, 6, 3, 5, 276, 268); !scored) {
+        return std::move(scored).take_error();
+    }
     return settings::set_setting(db, "theme", "dark");
 }
 

@@ -19,15 +19,16 @@ protected:
         return scalar("SELECT " + expression + " FROM participants WHERE id = '" + id + "'");
     }
 
-    CommandAnswer score(const std::string& id, std::array<int64_t, 6> values) {
-        return call("update_score", json{{"id", id},
-                                         {"count20sR1", values[0]},
-                                         {"count18sR1", values[1]},
-                                         {"count20sR2", values[2]},
-                                         {"count18sR2", values[3]},
-                                         {"scoreRound1", values[4]},
-                                         {"scoreRound2", values[5]}}
-                                        .dump());
+    CommandAnswer score(const std::string& id, std::array<int64_t, 6> values, const json& extra = json::object()) {
+        json args{{"id", id},
+                  {"count20sR1", values[0]},
+                  {"count18sR1", values[1]},
+                  {"count20sR2", values[2]},
+                  {"count18sR2", values[3]},
+                  {"scoreRound1", values[4]},
+                  {"scoreRound2", values[5]}};
+        args.update(extra);
+        return call("update_score", args.dump());
     }
 
     std::string tournament_;
@@ -233,6 +234,40 @@ TEST_F(ParticipantsTest, UpdateRebuildsTotalFromRoundsAndKeepsWhatTheFormDoesNot
     }
     EXPECT_EQ(updated["paid_amount"], 0.0);
     EXPECT_EQ(updated["gender"], "unknown");
+}
+
+// A second window that read a participant before the first one stored a
+// change names the `updated_at` it read, and its write is refused instead of
+// putting back what it read.
+TEST_F(ParticipantsTest, WritesNamingAnOlderReadAreRefusedAndLeaveTheRowAsStored) {
+    const std::string id = add({{"score_total", 0}});
+    const std::string read_at = "2020-01-01 00:00:00";
+    exec("UPDATE participants SET updated_at = '" + read_at + "'");
+    const json read = {{"expectedUpdatedAt", read_at}};
+
+    const CommandAnswer stored = score(id, {1, 1, 1, 1, 111, 111}, read);
+    EXPECT_EQ(stored, call("get_participant", json{{"id", id}}.dump()));
+    const std::string now = json::parse(stored.text)["updated_at"];
+    EXPECT_NE(now, read_at);
+
+    const std::string changed = "Participant changed since it was read: " + id;
+    EXPECT_EQ(score(id, {5, 9, 3, 4, 280, 278}, read), error(changed));
+    const auto rename = [&](const std::string& of, const json& read_at) {
+        return call("update_participant",
+                    json{{"id", of}, {"data", participant_form({{"first_name", "B"}})}, {"expectedUpdatedAt", read_at}}
+                        .dump());
+    };
+    EXPECT_EQ(rename(id, read_at), error(changed));
+    EXPECT_EQ(call("get_participant", json{{"id", id}}.dump()), stored);
+
+    const CommandAnswer renamed = rename(id, now);
+    EXPECT_EQ(renamed, call("get_participant", json{{"id", id}}.dump()));
+    EXPECT_EQ(json::parse(renamed.text)["first_name"], "B");
+    EXPECT_EQ(score(id, {2, 2, 2, 2, 2, 2}, {{"expectedUpdatedAt", json::parse(renamed.text)["updated_at"]}}).ok, true);
+    EXPECT_EQ(score(id, {3, 3, 3, 3, 3, 3}, {{"expectedUpdatedAt", nullptr}}), ok("null"));
+
+    EXPECT_EQ(score("nope", {1, 1, 1, 1, 1, 1}, read), error("Participant not found: nope"));
+    EXPECT_EQ(rename("nope", read_at), error("Query returned no rows"));
 }
 
 TEST_F(ParticipantsTest, ClubsAreDistinctNonEmptyAndInByteOrder) {
