@@ -1,17 +1,16 @@
 #include "db/backup.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <utility>
 
 #include "db/backup_check.hpp"
 #include "db/backup_files.hpp"
+#include "db/backup_source.hpp"
+#include "db/layout_check.hpp"
 #include "db/schema.hpp"
 
 namespace app_lib::db::backup {
@@ -24,7 +23,8 @@ namespace {
 constexpr std::array<std::string_view, 4> kBackupExtensions = {".sqlite", ".backup", ".bak", ".db"};
 constexpr const char* kCheckpoint = "PRAGMA wal_checkpoint(TRUNCATE)";
 constexpr std::string_view kInvalidBackup = "Invalid backup file: ";
-constexpr const char* kInvalidPath = "Invalid backup path";
+using backup_source::kInvalidPath;
+using backup_source::Source;
 
 // The file the connection really works on.
 fs::path live_file(const Connection& connection) {
@@ -51,35 +51,6 @@ bool has_backup_extension(const fs::path& path) {
     return false;
 }
 
-// Opened without waiting: a pipe without a writer would hold the open, and
-// with it every command, until someone writes to it. Only a regular file is
-// read; a folder answers as reading one would.
-Result<FileDescriptor> open_backup(const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!file.is_open()) return fail("Failed to read backup file: " + os_error_text(errno));
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return fail("Failed to read backup file: " + os_error_text(errno));
-    if (S_ISDIR(info.st_mode)) return fail("Failed to read backup file: " + os_error_text(EISDIR));
-    if (!S_ISREG(info.st_mode)) return fail(kInvalidPath);
-    return file;
-}
-
-Result<void> check_sqlite_header(const FileDescriptor& file) {
-    char header[sizeof kSqliteHeader];
-    size_t filled = 0;
-    while (filled < sizeof header) {
-        const ssize_t got = ::pread(file.get(), header + filled, sizeof header - filled, static_cast<off_t>(filled));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return fail("Failed to read backup file: " + os_error_text(errno));
-        if (got == 0) return fail("Failed to read backup file: failed to fill whole buffer");
-        filled += static_cast<size_t>(got);
-    }
-    if (std::memcmp(header, kSqliteHeader, sizeof header) != 0) {
-        return fail("Invalid backup file: not a SQLite database");
-    }
-    return {};
-}
-
 // A pipe, socket or device: nothing a backup is read from or may replace.
 bool is_special_file(const std::string& path) {
     struct stat info {};
@@ -103,17 +74,36 @@ Result<void> match_page_size(Connection& staged, int wanted) {
     return staged.execute_batch(resize.c_str());
 }
 
-// Copies the backup to `staged` and proves it sound there: undamaged, set up
-// and migrated like the live file, its keys holding and its layout the one the
-// commands use. Nothing of the live database is touched on the way.
-Result<Connection> prepare_staged_copy(const FileDescriptor& backup, const Temporary& staged, int live_page_size,
-                                       StagedCheck accepts) {
-    if (auto copied = fill_from(backup, staged); !copied) return fail("Restore failed: " + copied.error());
+// The chosen file and its log as the engine finds them side by side; the
+// log's index is not taken: the engine builds it anew from the log, and a
+// copied one may describe another state of it.
+Result<void> stage(const Source& backup, const std::optional<Source>& log, const Temporary& staged) {
+    if (log) {
+        auto staged_log = staged.engine_file("-wal");
+        if (!staged_log) return std::move(staged_log).take_error();
+        if (auto copied = fill_from(log->file, log->length, staged_log->get()); !copied) return copied;
+    }
+    return fill_from(backup.file, backup.length, staged.file());
+}
+
+// Copies the backup to `staged` and proves it sound there: made only of what
+// the program makes itself (looked at first, before anything of the file's
+// own can run), undamaged, set up and migrated like the live file, its keys
+// holding and its layout the one the commands use. Nothing of the live
+// database is touched on the way.
+Result<Connection> prepare_staged_copy(const Source& backup, const std::optional<Source>& log, const Temporary& staged,
+                                       int live_page_size, StagedCheck accepts) {
+    if (auto copied = stage(backup, log, staged); !copied) return fail("Restore failed: " + copied.error());
     auto opened = connection::open_file(staged.path());
     if (!opened) return fail("Failed to reopen database: " + opened.error());
     if (auto configured = connection::configure(*opened); !configured) {
         return fail("Failed to configure database: " + configured.error());
     }
+    // A damaged cell is then named as such instead of being read past its page.
+    if (auto checked = opened->execute_batch("PRAGMA cell_size_check=ON;"); !checked) {
+        return fail("Failed to configure database: " + checked.error());
+    }
+    if (auto own = layout_check::check_objects(*opened); !own) return fail(std::string(kInvalidBackup) + own.error());
     if (auto sound = backup_check::check_pages(*opened); !sound) return fail(std::string(kInvalidBackup) + sound.error());
     if (auto migrated = schema::init_schema(*opened); !migrated) return fail("Migration failed: " + migrated.error());
     if (auto usable = backup_check::check_contents(*opened); !usable) {
@@ -167,9 +157,10 @@ Result<void> restore_backup(Database& db, std::string path, StagedCheck accepts)
     const Connection& live_connection = guard->connection();
     const fs::path live = live_file(live_connection);
     if (!is_safe_backup_path(path) || is_database_file(path, live) || is_special_file(path)) return fail(kInvalidPath);
-    auto backup = open_backup(path);
+    auto backup = backup_source::open_database(path);
     if (!backup) return std::move(backup).take_error();
-    if (auto header = check_sqlite_header(*backup); !header) return header;
+    auto log = backup_source::open_log(path, live);
+    if (!log) return std::move(log).take_error();
     auto live_page_size = page_size(live_connection);
     if (!live_page_size) return fail("Restore failed: " + live_page_size.error());
 
@@ -178,7 +169,7 @@ Result<void> restore_backup(Database& db, std::string path, StagedCheck accepts)
     auto staged = Temporary::beside(live);
     if (!staged) return fail("Restore failed: " + staged.error());
     Result<void> restored = [&]() -> Result<void> {
-        auto prepared = prepare_staged_copy(*backup, *staged, *live_page_size, accepts);
+        auto prepared = prepare_staged_copy(*backup, *log, *staged, *live_page_size, accepts);
         if (!prepared) return std::move(prepared).take_error();
         // The old content, kept until the new one is in place: a crash in
         // between leaves it beside the database.

@@ -23,10 +23,11 @@ Result<void> create_backup(Database& db, std::string path);
 using StagedCheck = Result<void> (*)(Connection& staged);
 
 // Puts the content of the SQLite file at `path`, migrated to the current
-// schema, in place of the live database's, on the same connection. A file
-// that is damaged, breaks its foreign keys, has a layout the commands cannot
-// use or fails `accepts` is refused before anything of the live database
-// changes.
+// schema, in place of the live database's, on the same connection; with
+// the commits of the log beside it, which is read like the file and never
+// changed. A file that holds schema objects the program does not make, is
+// damaged, breaks its foreign keys, has a layout the commands cannot use or
+// fails `accepts` is refused before anything of the live database changes.
 Result<void> restore_backup(Database& db, std::string path, StagedCheck accepts);
 
 }  // namespace app_lib::db::backup

@@ -4,54 +4,26 @@
 #include <string_view>
 #include <vector>
 
-#include "db/connection.hpp"
-#include "db/schema.hpp"
+#include "db/layout_check.hpp"
 
 namespace app_lib::db::backup_check {
 
 namespace {
-
-// Back-quoted: an unknown name in double quotes would be read as a text
-// value instead of failing.
-std::string quoted(const std::string& name) {
-    std::string out = "`";
-    for (char c : name) {
-        out += c;
-        if (c == '`') out += '`';
-    }
-    return out + "`";
-}
 
 struct Table {
     std::string name;
     std::vector<std::string> columns;
 };
 
-Result<std::vector<std::string>> first_column(const Connection& connection, const std::string& sql) {
-    auto statement = Statement::prepare(connection, sql);
-    if (!statement) return std::move(statement).take_error();
-    std::vector<std::string> values;
-    for (;;) {
-        auto row = statement->step();
-        if (!row) return std::move(row).take_error();
-        if (!*row) return values;
-        const auto* text = sqlite3_column_text(statement->get(), 0);
-        values.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-    }
-}
-
 // The program's layout as a fresh file gets it from the schema set-up.
 Result<std::vector<Table>> program_layout() {
-    auto reference = connection::open_file(":memory:");
+    auto reference = layout_check::program_reference();
     if (!reference) return std::move(reference).take_error();
-    if (auto created = schema::init_schema(*reference); !created) return std::move(created).take_error();
-    auto names = first_column(*reference,
-                              "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"
-                              " ORDER BY name");
+    auto names = layout_check::table_names(*reference);
     if (!names) return std::move(names).take_error();
     std::vector<Table> tables;
     for (const auto& name : *names) {
-        auto columns = first_column(*reference, "SELECT name FROM pragma_table_info('" + name + "')");
+        auto columns = layout_check::column_names(*reference, name);
         if (!columns) return std::move(columns).take_error();
         tables.push_back(Table{name, std::move(*columns)});
     }
@@ -64,15 +36,15 @@ Result<std::vector<Table>> program_layout() {
 std::vector<std::string> statements_of(const Table& table) {
     std::string columns, values, assignments;
     for (size_t i = 0; i < table.columns.size(); ++i) {
-        const std::string column = quoted(table.columns[i]);
+        const std::string column = layout_check::quoted_name(table.columns[i]);
         const std::string value = "?" + std::to_string(i + 1);
         const char* separator = i ? ", " : "";
         columns += separator + column;
         values += separator + value;
         assignments += separator + column + " = " + value;
     }
-    const std::string name = quoted(table.name);
-    const std::string key = quoted(table.columns.front()) + " = ?1";
+    const std::string name = layout_check::quoted_name(table.name);
+    const std::string key = layout_check::quoted_name(table.columns.front()) + " = ?1";
     return {
         "SELECT " + columns + " FROM " + name,
         "INSERT INTO " + name + " (" + columns + ") VALUES (" + values + ")",
@@ -98,10 +70,10 @@ Result<void> check_foreign_keys(const Connection& candidate) {
 }  // namespace
 
 Result<void> check_pages(const Connection& candidate) {
-    auto problems = first_column(candidate, "PRAGMA integrity_check(1)");
+    auto problems = layout_check::rows(candidate, "PRAGMA integrity_check(1)");
     if (!problems) return std::move(problems).take_error();
     if (problems->empty()) return fail("integrity check answered nothing");
-    std::string first = problems->front();
+    std::string first = problems->front().front();
     if (first == "ok") return {};
     // The engine heads its list with the name of the database; the problem follows.
     constexpr std::string_view heading = "*** in database ";
@@ -113,11 +85,6 @@ Result<void> check_pages(const Connection& candidate) {
 
 Result<void> check_contents(const Connection& candidate) {
     if (auto keys = check_foreign_keys(candidate); !keys) return keys;
-    // The program defines none: one in a file would run inside the commands'
-    // own writes and could change or remove rows nobody asked to.
-    auto triggers = first_column(candidate, "SELECT name FROM sqlite_schema WHERE type = 'trigger' ORDER BY name");
-    if (!triggers) return std::move(triggers).take_error();
-    if (!triggers->empty()) return fail("trigger " + triggers->front() + " is not part of the program's layout");
     auto layout = program_layout();
     if (!layout) return std::move(layout).take_error();
     for (const auto& table : *layout) {

@@ -49,14 +49,16 @@ Result<void> write_all(int file, const char* bytes, size_t size) {
     return {};
 }
 
-Result<void> pump(int from, int to) {
+Result<void> pump(int from, off_t length, int to) {
     std::array<char, 1 << 16> buffer;
-    for (;;) {
-        auto got = read_some(from, buffer.data(), buffer.size());
+    while (length > 0) {
+        auto got = read_some(from, buffer.data(), static_cast<size_t>(std::min<off_t>(length, buffer.size())));
         if (!got) return std::move(got).take_error();
         if (*got == 0) return {};
         if (auto put = write_all(to, buffer.data(), *got); !put) return put;
+        length -= static_cast<off_t>(*got);
     }
+    return {};
 }
 
 fs::path with_suffix(const fs::path& file, std::string_view suffix) {
@@ -240,6 +242,13 @@ Result<void> Temporary::rename_into_place() const {
     return {};
 }
 
+Result<FileDescriptor> Temporary::engine_file(std::string_view suffix) const {
+    const std::string name = name_ + std::string(suffix);
+    FileDescriptor file(::openat(folder_.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!file.is_open()) return os_error();
+    return file;
+}
+
 void Temporary::remove() const {
     remove_engine_files_at(folder_.get(), name_);
     ::unlinkat(folder_.get(), name_.c_str(), 0);
@@ -303,10 +312,10 @@ bool is_database_identity(const FileIdentity& candidate, const fs::path& databas
     return false;
 }
 
-Result<void> fill_from(const FileDescriptor& source, const Temporary& temporary) {
+Result<void> fill_from(const FileDescriptor& source, off_t length, int target) {
     if (::lseek(source.get(), 0, SEEK_SET) != 0) return os_error();
-    if (auto copied = pump(source.get(), temporary.file()); !copied) return copied;
-    if (::fsync(temporary.file()) != 0) return os_error();
+    if (auto copied = pump(source.get(), length, target); !copied) return copied;
+    if (::fsync(target) != 0) return os_error();
     return {};
 }
 

@@ -80,6 +80,9 @@ public:
     int file() const { return file_.get(); }
     // Gives the temporary the name of the file it was made for, in the same folder.
     Result<void> rename_into_place() const;
+    // A new, empty file of the engine for the temporary ("-wal", say), made
+    // before the engine opens it; removed with the temporary.
+    Result<FileDescriptor> engine_file(std::string_view suffix) const;
     // Removes the engine's files of the temporary, then the temporary.
     void remove() const;
 
@@ -121,10 +124,10 @@ bool is_database_file(const fs::path& candidate, const fs::path& database);
 // The same for a file known by its identity alone.
 bool is_database_identity(const FileIdentity& candidate, const fs::path& database);
 
-// Copies the bytes of an open regular file that is no live database, from its
-// start, into the new `temporary` (bytes only: no mode, owner or times), and
-// makes sure they are on the disk.
-Result<void> fill_from(const FileDescriptor& source, const Temporary& temporary);
+// Copies the first `length` bytes of an open regular file that is no live
+// database (fewer when it is shorter) into the new, empty file `target`
+// (bytes only: no mode, owner or times), and makes sure they are on the disk.
+Result<void> fill_from(const FileDescriptor& source, off_t length, int target);
 // Writes the database of `from` to `target` through the engine, by way of a
 // temporary beside it that is removed when the copy fails.
 Result<void> copy_database(const Connection& from, const fs::path& target);

@@ -10,10 +10,27 @@ namespace app_lib::db::connection {
 
 namespace {
 
+// A restore opens whatever file the user picked, so the engine's advice for
+// files from elsewhere holds on every connection: the schema is never written
+// as plain rows, no extension is ever loaded, and (set with the pragmas
+// below) functions named in a file's schema may not reach outside it.
+struct EngineOption {
+    int option;
+    int value;
+};
+constexpr EngineOption kEngineOptions[] = {
+    {SQLITE_DBCONFIG_DEFENSIVE, 1},
+    {SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0},
+};
+
+// Schemas are trusted no more only once the file's has been read: one that
+// names an unsafe function is still read, for a restore to refuse it in its
+// own words, while no statement can run that function.
 constexpr const char* kPragmas =
     "PRAGMA journal_mode=WAL;"
     "PRAGMA foreign_keys=ON;"
-    "PRAGMA busy_timeout=5000;";
+    "PRAGMA busy_timeout=5000;"
+    "PRAGMA trusted_schema=OFF;";
 
 }  // namespace
 
@@ -45,7 +62,13 @@ Result<Connection> open_file(const std::filesystem::path& path) {
     return connection;
 }
 
-Result<void> configure(Connection& connection) { return connection.execute_batch(kPragmas); }
+Result<void> configure(Connection& connection) {
+    for (const auto& [option, value] : kEngineOptions) {
+        const int rc = sqlite3_db_config(connection.get(), option, value, nullptr);
+        if (rc != SQLITE_OK) return fail(sqlite3_errstr(rc));
+    }
+    return connection.execute_batch(kPragmas);
+}
 
 Result<Connection> open_connection(const std::filesystem::path& path) {
     if (path.has_parent_path()) {

@@ -25,7 +25,8 @@ std::filesystem::path db_path();
 
 // Opens (creating when missing) without configuring it.
 Result<Connection> open_file(const std::filesystem::path& path);
-// The connection settings every connection of the program runs with.
+// The connection settings every connection of the program runs with, the
+// engine's safeguards for files from elsewhere among them.
 Result<void> configure(Connection& connection);
 // Creates the folder, opens and configures: the start-up's and the tests' way in.
 Result<Connection> open_connection(const std::filesystem::path& path);

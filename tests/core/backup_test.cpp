@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <random>
 
 #include "db/backup_files.hpp"
@@ -222,6 +224,11 @@ TEST_F(BackupTest, RestoreRefusesBadInputAndLeavesTheDatabaseUntouched) {
     ASSERT_EQ(::mkfifo((folder() / "pipe.db").c_str(), 0600), 0);
     fs::create_symlink(folder() / "pipe.db", folder() / "pipe-link.db");
     fs::create_symlink("/dev/zero", folder() / "device.db");
+    // A sound backup whose log beside it cannot be read: it is not taken without it.
+    ASSERT_EQ(backup(dir + "/logged.db"), ok("null"));
+    fs::create_directory(folder() / "logged.db-wal");
+    ASSERT_EQ(backup(dir + "/live-log.db"), ok("null"));
+    fs::create_symlink(sibling("-wal"), folder() / "live-log.db-wal");
     const std::vector<PathCase> cases = {
         {dir + "/missing.db", "Backup file does not exist"},
         {dir + "/missing/../short.db", "Backup file does not exist"},
@@ -238,6 +245,8 @@ TEST_F(BackupTest, RestoreRefusesBadInputAndLeavesTheDatabaseUntouched) {
         {dir + "/data/./3vavived.db", "Invalid backup path"},
         {dir + "/linked.db", "Invalid backup path"},
         {dir + "/symlinked.db", "Invalid backup path"},
+        {dir + "/logged.db", "Failed to read backup file: logged.db-wal: Is a directory (os error 21)"},
+        {dir + "/live-log.db", "Invalid backup path"},
     };
     const std::string before = settled_bytes();
     for (const auto& c : cases) EXPECT_EQ(restore(c.path), error(c.message)) << c.path;
@@ -319,6 +328,73 @@ TEST_F(BackupTest, RestoreMigratesAnOldSchemaFile) {
     EXPECT_EQ(scalar("SELECT gender || count_20s_r1 || count_18s_r2 FROM participants WHERE id = 'p1'"), "unknown00");
 }
 
+// The folder of a program that is still running, copied as a user copies it:
+// the database, its log with the newest commit and the log's index. Gives
+// the copied database.
+fs::path copied_running_folder(const fs::path& base) {
+    const fs::path running = base / "running" / "3vavived.db";
+    auto writer = app_lib::db::connection::open_connection(running);
+    EXPECT_TRUE(writer) << writer.error();
+    EXPECT_TRUE(app_lib::db::schema::init_schema(*writer));
+    const auto tournament = [&](const std::string& name) {
+        return "INSERT INTO tournaments (id, name, location, date, organizer, tournament_director, referee)"
+               " VALUES ('" + name + "', '" + name + "', 'Wald', '2025-05-01', 'Org', 'Director', 'Referee');";
+    };
+    EXPECT_TRUE(writer->execute_batch(("PRAGMA wal_autocheckpoint=0;" + tournament("In the file") +
+                                       "PRAGMA wal_checkpoint(TRUNCATE);" + tournament("Only in the log"))
+                                          .c_str()));
+    const fs::path copy = base / "copy";
+    fs::create_directories(copy);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::copy_file(running.string() + suffix, copy / (std::string("3vavived.db") + suffix));
+    }
+    return copy / "3vavived.db";
+}
+
+// What the files of a folder hold, by name.
+std::map<std::string, std::string> contents_of(const fs::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        contents[entry.path().filename().string()] = read_bytes(entry.path());
+    }
+    return contents;
+}
+
+TEST_F(BackupTest, ACopiedRunningFolderIsRestoredWithItsNewestCommitAndLeftAsItWas) {
+    const fs::path copied = copied_running_folder(folder());
+    ASSERT_GT(fs::file_size(copied.string() + "-wal"), 0u);
+    const auto before = contents_of(copied.parent_path());
+
+    ASSERT_EQ(restore(copied.string()), ok("null"));
+    EXPECT_EQ(tournament_names(), "In the file|Only in the log");
+    EXPECT_TRUE(contents_of(copied.parent_path()) == before);
+    EXPECT_EQ(data_folder(), (std::vector<std::string>{"3vavived.db", "3vavived.db-shm", "3vavived.db-wal"}));
+}
+
+// A file far larger than the database in it (a sparse one, as a disk image
+// tool or a damaged copy leaves it): only what the engine reads of it and of
+// its log is staged, so a folder with little room still takes it.
+TEST_F(BackupTest, OnlyWhatTheDatabaseAndItsLogHoldIsStaged) {
+    const fs::path copied = copied_running_folder(folder());
+    constexpr uintmax_t kHuge = uintmax_t{4} << 30;
+    fs::resize_file(copied, kHuge);
+    fs::resize_file(copied.string() + "-wal", kHuge);
+
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit small = before;
+    small.rlim_cur = 64 << 20;
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto answer = restore(copied.string());
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, previous);
+
+    ASSERT_EQ(answer, ok("null"));
+    EXPECT_EQ(tournament_names(), "In the file|Only in the log");
+    EXPECT_EQ(fs::file_size(copied), kHuge);
+}
+
 // A later version's participants table: `addition` goes at the end of its
 // definition (such a column cannot be added by ALTER TABLE; the table has no
 // rows, so none lacks it).
@@ -334,7 +410,8 @@ TEST_F(BackupTest, ANewerLayoutThatTakesTheProgramsWritesIsRestoredAsItIs) {
         "UPDATE settings SET value = '4' WHERE key = 'schema_version';"
         " CREATE TABLE divisions (id TEXT PRIMARY KEY, name TEXT NOT NULL); INSERT INTO divisions VALUES ('d1', 'Open');"
         " ALTER TABLE participants ADD COLUMN division_id TEXT REFERENCES divisions(id);"
-        " ALTER TABLE participants ADD COLUMN lane INTEGER NOT NULL DEFAULT 0 CHECK (lane >= 0);"
+        " CREATE INDEX divisions_by_name ON divisions(name);"
+        " ALTER TABLE participants ADD COLUMN lane INTEGER NOT NULL DEFAULT 0;"
         " ALTER TABLE tournaments ADD COLUMN season TEXT DEFAULT '2026';");
     add_tournament("After the backup");
     const std::string theme = scalar("SELECT value FROM settings WHERE key = 'theme'");
@@ -416,10 +493,9 @@ TEST_F(RefusedRestoreTest, ADamagedOrUnusableBackupIsRefused) {
         " ALTER TABLE participants RENAME COLUMN first_name TO given_name;");
     const fs::path trapped = altered_backup(
         "trapped.db", "CREATE TRIGGER wipe AFTER INSERT ON participants BEGIN DELETE FROM tournaments; END;");
-    // Layouts of a later version whose tables the commands can read but not
-    // write: a column they do not fill, a check their scores fail.
+    // A layout of a later version whose tables the commands can read but not
+    // write: a column they do not fill.
     const fs::path unfilled = altered_backup("unfilled.db", newer_participants(", division TEXT NOT NULL"));
-    const fs::path capped = altered_backup("capped.db", newer_participants(", CHECK (score_round1 <= 200)"));
 
     auto result = restore(damaged.string());
     ASSERT_FALSE(result.ok);
@@ -431,9 +507,54 @@ TEST_F(RefusedRestoreTest, ADamagedOrUnusableBackupIsRefused) {
         {newer.string(), "Invalid backup file: no such column: first_name"},
         {trapped.string(), "Invalid backup file: trigger wipe is not part of the program's layout"},
         {unfilled.string(), "Invalid backup file: NOT NULL constraint failed: participants.division"},
-        {capped.string(), "Invalid backup file: CHECK constraint failed: score_round1 <= 200"},
     });
     EXPECT_EQ(scalar("PRAGMA integrity_check"), "ok");
+}
+
+// Whatever would run code of the file's own inside the commands' reads and
+// writes, or change how the engine keeps or finds their rows, is refused
+// before any of it runs: each passes a probe of the commands' writes and then
+// fails or slows only for some names, or some lists.
+TEST_F(RefusedRestoreTest, ASchemaObjectThatTheProgramDoesNotMakeIsRefused) {
+    const std::string participants = scalar("SELECT sql FROM sqlite_schema WHERE name = 'participants'");
+    const fs::path no_row_ids = folder() / "no-row-ids.db";
+    make_foreign_database(no_row_ids, (participants + " WITHOUT ROWID;").c_str());
+    const fs::path strict = folder() / "strict.db";
+    make_foreign_database(strict, "CREATE TABLE notes (text TEXT) STRICT;");
+    struct Altered {
+        std::string name;
+        std::string sql;
+        std::string refused;
+    };
+    const std::vector<Altered> altered = {
+        {"view.db", "CREATE VIEW everyone AS SELECT * FROM participants;", "view everyone"},
+        {"virtual.db", "CREATE VIRTUAL TABLE words USING fts5(text);", "virtual table words"},
+        {"statistics.db", "ANALYZE;", "table sqlite_stat1"},
+        {"expression-index.db", "CREATE INDEX by_json ON participants(json(first_name));", "index by_json"},
+        {"partial-index.db", "CREATE INDEX guests ON participants(club) WHERE is_guest;", "index guests"},
+        {"extra-index.db", "CREATE INDEX by_club ON participants(club);", "index by_club"},
+        {"changed-index.db",
+         "DROP INDEX idx_participants_tournament; CREATE INDEX idx_participants_tournament ON participants(club);",
+         "index idx_participants_tournament"},
+        {"extra-table-expression.db",
+         "CREATE TABLE divisions (name TEXT); CREATE INDEX divisions_by_length ON divisions(length(name));",
+         "index divisions_by_length"},
+        {"generated.db", "ALTER TABLE participants ADD COLUMN checked TEXT AS (json(first_name));",
+         "generated column participants.checked"},
+        {"check.db", newer_participants(", CHECK (first_name <> ''Max'')"), "check first_name <> 'Max' of table participants"},
+        {"default.db", newer_participants(", stamp BLOB DEFAULT (randomblob(8))"),
+         "default randomblob(8) of column participants.stamp"},
+        {"unique.db", newer_participants(", UNIQUE (first_name)"), "unique constraint participants(first_name)"},
+    };
+    std::vector<PathCase> cases = {
+        {no_row_ids.string(), "Invalid backup file: table participants without row ids is not part of the program's layout"},
+        {strict.string(), "Invalid backup file: strict table notes is not part of the program's layout"},
+    };
+    for (const auto& file : altered) {
+        cases.push_back({altered_backup(file.name, file.sql).string(),
+                         "Invalid backup file: " + file.refused + " is not part of the program's layout"});
+    }
+    expect_refused(cases);
 }
 
 TEST_F(BackupTest, StartUpRemovesTheTemporariesOfInterruptedCopiesOnly) {

@@ -269,5 +269,23 @@ TEST(SchemaTest, UnopenablePathIsTheEnginesError) {
     EXPECT_EQ(connection.error(), "unable to open database file");
 }
 
+// Every connection takes the engine's safeguards for files from elsewhere: no
+// hand-written schema, no extension, no function of a schema that reaches out.
+TEST(SchemaTest, ConnectionsRefuseWhatAFileFromElsewhereCouldAskOf) {
+    TempFolder folder;
+    Connection connection = open_in(folder);
+    EXPECT_EQ(rows(connection, "PRAGMA trusted_schema"), "0\n");
+    const std::pair<const char*, const char*> refused[] = {
+        {"PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = 'CREATE TABLE settings (key)' WHERE name = 'settings';",
+         "table sqlite_master may not be modified"},
+        {"SELECT load_extension('/nonexistent/extension');", "not authorized"},
+    };
+    for (const auto& [sql, message] : refused) {
+        auto done = connection.execute_batch(sql);
+        ASSERT_FALSE(done) << sql;
+        EXPECT_EQ(done.error(), message);
+    }
+}
+
 }  // namespace
 }  // namespace velmora::test

@@ -1,0 +1,147 @@
+#include "db/backup_source.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+namespace app_lib::db::backup_source {
+
+namespace {
+
+using backup_files::os_error_text;
+
+constexpr const char* kUnreadable = "Failed to read backup file: ";
+
+// The database header's fields (big-endian): the page size, the change
+// counter that the page count is valid for, the page count and the counter
+// again as the engine last wrote it.
+constexpr size_t kDatabaseHeaderSize = 100;
+constexpr size_t kPageSizeAt = 16;
+constexpr size_t kChangeCounterAt = 24;
+constexpr size_t kPageCountAt = 28;
+constexpr size_t kValidForAt = 92;
+
+// The log's header and each frame's: the page size and the run's two salts,
+// which every frame of the run repeats.
+constexpr size_t kLogHeaderSize = 32;
+constexpr size_t kLogPageSizeAt = 8;
+constexpr size_t kLogSaltsAt = 16;
+constexpr size_t kFrameHeaderSize = 24;
+constexpr size_t kFrameSaltsAt = 8;
+constexpr size_t kSaltsSize = 8;
+constexpr std::array<uint32_t, 2> kLogMagic = {0x377f0682, 0x377f0683};
+
+uint32_t big_endian(const unsigned char* bytes, size_t size) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < size; ++i) value = value << 8 | bytes[i];
+    return value;
+}
+
+// A page size the engine accepts: a power of two from 512 to 65536, the last
+// written as 1.
+std::optional<off_t> page_size_of(uint32_t stored) {
+    const uint32_t size = stored == 1 ? 65536 : stored;
+    if (size < 512 || size > 65536 || (size & (size - 1)) != 0) return std::nullopt;
+    return static_cast<off_t>(size);
+}
+
+// Up to `size` bytes at `offset`; fewer only at the end of the file.
+Result<size_t> read_at(int file, unsigned char* buffer, size_t size, off_t offset) {
+    size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got = ::pread(file, buffer + filled, size - filled, offset + static_cast<off_t>(filled));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return fail(os_error_text(errno));
+        if (got == 0) break;
+        filled += static_cast<size_t>(got);
+    }
+    return filled;
+}
+
+// Opened without waiting: a pipe without a writer would hold the open, and
+// with it every command, until someone writes to it. Only a regular file is
+// read; a folder answers as reading one would.
+Result<Source> open_regular(const std::string& path, const std::string& unreadable) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.is_open()) return fail(unreadable + os_error_text(errno));
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return fail(unreadable + os_error_text(errno));
+    if (S_ISDIR(info.st_mode)) return fail(unreadable + os_error_text(EISDIR));
+    if (!S_ISREG(info.st_mode)) return fail(kInvalidPath);
+    return Source{std::move(file), info.st_size};
+}
+
+// The engine reads the pages the header counts when the count is valid for
+// the file's last change, and the whole file otherwise (a file of a version
+// from before the count); of a header with a page size it refuses, only the
+// header, which is all it looks at before refusing it.
+off_t database_length(const unsigned char* header, off_t file_size) {
+    const auto page_size = page_size_of(big_endian(header + kPageSizeAt, 2));
+    if (!page_size) return std::min<off_t>(file_size, kDatabaseHeaderSize);
+    const off_t pages = big_endian(header + kPageCountAt, 4);
+    const bool counted = pages > 0 && std::memcmp(header + kChangeCounterAt, header + kValidForAt, 4) == 0;
+    return counted ? std::min(file_size, pages * *page_size) : file_size;
+}
+
+// The engine reads a log's frames from its start until the first one that is
+// not of the header's run; a log with a header it does not know it ignores.
+Result<off_t> log_length(int file, off_t file_size) {
+    unsigned char header[kLogHeaderSize];
+    auto got = read_at(file, header, sizeof header, 0);
+    if (!got) return std::move(got).take_error();
+    if (*got < sizeof header) return off_t{0};
+    const uint32_t magic = big_endian(header, 4);
+    const auto page_size = page_size_of(big_endian(header + kLogPageSizeAt, 4));
+    if (std::find(kLogMagic.begin(), kLogMagic.end(), magic) == kLogMagic.end() || !page_size) return off_t{0};
+    const off_t frame_size = static_cast<off_t>(kFrameHeaderSize) + *page_size;
+    off_t length = kLogHeaderSize;
+    for (; length + frame_size <= file_size; length += frame_size) {
+        unsigned char frame[kFrameHeaderSize];
+        auto read = read_at(file, frame, sizeof frame, length);
+        if (!read) return std::move(read).take_error();
+        if (*read < sizeof frame || std::memcmp(frame + kFrameSaltsAt, header + kLogSaltsAt, kSaltsSize) != 0) break;
+    }
+    return length == static_cast<off_t>(kLogHeaderSize) ? off_t{0} : length;
+}
+
+}  // namespace
+
+Result<Source> open_database(const std::string& path) {
+    auto source = open_regular(path, kUnreadable);
+    if (!source) return source;
+    unsigned char header[kDatabaseHeaderSize];
+    auto got = read_at(source->file.get(), header, sizeof header, 0);
+    if (!got) return fail(kUnreadable + got.error());
+    if (*got < sizeof backup_files::kSqliteHeader) return fail(std::string(kUnreadable) + "failed to fill whole buffer");
+    if (std::memcmp(header, backup_files::kSqliteHeader, sizeof backup_files::kSqliteHeader) != 0) {
+        return fail("Invalid backup file: not a SQLite database");
+    }
+    if (*got == sizeof header) source->length = database_length(header, source->length);
+    return source;
+}
+
+Result<std::optional<Source>> open_log(const std::string& path, const std::filesystem::path& live) {
+    const std::string log_path = backup_files::wal_of(path).string();
+    const std::string unreadable = kUnreadable + std::filesystem::path(log_path).filename().string() + ": ";
+    struct stat info {};
+    if (::stat(log_path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return std::optional<Source>();
+        return fail(unreadable + os_error_text(errno));
+    }
+    if (backup_files::is_database_file(log_path, live)) return fail(kInvalidPath);
+    auto log = open_regular(log_path, unreadable);
+    if (!log) return std::move(log).take_error();
+    auto length = log_length(log->file.get(), log->length);
+    if (!length) return fail(unreadable + length.error());
+    if (*length == 0) return std::optional<Source>();
+    log->length = *length;
+    return std::optional<Source>(std::move(*log));
+}
+
+}  // namespace app_lib::db::backup_source
