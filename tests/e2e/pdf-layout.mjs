@@ -68,6 +68,15 @@ export function pdfFonts(file) {
 /** The text of a PDF file in the order it is drawn, every run of blanks and line ends as one blank. */
 export const pdfDrawnText = (file) => pdftotext(["-raw"], file).replace(/\s+/g, " ");
 
+// The marks poppler sets around a right-to-left run to keep its direction in the text.
+const directionMarks = /[\u202a-\u202e]/g;
+
+/**
+ * The text of a PDF file in reading order, as a search in a viewer finds it: runs of
+ * right-to-left letters in the order they were written, every run of blanks and line ends as one blank.
+ */
+export const pdfReadText = (file) => pdftotext([], file).replace(directionMarks, "").replace(/\s+/g, " ");
+
 /** The text of each page as it stands in lines, top to bottom, each line's words left to right. */
 export function pdfVisualLines(file) {
   const pages = [];

@@ -17,6 +17,7 @@ import {
   pdfImagesDrawn,
   pdfMediaBoxes,
   pdfPageTexts,
+  pdfReadText,
   pdfTextLines,
   pdfWords,
   renderPages,
@@ -320,11 +321,122 @@ describe("letters beyond the standard fonts", () => {
   });
 
   test("a character no face has shows as a box, the rest of its text as entered", async () => {
-    const group = reportGroup({ entries: [reportEntry({ last_name: "李 Wei", first_name: "Ana", club: "Bogen 🏹 Club" })] });
+    const group = reportGroup({ entries: [reportEntry({ last_name: "𓂀 Wei", first_name: "Ana", club: "Bogen 🏹 Club" })] });
     const file = path.join(screenshots, "result-list-missing-characters.pdf");
     writeFileSync(file, await resultList(reportData({ groups: [group] })));
     const text = pdfDrawnText(file);
     expect(text).toContain("□ Wei Ana Bogen □ Club");
+  });
+});
+
+// Names, clubs, classes and the tournament's texts in the scripts the Latin faces lack:
+// Georgian, Armenian and Arabic drawn in DejaVu Sans, Chinese, Japanese and Korean in
+// Noto Sans CJK, beside Latin letters in Liberation Sans and Helvetica.
+const scriptEntries = [
+  ["ნიკოლოზ", "ბერიძე", "თბილისის მშვილდოსნები"],
+  ["محمد", "العلي", "نادي الرماية العربي"],
+  ["Արամ", "Պետրոսյան", "Երևանի աղեղնավորներ"],
+  ["伟", "王", "北京射箭俱乐部"],
+  ["翔太", "佐藤", "和弓クラブ 東京"],
+  ["민준", "김", "서울 양궁 클럽"],
+  ["Ruth", "Unterköfler ჯავახიშვილი", "Rafflenbeul Flößer Łódź"],
+].map(([first_name, last_name, club], index) =>
+  reportEntry({ placement: index + 1, first_name, last_name, club, country_name: "საქართველო", country_abbreviation: "" }),
+);
+const scriptClasses = { bowClass: "和弓 Yumi", ageClass: "სენიორები" };
+const scriptReport = reportData({
+  tournament_name: "თბილისის თასი 2026 弓道",
+  tournament_location: "Երևան",
+  tournament_organizer: "Աղեղ ակումբ",
+  tournament_director: "김서연",
+  referee: "山田花子",
+  groups: [reportGroup({ bow_class: scriptClasses.bowClass, age_class: scriptClasses.ageClass, entries: scriptEntries })],
+});
+const scriptFaces = [
+  { name: "DejaVuSans", type: "CID TrueType", embedded: true, subset: true },
+  { name: "DejaVuSans-Bold", type: "CID TrueType", embedded: true, subset: true },
+  { name: "NotoSansCJKsc-Regular", type: "CID Type 0C", embedded: true, subset: true },
+  { name: "NotoSansCJKsc-Bold", type: "CID Type 0C", embedded: true, subset: true },
+];
+// Whether a text stands in the file as a search finds it: poppler's reading order keeps
+// right-to-left words in the order they were written but drops the blank between two
+// ideographs, its drawing order keeps that blank but not the order of right-to-left words.
+const searchable = (file: string) => {
+  const texts = [pdfReadText(file), pdfDrawnText(file)];
+  return (stored: string) => texts.some((text) => text.includes(stored));
+};
+const withoutRepeats = (fonts: { name: string }[]) => byName([...new Map(fonts.map((font) => [font.name, font])).values()]);
+
+describe.each(["de", "en"] as const)("scripts beyond the Latin faces, %s", (language) => {
+  test("the result list shows every text letter for letter inside its column, in the face that has its letters", async () => {
+    await i18n.changeLanguage(language);
+    const file = path.join(screenshots, `result-list-scripts-${language}.pdf`);
+    writeFileSync(file, await resultList(scriptReport));
+    renderPages(file);
+
+    const text = pdfReadText(file);
+    const found = searchable(file);
+    for (const stored of [
+      ...scriptEntries.flatMap((entry) => [entry.first_name, entry.last_name, entry.club]),
+      scriptReport.tournament_name,
+      `${formatGroupTitle(scriptReport.groups[0])} `,
+      `${t("tournament.organizer")}: Աղեղ ակումբ | ${t("tournament.tournamentDirector")}: 김서연 | ${t("tournament.referee")}: 山田花子`,
+    ]) {
+      expect(found(stored), stored).toBe(true);
+    }
+    // Found by a search as typed: no ligature stands for "fl" or "ff".
+    expect(text).not.toMatch(/[\ufb00-\ufb06]/u);
+    expect(text).not.toContain("□");
+    expect(withoutRepeats(pdfFonts(file))).toEqual(byName([...standardFaces, ...embeddedFaces, ...scriptFaces]));
+
+    const words = pdfWords(file);
+    const headsEnd = words.find((word) => word.text === t("scoring.total"))!.yMax;
+    const inColumns = words.filter((word) => word.yMin > headsEnd && word.yMin < 800);
+    for (const word of inColumns) {
+      const column = Object.values(columns).find(([start, end]) => word.xMin >= start - 0.5 && word.xMin < end);
+      if (column) expect(word.xMax, word.text).toBeLessThanOrEqual(column[1] - 4 + 0.5);
+    }
+    pdfTextLines(file).forEach((lines, page) => expect(overlappingLines(lines), `page ${page + 1}`).toEqual([]));
+  });
+
+  test("certificates show names, club, classes and the tournament's texts letter for letter inside the frame", async () => {
+    await i18n.changeLanguage(language);
+    const entries = [scriptEntries[0], scriptEntries[1], scriptEntries[5], scriptEntries[3], scriptEntries[6]];
+    const file = path.join(screenshots, `certificates-scripts-${language}.pdf`);
+    writeFileSync(
+      file,
+      await renderCertificatesPdf({
+        entries,
+        ...scriptClasses,
+        gender: t("participant.genderMale"),
+        tournamentData: scriptReport,
+        labels: certificateLabels(t),
+      }),
+    );
+    renderPages(file);
+
+    const text = pdfReadText(file);
+    const found = searchable(file);
+    for (const stored of [
+      ...entries.flatMap((entry) => [`${entry.first_name} ${entry.last_name}`, entry.club]),
+      `${scriptClasses.bowClass} / ${scriptClasses.ageClass} / ${t("participant.genderMale")} - საქართველო`,
+      scriptReport.tournament_name,
+      "Երևան - ",
+      "김서연",
+      "山田花子",
+    ]) {
+      expect(found(stored), stored).toBe(true);
+    }
+    expect(text).not.toMatch(/[\ufb00-\ufb06]/u);
+    expect(text).not.toContain("□");
+    const pages = pdfTextLines(file);
+    expect(pages).toHaveLength(entries.length);
+    pages.forEach((lines, page) => {
+      expect(overlappingLines(lines), `page ${page + 1}`).toEqual([]);
+      for (const line of lines) {
+        expect(line.xMin >= 25 && line.xMax <= 842 - 25 && line.yMin >= 25 && line.yMax <= 595 - 25, line.text).toBe(true);
+      }
+    });
   });
 });
 

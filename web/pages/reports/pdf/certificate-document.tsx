@@ -5,7 +5,7 @@ import { formatGroupTitle } from "../group-title";
 import { type FittedText, fitCertificate, fixedTexts, footerText, margins, pagePadding } from "./certificate-fit";
 import { withoutDocumentInfo } from "./document-info";
 import { DrawnText } from "./drawn-text";
-import { standardFamily } from "./fonts";
+import { fontFeatures, standardFamily } from "./fonts";
 import type { CertificateLabels } from "./labels";
 
 const green = "#1a5c2e";
@@ -53,7 +53,7 @@ const styles = StyleSheet.create({
 
 // A fitted text in its lines, which the renderer keeps as they are.
 function Lines({ text, style }: { text: FittedText; style: Styles[string][] }) {
-  return <Text style={[...style, { fontSize: text.fontSize, fontFamily: text.family }]}>{text.lines.join("\n")}</Text>;
+  return <Text style={[...style, { fontSize: text.fontSize, fontFamily: text.family, fontFeatureSettings: fontFeatures }]}>{text.lines.join("\n")}</Text>;
 }
 
 interface PageProps {

@@ -1,5 +1,10 @@
-// Where the faces of the embedded font are: see web/pdf-font-files.ts.
+// Where the weights of each embedded face are: see web/pdf-font-files.ts.
 declare module "virtual:pdf-font-files" {
-  export const regular: string;
-  export const bold: string;
+  interface FaceFiles {
+    regular: string;
+    bold: string;
+  }
+  export const liberation: FaceFiles;
+  export const dejavu: FaceFiles;
+  export const cjk: FaceFiles;
 }

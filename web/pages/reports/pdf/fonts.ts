@@ -1,9 +1,7 @@
 import { Font } from "@react-pdf/renderer";
-import { bold as extendedBold, regular as extendedRegular } from "virtual:pdf-font-files";
+import { cjk, dejavu, liberation } from "virtual:pdf-font-files";
 
 export const standardFamily = "Helvetica";
-export const extendedFamily = "Liberation Sans";
-export type FontFamily = typeof standardFamily | typeof extendedFamily;
 
 // The standard PDF faces: nothing is embedded, so the files stay small.
 Font.register({
@@ -15,53 +13,90 @@ Font.register({
   ],
 });
 
-// For texts with letters the standard faces lack. Its widths are Helvetica's, so a
-// text sets alike in either; the renderer embeds only the letters a document uses.
-Font.register({
-  family: extendedFamily,
-  fonts: [{ src: extendedRegular }, { src: extendedBold, fontWeight: "bold" }],
-});
+// For texts with letters the standard faces lack, in the order a character is looked
+// for in them. Liberation Sans has Helvetica's widths, so a text sets alike in either;
+// the others draw only what the faces before them lack. The renderer embeds only the
+// letters a document uses.
+const embeddedFaces = [
+  ["Liberation Sans", liberation],
+  ["DejaVu Sans", dejavu],
+  ["Noto Sans CJK", cjk],
+] as const;
+export const embeddedFamilies: string[] = embeddedFaces.map(([family]) => family);
+for (const [family, files] of embeddedFaces) {
+  Font.register({ family, fonts: [{ src: files.regular }, { src: files.bold, fontWeight: "bold" }] });
+}
 
 // Words are never split at syllables: a text breaks between its words, and a cell
 // narrower than one of its words says itself where that word may break.
 Font.registerHyphenationCallback((word) => [word]);
 
+/** The families a text is drawn in, each character in the first that has it. */
+export type FontFamily = string[];
+
+// Ligatures are left out: a search in the file finds "fl" only where it is drawn as two letters.
+export const fontFeatures = { liga: false, clig: false };
+
 export interface TextStyle {
   fontSize: number;
   bold?: boolean;
-  /** The family the text is drawn in; the standard one unless said. */
+  /** The families the text is drawn in; the standard one unless said. */
   family?: FontFamily;
 }
 
 const weight = (bold?: boolean) => (bold ? "bold" : "normal");
 
+// A face once it is loaded.
+const loadedFace = (family: string, bold?: boolean) => Font.getFont({ fontFamily: family, fontWeight: weight(bold) })?.data;
+
 /** Loads the normal and bold faces of the families, so texts can be measured while the documents are built. */
-export const loadFonts = (families: FontFamily[]) =>
+export const loadFonts = (families: string[]) =>
   Promise.all(
     families.flatMap((fontFamily) => [false, true].map((bold) => Font.load({ fontFamily, fontWeight: weight(bold) }))),
   );
 
-function face({ bold, family = standardFamily }: Omit<TextStyle, "fontSize">) {
-  const data = Font.getFont({ fontFamily: family, fontWeight: weight(bold) })?.data;
+function face(family: string, bold?: boolean) {
+  const data = loadedFace(family, bold);
   if (!data) throw new Error("the PDF fonts are not loaded");
   return data;
 }
 
-/** Whether both faces of the extended family, once loaded, have a glyph for the character. */
-export const extendedFontHas = (char: string) => {
+/** Whether both faces of the family are loaded and have a glyph for the character. */
+export const familyHas = (family: string, char: string) => {
   const codePoint = char.codePointAt(0) ?? 0;
-  return [false, true].every((bold) => face({ bold, family: extendedFamily }).hasGlyphForCodePoint(codePoint));
+  return [false, true].every((bold) => loadedFace(family, bold)?.hasGlyphForCodePoint(codePoint) ?? false);
 };
+
+type Face = ReturnType<typeof face>;
+
+// The text in runs of the face that draws them: each character in the first face
+// that has it, as the renderer picks them, the last face for one none has.
+function faceRuns(text: string, faces: Face[]): { face: Face; text: string }[] {
+  if (faces.length === 1) return [{ face: faces[0], text }];
+  const runs: { face: Face; text: string }[] = [];
+  for (const char of text) {
+    const codePoint = char.codePointAt(0) ?? 0;
+    const drawing = faces.find((font) => font.hasGlyphForCodePoint(codePoint)) ?? faces[faces.length - 1];
+    const last = runs[runs.length - 1];
+    if (last?.face === drawing) last.text += char;
+    else runs.push({ face: drawing, text: char });
+  }
+  return runs;
+}
+
+const facesOf = ({ bold, family = [standardFamily] }: Omit<TextStyle, "fontSize">) => family.map((name) => face(name, bold));
 
 /** The width of a one-line text as the renderer sets it. */
 export function textWidth(text: string, { fontSize, ...style }: TextStyle): number {
-  const font = face(style);
-  const advance = font.layout(text).positions.reduce((total, position) => total + position.xAdvance, 0);
-  return (advance * fontSize) / font.unitsPerEm;
+  return faceRuns(text, facesOf(style)).reduce((total, run) => {
+    const advance = run.face.layout(run.text, fontFeatures).positions.reduce((sum, position) => sum + position.xAdvance, 0);
+    return total + (advance * fontSize) / run.face.unitsPerEm;
+  }, 0);
 }
 
-/** The height of one line of text as the renderer sets it. */
+/** The height of one line of text as the renderer sets it: that of the tallest of its faces. */
 export function lineHeight({ fontSize, ...style }: TextStyle): number {
-  const font = face(style);
-  return ((font.ascent - font.descent + font.lineGap) * fontSize) / font.unitsPerEm;
+  return Math.max(
+    ...facesOf(style).map((font) => ((font.ascent - font.descent + font.lineGap) * fontSize) / font.unitsPerEm),
+  );
 }
