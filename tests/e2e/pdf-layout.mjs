@@ -77,6 +77,16 @@ const directionMarks = /[\u202a-\u202e]/g;
  */
 export const pdfReadText = (file) => pdftotext([], file).replace(directionMarks, "").replace(/\s+/g, " ");
 
+/**
+ * Whether a text stands in the file as a search finds it: poppler's reading order keeps
+ * right-to-left words in the order they were written but drops the blank between two
+ * ideographs; its drawing order keeps that blank but not the order of right-to-left words.
+ */
+export function pdfSearchable(file) {
+  const texts = [pdfReadText(file), pdfDrawnText(file)];
+  return (stored) => texts.some((text) => text.includes(stored));
+}
+
 /** The text of each page as it stands in lines, top to bottom, each line's words left to right. */
 export function pdfVisualLines(file) {
   const pages = [];

@@ -4,11 +4,24 @@
 // on the paper and margins the program's dialog opens with. The PDF and
 // pictures of its pages are kept beside the screenshots.
 import assert from "node:assert/strict";
-import { mkdir, writeFile } from "node:fs/promises";
+import { mkdir, symlink, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
-import { WAIT_MS, byText, createActiveTournament, demoTournament, origin, pageSteps, run, screenshotDir, startApp, waitForBoot } from "./harness.mjs";
+import {
+  WAIT_MS,
+  byText,
+  createActiveTournament,
+  demoTournament,
+  origin,
+  pageSteps,
+  run,
+  screenshot,
+  screenshotDir,
+  startApp,
+  waitForBoot,
+} from "./harness.mjs";
+import { pdfFonts, pdfReadText } from "./pdf-layout.mjs";
 
 const printTool = process.env.VELMORA_PRINT_PAGE ?? path.resolve(import.meta.dirname, "../../build/print_page");
 
@@ -147,5 +160,113 @@ describe("the printed result list", () => {
     assert.equal(names.length, 540);
     assert.equal(texts.filter((text) => text === "Liechtenstein").length, 540);
     for (const total of [31_700, 31_281]) assert.ok(texts.includes(String(total)), `the total ${total} is not printed whole`);
+  });
+});
+
+// Names in scripts a PC may have no font for, printed where the system has Liberation Sans
+// alone: the page and its printout draw them in the faces the program carries.
+describe("the printout of names in scripts the system has no font for", () => {
+  let app;
+  let driver;
+  let tournamentId;
+  const { findVisible, command } = pageSteps(() => driver);
+  // The program and the print tool see only Liberation Sans of the machine's fonts.
+  const onlyLiberation = async (folder) => {
+    const fonts = path.join(folder, "system-fonts");
+    await mkdir(fonts, { recursive: true });
+    for (const face of ["LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"]) {
+      await symlink(path.join("/usr/share/fonts/truetype/liberation2", face), path.join(fonts, face)).catch(() => {});
+    }
+    const config = path.join(folder, "fonts.conf");
+    await writeFile(
+      config,
+      `<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>
+        <dir>${fonts}</dir><cachedir>${path.join(folder, "font-cache")}</cachedir>
+      </fontconfig>`,
+    );
+    return { FONTCONFIG_FILE: config };
+  };
+  const people = [
+    ["ნიკოლოზ", "ბერიძე", "თბილისის მშვილდოსნები"],
+    ["محمد", "العلي", "نادي الرماية"],
+    ["Արամ", "Պետրոսյան", "Երևանի աղեղնավորներ"],
+    ["伟", "王", "北京射箭俱乐部"],
+    ["翔太", "佐藤", "和弓クラブ"],
+    ["민준", "김", "서울 양궁 클럽"],
+    ["Jörg", "Unterköfler", "BSV Waldenburg"],
+  ];
+
+  before(async () => {
+    app = await startApp({ env: onlyLiberation });
+    driver = app.driver;
+    tournamentId = await createActiveTournament(driver, { ...demoTournament, name: "თბილისის თასი 弓道" });
+    const bowClass = await command("create_bow_class", { tournamentId, data: { name: "和弓 Yumi", sort_order: 0 } });
+    const ageClass = await command("create_age_class", { tournamentId, data: { name: "სენიორები", sort_order: 0 } });
+    const participants = people.map(([first_name, last_name, club], index) => ({
+      first_name,
+      last_name,
+      club,
+      bow_class_id: bowClass.id,
+      age_class_id: ageClass.id,
+      gender: "male",
+      has_license: true,
+      is_guest: false,
+      is_active: true,
+      is_paid: true,
+      score_total: 500 - index,
+    }));
+    await command("import_participants", { tournamentId, participants });
+    await driver.get(`${origin}/reports`);
+    await waitForBoot(driver);
+  });
+  after(async () => {
+    await app?.quit();
+  });
+
+  // The faces the saved page's style sheet names, fetched from the program and written beside the page.
+  const fetchFacesScript = `
+    const [names, done] = arguments;
+    Promise.all(names.map(async (name) => {
+      const bytes = new Uint8Array(await (await fetch("/fonts/" + name)).arrayBuffer());
+      let text = "";
+      for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+      return btoa(text);
+    })).then(done, (error) => done(String(error)));`;
+
+  test("the page and its printout show every name, class and title as stored", async () => {
+    await findVisible(byText("7 Einträge"));
+    await driver.wait(() => driver.executeScript("return document.fonts.status === 'loaded'"), WAIT_MS);
+    await screenshot(driver, "printout-scripts-page");
+    await driver.executeScript("window.dispatchEvent(new Event('beforeprint'))");
+    await driver.wait(
+      () => driver.executeScript("return document.querySelectorAll('.printout tbody tr').length === 7"),
+      WAIT_MS,
+      "the printout does not hold every row",
+    );
+    let page = await driver.executeScript(savePageScript);
+    await driver.executeScript("window.dispatchEvent(new Event('afterprint'))");
+    const faces = [...new Set([...page.matchAll(/url\("?(?:[a-z]+:\/\/[^/]+)?\/fonts\/([^")]+)"?\)/g)].map(([, name]) => name))];
+    assert.ok(faces.length > 0, "the style sheet names no face of the program");
+    const files = await driver.executeAsyncScript(fetchFacesScript, faces);
+    await mkdir(path.join(app.folder, "fonts"), { recursive: true });
+    for (const [index, name] of faces.entries()) await writeFile(path.join(app.folder, "fonts", name), Buffer.from(files[index], "base64"));
+    page = page.replace(/url\("?(?:[a-z]+:\/\/[^/]+)?\/fonts\//g, 'url("fonts/');
+    const html = path.join(app.folder, "printout-scripts.html");
+    await writeFile(html, page);
+    await mkdir(screenshotDir, { recursive: true });
+    const pdf = path.join(screenshotDir, "printout-scripts.pdf");
+    await run(printTool, [html, pdf], { timeout: WAIT_MS, env: { ...process.env, ...(await onlyLiberation(app.folder)) } });
+    await run("pdftoppm", ["-png", "-r", "60", "-f", "1", "-l", "1", pdf, path.join(screenshotDir, "printout-scripts")]);
+
+    // WebKit's printout names Arabic letters by their shaped forms, which compatibility composition turns back.
+    const text = pdfReadText(pdf).normalize("NFKC");
+    // The table's cells wrap, so a club is looked for word by word.
+    for (const stored of ["თბილისის თასი 弓道", "和弓 Yumi / სენიორები / Männlich", ...people.flat().flatMap((name) => name.split(" "))]) {
+      assert.ok(text.includes(stored.normalize("NFKC")), `${stored} is not printed: ${text}`);
+    }
+    assert.ok(!text.includes("□"), text);
+    // Cairo writes the CJK face as drawings of its own, without a name; DejaVu Sans keeps its name.
+    const fonts = pdfFonts(pdf).map((font) => font.name);
+    assert.ok(fonts.includes("DejaVuSans") && fonts.includes("DejaVuSans-Bold"), `fonts: ${fonts}`);
   });
 });

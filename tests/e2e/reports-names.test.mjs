@@ -10,7 +10,7 @@ import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
 import { WAIT_MS, byText, createActiveTournament, origin, pageSteps, run, screenshot, screenshotDir, startApp, waitForBoot } from "./harness.mjs";
 import { acceptProposedFile, canAnswerDialogs } from "./native-dialogs.mjs";
-import { groupHeadFaults, overlappingLines, pdfDrawnText, pdfFonts, pdfTextLines } from "./pdf-layout.mjs";
+import { groupHeadFaults, overlappingLines, pdfDrawnText, pdfFonts, pdfSearchable, pdfTextLines } from "./pdf-layout.mjs";
 
 const tournament = {
   name: "Łucznicze Zawody Zgierz 2026",
@@ -34,6 +34,13 @@ const people = [
   ["Νίκος", "Παπαδόπουλος", "Τοξοβολία Αθήνα", "GRE"],
   ["Дмитрий", "Иванов", "Лучники Софии", "BUL"],
   ["Anna", "Berger", "Bogensport Amstetten", "AUT"],
+  ["ნიკოლოზ", "ბერიძე", "თბილისის მშვილდოსნები", "GEO"],
+  ["محمد", "العلي", "نادي الرماية", "GEO"],
+  ["Արամ", "Պետրոսյան", "Երևանի աղեղնավորներ", "ARM"],
+  ["伟", "王", "北京射箭俱乐部", "JPN"],
+  ["翔太", "佐藤", "和弓クラブ", "JPN"],
+  ["민준", "김", "서울 양궁 클럽", "JPN"],
+  ["Ruth", "Unterköfler", "Rafflenbeul Flößer", "AUT"],
 ];
 const countries = [
   ["Polska", "POL"],
@@ -46,9 +53,12 @@ const countries = [
   ["Ελλάδα", "GRE"],
   ["България", "BUL"],
   ["Österreich", "AUT"],
+  ["საქართველო", "GEO"],
+  ["Հայաստան", "ARM"],
+  ["日本", "JPN"],
 ];
-const bowClassNames = ["Łuk klasyczny", "Compound", "Langbogen", "Blankbogen", "Primitivbogen"];
-const ageClassNames = ["Seniorzy", "Juniorzy", "Erwachsene", "Kinder"];
+const bowClassNames = ["Łuk klasyczny", "和弓 Yumi", "Langbogen", "Blankbogen", "Primitivbogen"];
+const ageClassNames = ["Seniorzy", "სენიორები", "Erwachsene", "Kinder"];
 
 describe("PDF documents of participants from the region", () => {
   let app;
@@ -79,7 +89,8 @@ describe("PDF documents of participants from the region", () => {
       const [first_name, last_name, club, country] = people[index % people.length];
       return {
         first_name,
-        last_name: `${last_name} ${index + 1}`,
+        // Arabic names go without the number: poppler reads a number among right-to-left words out of place.
+        last_name: /\p{Script=Arabic}/u.test(last_name) ? last_name : `${last_name} ${index + 1}`,
         club,
         country_id: countryIds[country],
         bow_class_id: bowClasses[Math.floor(group / 8)].id,
@@ -118,22 +129,29 @@ describe("PDF documents of participants from the region", () => {
 
   const fonts = (file) => pdfFonts(file).map(({ name, embedded, subset }) => `${name} ${embedded ? "embedded" : "not embedded"}${subset ? " as a subset" : ""}`).sort();
   const mixedFonts = [
+    "DejaVuSans embedded as a subset",
+    "DejaVuSans-Bold embedded as a subset",
     "Helvetica not embedded",
     "Helvetica-Bold not embedded",
     "LiberationSans embedded as a subset",
     "LiberationSans-Bold embedded as a subset",
+    "NotoSansCJKsc-Bold embedded as a subset",
+    "NotoSansCJKsc-Regular embedded as a subset",
   ];
+  // No letter stands for another: none is missing, no ligature joins two.
+  const assertNoStandIns = (text) => assert.ok(!/[□\ufb00-\ufb06]/u.test(text), text);
   const titleOf = (group) => [group.bow_class, group.age_class, group.gender].filter(Boolean).join(" / ");
 
   function checkResultList(file, report, { date, officials }) {
-    const text = pdfDrawnText(file);
-    for (const stored of [tournament.name, `${tournament.location} - ${date}`, officials]) assert.ok(text.includes(stored), stored);
+    const found = pdfSearchable(file);
+    for (const stored of [tournament.name, `${tournament.location} - ${date}`, officials]) assert.ok(found(stored), stored);
     for (const group of report.groups) {
-      assert.ok(text.includes(titleOf(group)), titleOf(group));
+      assert.ok(found(titleOf(group)), titleOf(group));
       for (const entry of group.entries) {
-        for (const stored of [entry.last_name, entry.first_name, entry.club]) assert.ok(text.includes(stored), `${stored} of ${entry.last_name}`);
+        for (const stored of [entry.last_name, entry.first_name, entry.club]) assert.ok(found(stored), `${stored} of ${entry.last_name}`);
       }
     }
+    assertNoStandIns(pdfDrawnText(file));
     assert.deepEqual(fonts(file), mixedFonts);
     const groups = report.groups.map((group) => ({ title: titleOf(group), size: group.entries.length }));
     assert.deepEqual(groupHeadFaults(file, groups), []);
@@ -157,9 +175,11 @@ describe("PDF documents of participants from the region", () => {
   test("in English a group's certificates show names, club, tournament, officials and dates as stored", async (context) => {
     if (!(await canAnswerDialogs(context))) return;
     const report = await openReports("en");
-    const [group] = report.groups;
+    // A group whose first three are in Arabic, Japanese and Latin letters.
+    const index = report.groups.findIndex((group) => group.entries.slice(0, 3).some((entry) => entry.first_name === "محمد"));
+    const group = report.groups[index];
     await click(byText("Certificates", "button"));
-    const card = await driver.wait(async () => (await driver.findElements(By.css("[data-testid=certificate-group]")))[0], WAIT_MS);
+    const card = await driver.wait(async () => (await driver.findElements(By.css("[data-testid=certificate-group]")))[index], WAIT_MS);
     await keepToasts();
     await card.findElement(By.css("button")).click();
     const file = await savedPdf(
@@ -168,6 +188,7 @@ describe("PDF documents of participants from the region", () => {
       "Certificates PDF saved: ",
     );
     const text = pdfDrawnText(file);
+    const found = pdfSearchable(file);
     const entries = group.entries.slice(0, 3);
     for (const stored of [
       tournament.name,
@@ -176,8 +197,9 @@ describe("PDF documents of participants from the region", () => {
       tournament.referee,
       ...entries.flatMap((entry) => [`${entry.first_name} ${entry.last_name}`, entry.club, `${titleOf(group)} - ${entry.country_name}`]),
     ]) {
-      assert.ok(text.includes(stored), stored);
+      assert.ok(found(stored), stored);
     }
+    assertNoStandIns(text);
     // The footer's date stands between the two officials.
     assert.ok(text.includes(`Tournament Director 2026-06-14 ${tournament.referee}`), text);
     assert.deepEqual(fonts(file), mixedFonts);

@@ -48,7 +48,7 @@ export function pdfMediaBoxes(bytes: Uint8Array): string[] {
 }
 
 // Text boxes as poppler reads them, shared with the end-to-end tests.
-export { groupHeadFaults, overlappingLines, pdfDrawnText, pdfFonts, pdfReadText, pdfTextLines, pdfWords } from "../e2e/pdf-layout.mjs";
+export { groupHeadFaults, overlappingLines, pdfDrawnText, pdfFonts, pdfReadText, pdfSearchable, pdfTextLines, pdfWords } from "../e2e/pdf-layout.mjs";
 
 /** Renders each page of a PDF file to a PNG beside it (name-1.png, name-2.png, ...). */
 export function renderPages(file: string) {

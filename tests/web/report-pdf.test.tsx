@@ -18,6 +18,7 @@ import {
   pdfMediaBoxes,
   pdfPageTexts,
   pdfReadText,
+  pdfSearchable,
   pdfTextLines,
   pdfWords,
   renderPages,
@@ -358,13 +359,6 @@ const scriptFaces = [
   { name: "NotoSansCJKsc-Regular", type: "CID Type 0C", embedded: true, subset: true },
   { name: "NotoSansCJKsc-Bold", type: "CID Type 0C", embedded: true, subset: true },
 ];
-// Whether a text stands in the file as a search finds it: poppler's reading order keeps
-// right-to-left words in the order they were written but drops the blank between two
-// ideographs, its drawing order keeps that blank but not the order of right-to-left words.
-const searchable = (file: string) => {
-  const texts = [pdfReadText(file), pdfDrawnText(file)];
-  return (stored: string) => texts.some((text) => text.includes(stored));
-};
 const withoutRepeats = (fonts: { name: string }[]) => byName([...new Map(fonts.map((font) => [font.name, font])).values()]);
 
 describe.each(["de", "en"] as const)("scripts beyond the Latin faces, %s", (language) => {
@@ -375,7 +369,7 @@ describe.each(["de", "en"] as const)("scripts beyond the Latin faces, %s", (lang
     renderPages(file);
 
     const text = pdfReadText(file);
-    const found = searchable(file);
+    const found = pdfSearchable(file);
     for (const stored of [
       ...scriptEntries.flatMap((entry) => [entry.first_name, entry.last_name, entry.club]),
       scriptReport.tournament_name,
@@ -416,7 +410,7 @@ describe.each(["de", "en"] as const)("scripts beyond the Latin faces, %s", (lang
     renderPages(file);
 
     const text = pdfReadText(file);
-    const found = searchable(file);
+    const found = pdfSearchable(file);
     for (const stored of [
       ...entries.flatMap((entry) => [`${entry.first_name} ${entry.last_name}`, entry.club]),
       `${scriptClasses.bowClass} / ${scriptClasses.ageClass} / ${t("participant.genderMale")} - საქართველო`,
