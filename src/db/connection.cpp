@@ -29,6 +29,11 @@ constexpr EngineOption kEngineOptions[] = {
 constexpr const char* kPragmas =
     "PRAGMA journal_mode=WAL;"
     "PRAGMA foreign_keys=ON;"
+    // A page cache as large as a big tournament's file (the engine's default of
+    // 2 MiB is less than 10,000 participants take), so that a list or a count
+    // reads the table from memory rather than from the file on every call. It
+    // grows only as far as pages are read.
+    "PRAGMA cache_size=-32768;"
     "PRAGMA busy_timeout=5000;"
     "PRAGMA trusted_schema=OFF;";
 

@@ -91,6 +91,7 @@ TEST(SchemaTest, FreshFileGetsTablesIndexesSettingsAndWriteAheadLog) {
     EXPECT_EQ(rows(connection, "PRAGMA journal_mode"), "wal\n");
     EXPECT_EQ(rows(connection, "PRAGMA foreign_keys"), "1\n");
     EXPECT_EQ(rows(connection, "PRAGMA busy_timeout"), "5000\n");
+    EXPECT_EQ(rows(connection, "PRAGMA cache_size"), "-32768\n");
 }
 
 TEST(SchemaTest, RunningAgainOnACurrentFileChangesNothing) {
