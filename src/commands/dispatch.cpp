@@ -160,7 +160,7 @@ const std::vector<Command>& command_table() {
         command<&tournaments::update_tournament>("update_tournament", "id", "data"),
         command<&tournaments::delete_tournament>("delete_tournament", "id"),
         command<&tournaments::set_active_tournament>("set_active_tournament", "id"),
-        command<&participants::get_participants>("get_participants", "tournamentId", "after", "limit"),
+        command<&participants::get_participants>("get_participants", "tournamentId", "after", "limit", "order"),
         command<&participants::get_participant>("get_participant", "id"),
         command<&participants::create_participant>("create_participant", "tournamentId", "data"),
         command<&participants::update_participant>("update_participant", "id", "data", "expectedUpdatedAt"),

@@ -1,6 +1,8 @@
 #include "commands/participants.hpp"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 #include "commands/arguments.hpp"
@@ -27,6 +29,31 @@ const std::string kListPieceSql = std::string(kParticipantSelect) +
                                   " AND (?5 IS NULL OR (last_name, first_name, rowid) > (?3, ?4, ?5))"
                                   " ORDER BY last_name, first_name, rowid LIMIT ?2)"
                                   " ORDER BY p.last_name, p.first_name, p.rowid";
+// Pieces in the order the participants were stored, taken along the
+// tournament's index from the row after the place bound as ?5: a piece costs
+// what it returns however long the list is, whereas a piece by name is found
+// among all of the tournament's rows. The whole list is read in these pieces
+// and put in its order by name where they are joined; that order keeps
+// participants of the same name in this one, which is the row id's.
+const std::string kStoredFirstPieceSql =
+    std::string(kParticipantSelect) + " WHERE p.tournament_id = ?1 ORDER BY p.rowid LIMIT ?2";
+const std::string kStoredPieceAfterSql =
+    std::string(kParticipantSelect) + " WHERE p.tournament_id = ?1 AND p.rowid > ?5 ORDER BY p.rowid LIMIT ?2";
+
+// The statements of each order: for the list's first piece and a piece after
+// a place, and for the whole list where it has one of its own (else it is a
+// first piece without a limit).
+struct ListOrder {
+    std::string_view name;
+    const std::string& first;
+    const std::string& after;
+    const std::string* whole;
+};
+const ListOrder kListOrders[] = {
+    {"name", kListPieceSql, kListPieceSql, &kTournamentListSql},
+    {"stored", kStoredFirstPieceSql, kStoredPieceAfterSql, nullptr},
+};
+
 constexpr const char* kListPlaceSql =
     "SELECT last_name, first_name, rowid FROM participants WHERE id = ?1 AND tournament_id = ?2";
 
@@ -283,13 +310,18 @@ Result<ListPlace> list_place(const db::Connection& connection, const std::string
 }  // namespace
 
 Result<models::JsonText> get_participants(Database& db, std::string tournament_id, std::optional<std::string> after,
-                                          std::optional<int32_t> limit) {
+                                          std::optional<int32_t> limit, std::optional<std::string> order) {
     if (limit && *limit < 1) return invalid_argument("get_participants", "limit", "must be at least 1");
+    const auto* list_order = std::ranges::find(kListOrders, order.value_or("name"), &ListOrder::name);
+    if (list_order == std::end(kListOrders)) {
+        return invalid_argument("get_participants", "order", "must be \"name\" or \"stored\"");
+    }
     auto guard = db.lock();
     if (!guard) return std::move(guard).take_error();
     const auto& connection = guard->connection();
-    const bool whole = !after && !limit;
-    auto statement = db::Statement::prepare(connection, whole ? kTournamentListSql : kListPieceSql);
+    const std::string* whole = !after && !limit ? list_order->whole : nullptr;
+    auto statement =
+        db::Statement::prepare(connection, whole ? *whole : after ? list_order->after : list_order->first);
     if (!statement) return std::move(statement).take_error();
     statement->bind(1, tournament_id);
     // A negative limit is none; an unbound place is NULL, the list's start.

@@ -57,9 +57,11 @@ Result<models::Participant> get_participant(Database& db, std::string id);
 // The tournament's participants as a JSON list of participant records: all of
 // them, or the piece of at most `limit` that follows the participant `after`
 // (from the start without it), so that a long list can be read in several
-// answers.
+// answers. The order is the list's, by name, unless `order` is "stored": the
+// order the participants were stored in, in which each piece of a long list
+// costs only its own rows.
 Result<models::JsonText> get_participants(Database& db, std::string tournament_id, std::optional<std::string> after,
-                                          std::optional<int32_t> limit);
+                                          std::optional<int32_t> limit, std::optional<std::string> order);
 Result<std::vector<std::string>> get_distinct_clubs(Database& db, std::string tournament_id);
 
 Result<models::Participant> create_participant(Database& db, std::string tournament_id,

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <future>
+#include <tuple>
 
 #include "tournament_fixture.hpp"
 
@@ -174,6 +175,44 @@ TEST_F(ParticipantsTest, PiecesOfTheListJoinUpToTheWholeList) {
          error("invalid args `limit` for command `get_participants`: invalid type: string \"2\", expected i32")},
     };
     for (const auto& c : refused) EXPECT_EQ(call("get_participants", c.args.dump()), c.expected) << c.args.dump();
+}
+
+// Pieces in the order of storage go along the row id, which is also how the
+// list orders participants of the same name: put in order by name, stably,
+// where they are joined, they are the whole list.
+TEST_F(ParticipantsTest, StoredPiecesJoinUpInTheOrderOfStorage) {
+    std::vector<std::string> stored;
+    for (const char* last : {"Berg", "Adler", "Berg", "Zeh", "Berg", "Adler"}) {
+        stored.push_back(add({{"last_name", last}, {"first_name", "Anna"}}));
+    }
+    make_participant(make_tournament("Anderes"), {{"last_name", "Adler"}});
+    const auto ids_of = [](const json& list) {
+        std::vector<std::string> ids;
+        for (const json& p : list) ids.push_back(p["id"]);
+        return ids;
+    };
+    for (int limit : {1, 2, 5, 6, 7}) {
+        SCOPED_TRACE(limit);
+        json joined = json::array();
+        json args = {{"tournamentId", tournament_}, {"limit", limit}, {"order", "stored"}};
+        for (;;) {
+            const json piece = value("get_participants", args);
+            for (const json& p : piece) joined.push_back(p);
+            if (static_cast<int>(piece.size()) < limit) break;
+            args["after"] = piece.back()["id"];
+        }
+        EXPECT_EQ(ids_of(joined), stored);
+        std::stable_sort(joined.begin(), joined.end(), [](const json& a, const json& b) {
+            return std::tie(a["last_name"].get_ref<const std::string&>(), a["first_name"].get_ref<const std::string&>()) <
+                   std::tie(b["last_name"].get_ref<const std::string&>(), b["first_name"].get_ref<const std::string&>());
+        });
+        EXPECT_EQ(joined, value("get_participants", {{"tournamentId", tournament_}}));
+    }
+    EXPECT_EQ(ids_of(value("get_participants", {{"tournamentId", tournament_}, {"order", "stored"}})), stored);
+    EXPECT_EQ(ids_of(value("get_participants", {{"tournamentId", tournament_}, {"order", "stored"}, {"after", stored[3]}})),
+              std::vector<std::string>(stored.begin() + 4, stored.end()));
+    EXPECT_EQ(call("get_participants", json{{"tournamentId", tournament_}, {"order", "rank"}}.dump()),
+              error(R"(invalid args `order` for command `get_participants`: must be "name" or "stored")"));
 }
 
 TEST_F(ParticipantsTest, StoredValuesAreReadByTheirKinds) {

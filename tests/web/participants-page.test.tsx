@@ -16,7 +16,7 @@ import { answerCommands, callsOf, participant, resetTournamentStore, tournament 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }));
 // The list's worker, read on the test's own thread.
-vi.mock("@/pages/participants/read-participant-list", async () => ({
+vi.mock("@/shell/participant-list/read-participant-list", async () => ({
   readParticipantList: (await import("@/api/commands")).getParticipants,
 }));
 

@@ -32,9 +32,9 @@ export const activateTournament = (id: string) =>
 
 export const getParticipants = (tournamentId: string) =>
   invokeCommand<Participant[]>("get_participants", { tournamentId });
-/** At most `limit` participants of the same list: those after the participant `after`, or its first ones. */
-export const getParticipantsPiece = (tournamentId: string, after: string | null, limit: number) =>
-  invokeCommand<Participant[]>("get_participants", { tournamentId, after, limit });
+/** At most `limit` participants in the order they were stored: those after the participant `after`, or the first ones. */
+export const getStoredParticipantsPiece = (tournamentId: string, after: string | null, limit: number) =>
+  invokeCommand<Participant[]>("get_participants", { tournamentId, after, limit, order: "stored" });
 export const getParticipant = (id: string) => invokeCommand<Participant>("get_participant", { id });
 export const createParticipant = (tournamentId: string, data: ParticipantFormData) =>
   invokeCommand<Participant>("create_participant", { tournamentId, data });

@@ -1,4 +1,5 @@
 import type { Language } from "@/shell/i18n";
+import { readParticipantPieces } from "@/shell/participant-list/participant-pieces";
 import {
   hasNames,
   importColumns,
@@ -11,7 +12,6 @@ import {
   type ImportLookups,
   type ImportRow,
 } from "./import-rows";
-import { readParticipantPieces } from "./participant-pieces";
 import { readImportFile, type ImportFileReading } from "./read-import-file";
 
 const previewRowCount = 5;

@@ -11,6 +11,7 @@ import { Button } from "@/components/ui/button";
 import { Card, CardContent } from "@/components/ui/card";
 import { ConfirmDialog } from "@/components/ui/confirm-dialog";
 import { PageHeader } from "@/components/page-header";
+import { readParticipantList } from "@/shell/participant-list/read-participant-list";
 import { useParticipantEdits } from "@/shell/stores/participant-edits";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { exportParticipantsXlsx } from "./export-participants";
@@ -24,7 +25,6 @@ import {
 } from "./participant-filters";
 import { nextSorting, sortParticipants, type ParticipantSorting, type SortableColumn } from "./participant-sorting";
 import { startOpeningRead } from "./opening-read";
-import { readParticipantList } from "./read-participant-list";
 import { ParticipantTable } from "./participant-table";
 
 interface ParticipantDialogState {
