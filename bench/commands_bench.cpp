@@ -1,10 +1,11 @@
 // Each command, called through the dispatcher as the interface calls it,
 // beside the same work done by bare SQLite on the same file: the same SELECT
 // stepped to its end without building records or JSON, the same INSERTs in
-// one transaction, the same UPDATE. The table printed at the end gives
-// command time / SQLite time per size, and how each grows from the smallest
-// size to the largest (4.0 is linear for 2,500 -> 10,000), from the medians
-// of the repetitions. Repetitions run in shuffled order, so a command and its
+// one transaction, the same UPDATE; the whole list read in pieces stands
+// beside one call of the whole list. The table printed at the end gives
+// command time / the time beside it per size, and how each grows from the
+// smallest size (4.0 is linear for 2,500 -> 10,000), from the medians of the
+// repetitions. Repetitions run in shuffled order, so a command and its
 // SQLite twin meet the same load on a busy machine rather than taking turns
 // at it one after the other.
 
@@ -15,7 +16,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,6 +39,10 @@ using app_lib::db::Statement;
 using app_lib::db::connection::Database;
 
 constexpr int kSizes[] = {2500, 10000};
+// Reading the whole list in pieces is linear or it is not; the larger sizes
+// show which.
+constexpr int kPieceSizes[] = {2500, 10000, 20000, 50000};
+constexpr int kPieceLength = 500;
 constexpr int kImportRecords = 2500;
 constexpr int kBowClasses = 7;
 constexpr int kAgeClasses = 5;
@@ -216,6 +223,36 @@ void participants_sqlite(benchmark::State& state, int size) {
     for (auto _ : state) step_all(connection, sql, t.id);
 }
 
+// The whole list as the pages' workers read it: piece after piece, each going
+// on after the last participant of the one before. The records are counted
+// and the last id taken from the answer's text, as parsing it would cost more
+// than the command.
+void pieces_command(benchmark::State& state, int size) {
+    auto& t = tournament(size);
+    constexpr std::string_view kRecordStart = "{\"id\":\"";
+    constexpr size_t kIdLength = 36;
+    for (auto _ : state) {
+        nlohmann::json arguments = {{"tournamentId", t.id}, {"limit", kPieceLength}, {"order", "stored"}};
+        for (;;) {
+            auto answer = app_lib::commands::dispatch(*t.db, "get_participants", arguments.dump());
+            if (!answer || !answer->ok) {
+                state.SkipWithError(answer ? answer->text.c_str() : "unknown command");
+                break;
+            }
+            const std::string_view text = answer->text;
+            int records = 0;
+            size_t last = std::string_view::npos;
+            for (size_t at = text.find(kRecordStart); at != std::string_view::npos;
+                 at = text.find(kRecordStart, at + 1)) {
+                ++records;
+                last = at;
+            }
+            if (records < kPieceLength) break;
+            arguments["after"] = std::string(text.substr(last + kRecordStart.size(), kIdLength));
+        }
+    }
+}
+
 void stats_command(benchmark::State& state, int size) {
     auto& t = tournament(size);
     const std::string arguments = args({{"tournamentId", t.id}});
@@ -366,15 +403,17 @@ void score_sqlite(benchmark::State& state, int size) {
 struct Work {
     const char* name;
     void (*command)(benchmark::State&, int);
-    void (*sqlite)(benchmark::State&, int);
+    void (*beside)(benchmark::State&, int);
+    std::span<const int> sizes;
 };
 
 const Work kWork[] = {
-    {"generate_report overall", report_command, report_sqlite},
-    {"get_participants", participants_command, participants_sqlite},
-    {"get_participant_stats", stats_command, stats_sqlite},
-    {"import_participants 2500", import_command, import_sqlite},
-    {"update_score", score_command, score_sqlite},
+    {"generate_report overall", report_command, report_sqlite, kSizes},
+    {"get_participants", participants_command, participants_sqlite, kSizes},
+    {"get_participants in pieces", pieces_command, participants_command, kPieceSizes},
+    {"get_participant_stats", stats_command, stats_sqlite, kSizes},
+    {"import_participants 2500", import_command, import_sqlite, kSizes},
+    {"update_score", score_command, score_sqlite, kSizes},
 };
 
 // The median of its repetitions stands for a benchmark; a benchmark run
@@ -398,21 +437,27 @@ public:
     }
 
     void print_ratios() const {
-        std::printf("\n%-26s %8s %14s %14s %8s %8s\n", "work", "size", "command", "sqlite", "ratio", "growth");
+        std::printf("\n%-28s %8s %14s %14s %8s %8s %8s\n", "work", "size", "command", "beside", "ratio", "growth",
+                    "beside");
         for (const auto& work : kWork) {
             const double* first = nullptr;
-            for (int size : kSizes) {
+            const double* first_beside = nullptr;
+            for (int size : work.sizes) {
                 const double* command = find(work.name, "command", size);
-                const double* sqlite = find(work.name, "sqlite", size);
-                if (!command || !sqlite) continue;
-                if (!first) first = command;
-                std::printf("%-26s %8d %14.1f %14.1f %8.2f %8.2f\n", work.name, size, *command, *sqlite,
-                            *command / *sqlite, *command / *first);
+                const double* beside = find(work.name, "beside", size);
+                if (!command || !beside) continue;
+                if (!first) {
+                    first = command;
+                    first_beside = beside;
+                }
+                std::printf("%-28s %8d %14.1f %14.1f %8.2f %8.2f %8.2f\n", work.name, size, *command, *beside,
+                            *command / *beside, *command / *first, *beside / *first_beside);
             }
         }
         std::printf(
-            "(medians, in microseconds per call; ratio = command / bare SQLite; growth = time / time at %d)\n",
-            kSizes[0]);
+            "(medians, in microseconds per call; ratio = command / the work beside it: bare SQLite, or one call\n"
+            " of the whole list beside the list in pieces; growth = time / time at the smallest size, of the\n"
+            " command and of the work beside it)\n");
     }
 
     static std::string name_of(const char* work, const char* side, int size) {
@@ -441,10 +486,10 @@ int main(int argc, char** argv) {
     arguments.push_back(nullptr);
     benchmark::Initialize(&count, arguments.data());
     for (const auto& work : kWork) {
-        for (int size : kSizes) {
+        for (int size : work.sizes) {
             benchmark::RegisterBenchmark(RatioReporter::name_of(work.name, "command", size).c_str(), work.command, size)
                 ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(RatioReporter::name_of(work.name, "sqlite", size).c_str(), work.sqlite, size)
+            benchmark::RegisterBenchmark(RatioReporter::name_of(work.name, "beside", size).c_str(), work.beside, size)
                 ->Unit(benchmark::kMicrosecond);
         }
     }
