@@ -9,6 +9,9 @@
 #include <memory>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
+#include "host/app_page_reload.hpp"
 #include "host/asset_protocol.hpp"
 #include "host/bridge.hpp"
 #include "host/print_setup.hpp"
@@ -148,6 +151,7 @@ Result<void> App::open_window(const manifest::WindowSpec& spec) {
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(view, "create", G_CALLBACK(on_create), this);
     g_signal_connect(view, "close", G_CALLBACK(on_view_close), this);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
     g_signal_connect(view, "print", G_CALLBACK(on_print), nullptr);
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), this);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
@@ -279,6 +283,28 @@ void App::on_view_close(WebKitWebView* view, gpointer self) {
     auto& app = *static_cast<App*>(self);
     const auto* window = app.window_of(view);
     if (window) app.close_after_page(window->window);
+}
+
+// The page's process ended on its own (the out-of-memory killer, a crash in
+// the graphics driver), and the window would keep its last picture and answer
+// nothing: the page is loaded again in a new process, and the user is told
+// what that cost. The commands the old page had sent run on in the runner;
+// their answers reach requests that WebKit has stopped, which drop them. A
+// window that is closing goes as it would: its page can no longer answer.
+void App::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self) {
+    auto& app = *static_cast<App*>(self);
+    const auto* window = app.window_of(view);
+    if (!window || window->closing || reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    const char* shown = webkit_web_view_get_uri(view);
+    const std::string page = shown && manifest::is_program_page(shown) ? shown : std::string(manifest::origin) + "/";
+    webkit_web_view_load_uri(view, page.c_str());
+    // Asked behind what is queued, as the new page's own first calls are.
+    app.commands_.run("get_setting", R"({"key":"language"})", [&app, label = window->label](Answer answer) {
+        const auto* still_open = app.window(label);
+        if (!still_open) return;
+        const auto value = answer.ok ? nlohmann::json::parse(answer.text, nullptr, false) : nlohmann::json();
+        show_page_reloaded(GTK_WINDOW(still_open->window), value.is_string() ? value.get<std::string>() : "");
+    });
 }
 
 void App::on_destroy(GtkWidget* window, gpointer self) {

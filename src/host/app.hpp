@@ -75,6 +75,8 @@ private:
     static void on_destroy(GtkWidget* window, gpointer self);
     static gboolean on_delete_event(GtkWidget* window, GdkEvent* event, gpointer self);
     static void on_view_close(WebKitWebView* view, gpointer self);
+    static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                          gpointer self);
     static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, gpointer self);
     static WebKitWebView* on_automation_create_view(WebKitAutomationSession* session, gpointer self);
     static gboolean on_end_signal(gpointer self);

@@ -55,7 +55,7 @@ export const startsWith = (text, tag = "*") =>
   By.xpath(`//${tag}[starts-with(normalize-space(.), ${JSON.stringify(text)})]`);
 export const labelled = (label) => By.xpath(`//input[@id=//label[normalize-space(.)=${JSON.stringify(label)}]/@for]`);
 
-async function freePort() {
+export async function freePort() {
   return new Promise((resolve, reject) => {
     const server = createServer();
     server.unref();
@@ -67,7 +67,7 @@ async function freePort() {
   });
 }
 
-async function waitForDriver(url, child) {
+export async function waitForDriver(url, child) {
   const deadline = Date.now() + WAIT_MS;
   while (Date.now() < deadline) {
     if (child.exitCode !== null) throw new Error(`WebKitWebDriver ended with code ${child.exitCode}`);

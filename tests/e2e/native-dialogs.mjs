@@ -96,6 +96,11 @@ export async function answerYes(id) {
 
 const keys = (...names) => xdotool(["key", "--clearmodifiers", ...names]);
 
+// Closes a message with its one button, which holds the focus.
+export async function acknowledge(id) {
+  await untilClosed(id, () => keys("Return"));
+}
+
 export const screenCapture = (name) => run("import", ["-window", "root", path.join(screenshotDir, `${name}.png`)]);
 
 // Accepts the name and folder a save dialog proposes by pressing Enter in the
