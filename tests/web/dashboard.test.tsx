@@ -5,7 +5,7 @@ import type { Participant, ParticipantStats } from "@/api/types";
 import { DashboardPage } from "@/pages/dashboard/dashboard-page";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { scrollTo, stubLayout } from "./layout-stub";
-import { answerCommands, commandNames, participant, resetTournamentStore, tournament } from "./participant-fixture";
+import { answerCommands, callsOf, commandNames, participant, resetTournamentStore, tournament } from "./participant-fixture";
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
@@ -103,8 +103,12 @@ describe("with an active tournament", () => {
   test.each([
     [100, "Name099", false],
     [101, "Name099", true],
+    [10000, "Name099", true],
   ])("%i participants: the list ends at %s, however far it scrolls; the link to all shows: %s", async (count, last, linked) => {
-    answerCommands({ get_participant_stats: () => ({ ...zeroStats, total: count }), get_participants: () => many(count) });
+    answerCommands({
+      get_participant_stats: () => ({ ...zeroStats, total: count }),
+      get_participants: ({ limit }) => many(count).slice(0, limit as number),
+    });
     renderDashboard();
     const list = await screen.findByRole("list");
     // Only the rows in the list's box (and a few beyond) are drawn.
@@ -113,6 +117,8 @@ describe("with an active tournament", () => {
     const drawn = within(list).getAllByRole("listitem");
     expect(drawn.at(-1)).toHaveTextContent(last);
     expect(screen.getByText(`${count} Einträge`)).toBeInTheDocument();
+    // Only the rows listed are read; the number of all comes with the statistics.
+    expect(callsOf("get_participants")).toEqual([{ tournamentId: "t-1", limit: 100 }]);
     const link = screen.queryByRole("button", { name: `${count} Einträge →` });
     expect(link !== null).toBe(linked);
     if (link) {

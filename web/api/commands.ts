@@ -32,6 +32,9 @@ export const activateTournament = (id: string) =>
 
 export const getParticipants = (tournamentId: string) =>
   invokeCommand<Participant[]>("get_participants", { tournamentId });
+/** The first `limit` participants of the list, in its order. */
+export const getFirstParticipants = (tournamentId: string, limit: number) =>
+  invokeCommand<Participant[]>("get_participants", { tournamentId, limit });
 /** At most `limit` participants in the order they were stored: those after the participant `after`, or the first ones. */
 export const getStoredParticipantsPiece = (tournamentId: string, after: string | null, limit: number) =>
   invokeCommand<Participant[]>("get_participants", { tournamentId, after, limit, order: "stored" });

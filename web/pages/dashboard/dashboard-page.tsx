@@ -84,7 +84,7 @@ export function DashboardPage() {
       <div className="space-y-6 p-6">
         <TournamentSummaryCard tournament={activeTournament} />
         <div className="grid grid-cols-1 gap-6 lg:grid-cols-3">
-          <ParticipantListCard participants={participants} onOpen={choice.choose} />
+          <ParticipantListCard participants={participants} total={statistics?.total ?? 0} onOpen={choice.choose} />
           <div className="space-y-6">
             <QuickActionsCard />
             {statistics && <StatCards statistics={statistics} />}

@@ -8,17 +8,21 @@ import { ParticipantLines, ParticipantScore } from "@/components/participant-sea
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
+import { LISTED_PARTICIPANTS } from "./use-dashboard-data";
 
-// However many participants there are, the list holds no more rows than this.
-const MAX_ROWS = 100;
 // A row of two lines; the rows in view are measured as they are drawn.
 const ROW_HEIGHT = 53;
 // Rows drawn beyond each edge of the list's box, so a quick scroll meets drawn rows.
 const OVERSCAN = 6;
 
-type ParticipantListCardProps = {
+type ParticipantRowsProps = {
   participants: Participant[];
   onOpen: (participant: Participant) => void;
+};
+
+type ParticipantListCardProps = ParticipantRowsProps & {
+  // Every participant of the tournament, not only those listed.
+  total: number;
 };
 
 interface ParticipantRowProps {
@@ -55,11 +59,11 @@ const ParticipantRow = memo(function ParticipantRow({ participant, index, guestT
 });
 
 /** The rows of the list that are in its box, with room kept for those that are not. */
-function ParticipantRows({ participants, onOpen }: ParticipantListCardProps) {
+function ParticipantRows({ participants, onOpen }: ParticipantRowsProps) {
   const { t } = useTranslation();
   const box = useRef<HTMLDivElement>(null);
   const virtualizer = useVirtualizer({
-    count: Math.min(participants.length, MAX_ROWS),
+    count: participants.length,
     getScrollElement: () => box.current,
     estimateSize: () => ROW_HEIGHT,
     overscan: OVERSCAN,
@@ -88,10 +92,10 @@ function ParticipantRows({ participants, onOpen }: ParticipantListCardProps) {
   );
 }
 
-export function ParticipantListCard({ participants, onOpen }: ParticipantListCardProps) {
+export function ParticipantListCard({ participants, total, onOpen }: ParticipantListCardProps) {
   const { t } = useTranslation();
   const navigate = useNavigate();
-  const countText = `${participants.length} ${t("common.entries")}`;
+  const countText = `${total} ${t("common.entries")}`;
   return (
     <Card className="lg:col-span-2">
       <CardHeader className="flex-row items-center justify-between space-y-0">
@@ -107,7 +111,7 @@ export function ParticipantListCard({ participants, onOpen }: ParticipantListCar
         ) : (
           <ParticipantRows participants={participants} onOpen={onOpen} />
         )}
-        {participants.length > MAX_ROWS && (
+        {total > LISTED_PARTICIPANTS && (
           <div className="pt-3 text-center">
             <Button variant="link" size="sm" onClick={() => navigate("/participants")}>
               {countText} →

@@ -1,8 +1,12 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { getParticipantStats, getParticipants } from "@/api/commands";
+import { getFirstParticipants, getParticipantStats } from "@/api/commands";
 import type { Participant, ParticipantStats, Tournament } from "@/api/types";
 
-/** The statistics and participants of the tournament; only the latest load may change them. */
+// However many participants there are, the list shows no more than these, and
+// only these are read: their number comes with the statistics.
+export const LISTED_PARTICIPANTS = 100;
+
+/** The statistics and the first participants of the tournament; only the latest load may change them. */
 export function useDashboardData(tournament: Tournament | null) {
   const [statistics, setStatistics] = useState<ParticipantStats | null>(null);
   const [participants, setParticipants] = useState<Participant[]>([]);
@@ -16,7 +20,7 @@ export function useDashboardData(tournament: Tournament | null) {
     try {
       const [loadedStatistics, loadedParticipants] = await Promise.all([
         getParticipantStats(tournament.id),
-        getParticipants(tournament.id),
+        getFirstParticipants(tournament.id, LISTED_PARTICIPANTS),
       ]);
       if (thisLoad !== requestCounter.current) return;
       setStatistics(loadedStatistics);
