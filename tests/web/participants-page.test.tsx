@@ -15,10 +15,7 @@ import { answerCommands, callsOf, participant, resetTournamentStore, tournament 
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }));
-// The list's worker, read on the test's own thread.
-vi.mock("@/shell/participant-list/read-participant-list", async () => ({
-  readParticipantList: (await import("@/api/commands")).getParticipants,
-}));
+vi.mock("@/shell/participant-list/read-participant-list", () => import("./participant-list-stub"));
 
 const people: Participant[] = [
   participant({ id: "a", first_name: "Anna", last_name: "Berger", is_paid: true, is_guest: true, score_total: 0, gender: "unknown" }),

@@ -1,21 +1,26 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, test, vi } from "vitest";
-import { matchParticipants } from "@/components/participant-search/match-participants";
+import { checkInParticipant } from "@/api/commands";
 import { ParticipantSearch } from "@/components/participant-search/participant-search";
+import { matchParticipants, searchEntry } from "@/shell/participant-list/search-entries";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { answerCommands, callsOf, commandNames, participant, resetTournamentStore, tournament } from "./participant-fixture";
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
 vi.mock("@/components/participant-dialog/participant-dialog", () => import("./participant-dialog-stub"));
+vi.mock("@/shell/participant-list/read-participant-list", () => import("./participant-list-stub"));
 
 describe("matching", () => {
   const people = [
     participant({ id: "1", first_name: "Anna", last_name: "Berger", email: "ANNA@Example.org" }),
     participant({ id: "2", first_name: "Jo", last_name: "Kurz", club: "SV Nord", phone: "+43 660 1234" }),
     participant({ id: "3", first_name: "Max", last_name: "Lang", club: "BC", group_name: "Gruppe 7" }),
-  ];
+    // Accents stored apart from their letters, as imported files often have them, and stored whole.
+    participant({ id: "4", first_name: "Rene\u0301", last_name: "Mu\u0308ller", club: "Bogenschu\u0308tzen" }),
+    participant({ id: "5", first_name: "Zoë", last_name: "Öz", club: "Bogenschützen" }),
+  ].map(searchEntry);
   const ids = (query: string) => matchParticipants(people, query).map(({ id }) => id);
 
   test.each([
@@ -25,13 +30,25 @@ describe("matching", () => {
     ["660 12", ["2"]],
     ["gruppe", ["3"]],
     [" ", ["1", "2", "3"]],
-    ["n", ["1", "2", "3"]],
+    ["n", ["1", "2", "3", "4", "5"]],
     ["zz", []],
+    ["René", ["4"]],
+    ["MÜLLER", ["4"]],
+    ["bogenschützen", ["4", "5"]],
+    ["Zoe\u0308", ["5"]],
+    ["O\u0308z", ["5"]],
+    ["rene", []],
   ])("%j finds %j", (query, expected) => expect(ids(query)).toEqual(expected));
+
+  test("the stored text is shown as it is", () => {
+    expect(matchParticipants(people, "rené")[0].first_name).toBe("Rene\u0301");
+  });
 
   test("keeps the list order and stops at ten", () => {
     const eleven = Array.from({ length: 11 }, (_, index) => participant({ id: `p${index}`, last_name: "Same" }));
-    expect(matchParticipants(eleven, "same").map(({ id }) => id)).toEqual(eleven.slice(0, 10).map(({ id }) => id));
+    expect(matchParticipants(eleven.map(searchEntry), "same").map(({ id }) => id)).toEqual(
+      eleven.slice(0, 10).map(({ id }) => id),
+    );
   });
 });
 
@@ -53,7 +70,38 @@ describe("search box", () => {
     expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
   });
 
-  test("loads once per tournament on first use; a failure is not asked again", async () => {
+  test("reads once for the whole run on first use, again after a change or for another tournament", async () => {
+    answerCommands({
+      get_participants: ({ tournamentId }) => [participant({ last_name: `Berger ${tournamentId}` })],
+      check_in_participant: () => null,
+    });
+    useTournamentStore.setState({ activeTournament: tournament() });
+    const user = userEvent.setup({ delay: null });
+    const page = render(<ParticipantSearch />);
+    expect(commandNames()).toEqual([]);
+    await user.click(box());
+    await waitFor(() => expect(box()).toHaveAttribute("aria-busy", "false"));
+    page.unmount();
+
+    // Another page's header finds the same list at once.
+    render(<ParticipantSearch />);
+    await user.click(box());
+    await user.keyboard("berger");
+    expect(screen.getByRole("option")).toHaveTextContent("Berger t-1");
+    expect(callsOf("get_participants")).toEqual([{ tournamentId: "t-1" }]);
+
+    await act(() => checkInParticipant("p-1"));
+    box().blur();
+    await user.click(box());
+    await waitFor(() => expect(callsOf("get_participants")).toHaveLength(2));
+
+    act(() => useTournamentStore.setState({ activeTournament: tournament({ id: "t-2" }) }));
+    fireEvent.keyDown(document.body, { key: "k", ctrlKey: true });
+    expect(await screen.findByRole("option")).toHaveTextContent("Berger t-2");
+    expect(callsOf("get_participants")).toEqual([{ tournamentId: "t-1" }, { tournamentId: "t-1" }, { tournamentId: "t-2" }]);
+  });
+
+  test("loads once per tournament on first use; a failure is asked again only on the next page", async () => {
     const warned = vi.spyOn(console, "warn").mockImplementation(() => undefined);
     answerCommands({
       get_participants: () => {
@@ -62,7 +110,7 @@ describe("search box", () => {
     });
     useTournamentStore.setState({ activeTournament: tournament() });
     const user = userEvent.setup({ delay: null });
-    render(<ParticipantSearch />);
+    const page = render(<ParticipantSearch />);
     expect(commandNames()).toEqual([]);
     await user.click(box());
     await waitFor(() => expect(warned).toHaveBeenCalledWith("Failed to load participants:", "database is locked"));
@@ -74,6 +122,12 @@ describe("search box", () => {
     act(() => useTournamentStore.setState({ activeTournament: tournament({ id: "t-2" }) }));
     fireEvent.keyDown(document.body, { key: "k", ctrlKey: true });
     expect(callsOf("get_participants")).toEqual([{ tournamentId: "t-1" }, { tournamentId: "t-2" }]);
+    await waitFor(() => expect(warned).toHaveBeenCalledTimes(2));
+
+    page.unmount();
+    render(<ParticipantSearch />);
+    fireEvent.keyDown(document.body, { key: "k", ctrlKey: true });
+    expect(callsOf("get_participants")).toHaveLength(3);
     warned.mockRestore();
   });
 

@@ -1,6 +1,8 @@
 // One wrapper per program command the interface calls: each fixes the name and
-// builds the arguments object from its parameters, unchanged.
+// builds the arguments object from its parameters, unchanged. Those that may
+// change what a list of participants shows say so when they end.
 import { invokeCommand } from "./ipc";
+import { changingParticipants } from "./participant-changes";
 import type {
   AgeClass,
   AgeClassFormData,
@@ -35,15 +37,16 @@ export const getParticipants = (tournamentId: string) =>
 /** The first `limit` participants of the list, in its order. */
 export const getFirstParticipants = (tournamentId: string, limit: number) =>
   invokeCommand<Participant[]>("get_participants", { tournamentId, limit });
-/** At most `limit` participants in the order they were stored: those after the participant `after`, or the first ones. */
+/** At most `limit` participants in the order of storage: those after the participant `after`, or the first ones. */
 export const getStoredParticipantsPiece = (tournamentId: string, after: string | null, limit: number) =>
   invokeCommand<Participant[]>("get_participants", { tournamentId, after, limit, order: "stored" });
 export const getParticipant = (id: string) => invokeCommand<Participant>("get_participant", { id });
 export const createParticipant = (tournamentId: string, data: ParticipantFormData) =>
-  invokeCommand<Participant>("create_participant", { tournamentId, data });
+  changingParticipants(invokeCommand<Participant>("create_participant", { tournamentId, data }));
 export const updateParticipant = (id: string, data: ParticipantFormData) =>
-  invokeCommand<Participant>("update_participant", { id, data });
-export const deleteParticipant = (id: string) => invokeCommand<null>("delete_participant", { id });
+  changingParticipants(invokeCommand<Participant>("update_participant", { id, data }));
+export const deleteParticipant = (id: string) =>
+  changingParticipants(invokeCommand<null>("delete_participant", { id }));
 export const getParticipantStats = (tournamentId: string) =>
   invokeCommand<ParticipantStats>("get_participant_stats", { tournamentId });
 export const updateScore = (
@@ -55,19 +58,21 @@ export const updateScore = (
   scoreRound1: number,
   scoreRound2: number,
 ) =>
-  invokeCommand<null>("update_score", {
-    id,
-    count20sR1,
-    count18sR1,
-    count20sR2,
-    count18sR2,
-    scoreRound1,
-    scoreRound2,
-  });
+  changingParticipants(
+    invokeCommand<null>("update_score", {
+      id,
+      count20sR1,
+      count18sR1,
+      count20sR2,
+      count18sR2,
+      scoreRound1,
+      scoreRound2,
+    }),
+  );
 export const checkInParticipant = (id: string) =>
-  invokeCommand<null>("check_in_participant", { id });
+  changingParticipants(invokeCommand<null>("check_in_participant", { id }));
 export const checkOutParticipant = (id: string) =>
-  invokeCommand<null>("check_out_participant", { id });
+  changingParticipants(invokeCommand<null>("check_out_participant", { id }));
 export const getDistinctClubs = (tournamentId: string) =>
   invokeCommand<string[]>("get_distinct_clubs", { tournamentId });
 
@@ -76,24 +81,27 @@ export const getCountries = (tournamentId: string) =>
 export const createCountry = (tournamentId: string, data: CountryFormData) =>
   invokeCommand<Country>("create_country", { tournamentId, data });
 export const updateCountry = (id: string, data: CountryFormData) =>
-  invokeCommand<Country>("update_country", { id, data });
-export const deleteCountry = (id: string) => invokeCommand<null>("delete_country", { id });
+  changingParticipants(invokeCommand<Country>("update_country", { id, data }));
+export const deleteCountry = (id: string) =>
+  changingParticipants(invokeCommand<null>("delete_country", { id }));
 
 export const getBowClasses = (tournamentId: string) =>
   invokeCommand<BowClass[]>("get_bow_classes", { tournamentId });
 export const createBowClass = (tournamentId: string, data: BowClassFormData) =>
   invokeCommand<BowClass>("create_bow_class", { tournamentId, data });
 export const updateBowClass = (id: string, data: BowClassFormData) =>
-  invokeCommand<BowClass>("update_bow_class", { id, data });
-export const deleteBowClass = (id: string) => invokeCommand<null>("delete_bow_class", { id });
+  changingParticipants(invokeCommand<BowClass>("update_bow_class", { id, data }));
+export const deleteBowClass = (id: string) =>
+  changingParticipants(invokeCommand<null>("delete_bow_class", { id }));
 
 export const getAgeClasses = (tournamentId: string) =>
   invokeCommand<AgeClass[]>("get_age_classes", { tournamentId });
 export const createAgeClass = (tournamentId: string, data: AgeClassFormData) =>
   invokeCommand<AgeClass>("create_age_class", { tournamentId, data });
 export const updateAgeClass = (id: string, data: AgeClassFormData) =>
-  invokeCommand<AgeClass>("update_age_class", { id, data });
-export const deleteAgeClass = (id: string) => invokeCommand<null>("delete_age_class", { id });
+  changingParticipants(invokeCommand<AgeClass>("update_age_class", { id, data }));
+export const deleteAgeClass = (id: string) =>
+  changingParticipants(invokeCommand<null>("delete_age_class", { id }));
 
 // reportType is "overall", "winners" or "guests"; passed on as given.
 export const generateReport = (tournamentId: string, reportType: string) =>
@@ -104,9 +112,11 @@ export const setSetting = (key: string, value: string) =>
 export const getAllSettings = () => invokeCommand<AppSettings>("get_all_settings");
 
 export const createBackup = (path: string) => invokeCommand<null>("create_backup", { path });
-export const restoreBackup = (path: string) => invokeCommand<null>("restore_backup", { path });
+export const restoreBackup = (path: string) =>
+  changingParticipants(invokeCommand<null>("restore_backup", { path }));
 
 /** `tournamentId` and `participants` written as JSON beforehand, off the page's thread for a long list. */
-export const importParticipants = (writtenArgs: Uint8Array) => invokeCommand<number>("import_participants", writtenArgs);
+export const importParticipants = (writtenArgs: Uint8Array) =>
+  changingParticipants(invokeCommand<number>("import_participants", writtenArgs));
 export const seedDemoData = (tournamentId: string) =>
-  invokeCommand<null>("seed_demo_data", { tournamentId });
+  changingParticipants(invokeCommand<null>("seed_demo_data", { tournamentId }));

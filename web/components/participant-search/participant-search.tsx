@@ -1,12 +1,17 @@
 import { Search } from "lucide-react";
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { getParticipants } from "@/api/commands";
 import type { Participant } from "@/api/types";
 import { Badge } from "@/components/ui/badge";
+import { matchParticipants } from "@/shell/participant-list/search-entries";
+import {
+  loadSearchListOnFirstUse,
+  reloadSearchList,
+  retryFailedSearchList,
+  useSearchList,
+} from "@/shell/stores/search-list";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { ChosenParticipantDialog, useParticipantChoice } from "./chosen-participant-dialog";
-import { matchParticipants } from "./match-participants";
 import { ParticipantLines, ParticipantScore } from "./participant-lines";
 
 const RESULTS_ID = "search-results";
@@ -15,47 +20,20 @@ const RESULTS_ID = "search-results";
 export function ParticipantSearch() {
   const { t } = useTranslation();
   const activeTournament = useTournamentStore((state) => state.activeTournament);
+  const { entries, reading } = useSearchList();
   const [query, setQuery] = useState("");
-  const [participants, setParticipants] = useState<Participant[]>([]);
-  // The tournament whose participants were last asked for; kept after a failure, so it is asked once.
-  const loadedFor = useRef<string | null>(null);
   const [listOpen, setListOpen] = useState(false);
   const choice = useParticipantChoice();
   const box = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);
 
-  useEffect(() => {
-    loadedFor.current = null;
-    if (!activeTournament) setParticipants([]);
-  }, [activeTournament]);
-
-  // An answer that arrives after another tournament became active is dropped.
-  const fetchParticipants = useCallback(
-    (tournamentId: string) =>
-      getParticipants(tournamentId).then(
-        (list) => {
-          if (loadedFor.current === tournamentId) setParticipants(list);
-        },
-        (error: unknown) => console.warn("Failed to load participants:", error),
-      ),
-    [],
-  );
-
-  const loadOnFirstUse = useCallback(() => {
-    if (!activeTournament || loadedFor.current === activeTournament.id) return;
-    loadedFor.current = activeTournament.id;
-    void fetchParticipants(activeTournament.id);
-  }, [activeTournament, fetchParticipants]);
-
-  const reload = () => {
-    if (activeTournament) void fetchParticipants(activeTournament.id);
-  };
+  useEffect(() => retryFailedSearchList(), []);
 
   useEffect(() => {
     const shortcut = (event: KeyboardEvent) => {
       if (!(event.ctrlKey || event.metaKey) || event.key !== "k") return;
       event.preventDefault();
-      loadOnFirstUse();
+      loadSearchListOnFirstUse();
       input.current?.focus();
     };
     const pressOutside = (event: MouseEvent) => {
@@ -67,9 +45,9 @@ export function ParticipantSearch() {
       document.removeEventListener("keydown", shortcut);
       document.removeEventListener("mousedown", pressOutside);
     };
-  }, [loadOnFirstUse]);
+  }, []);
 
-  const matches = useMemo(() => matchParticipants(participants, query), [participants, query]);
+  const matches = useMemo(() => matchParticipants(entries, query), [entries, query]);
   const listShown = listOpen && query !== "";
 
   const choose = (participant: Participant) => {
@@ -89,6 +67,7 @@ export function ParticipantSearch() {
         aria-expanded={listShown}
         aria-controls={RESULTS_ID}
         aria-autocomplete="list"
+        aria-busy={reading}
         aria-label={t("participant.search")}
         autoComplete="off"
         placeholder={`${t("common.search")} (Ctrl+K)`}
@@ -98,7 +77,7 @@ export function ParticipantSearch() {
           setListOpen(event.target.value !== "");
         }}
         onFocus={() => {
-          loadOnFirstUse();
+          loadSearchListOnFirstUse();
           if (query !== "") setListOpen(true);
         }}
         className="flex h-9 w-full rounded-md border border-input bg-transparent py-1 pl-8 pr-3 text-sm shadow-sm transition-colors placeholder:text-muted-foreground focus-visible:outline-none focus-visible:ring-1 focus-visible:ring-ring"
@@ -139,7 +118,7 @@ export function ParticipantSearch() {
           )}
         </div>
       )}
-      {activeTournament && <ChosenParticipantDialog choice={choice} tournament={activeTournament} onSuccess={reload} />}
+      {activeTournament && <ChosenParticipantDialog choice={choice} tournament={activeTournament} onSuccess={reloadSearchList} />}
     </div>
   );
 }

@@ -1,19 +1,25 @@
 import type { Participant } from "@/api/types";
 import { inListOrder } from "./list-order";
 import { pieceSize, readParticipantPieces } from "./participant-pieces";
-import type { ParticipantListMessage } from "./read-participant-list";
+import type { ParticipantListMessage, ParticipantListRequest } from "./read-participant-list";
+import { searchEntry, type SearchEntry } from "./search-entries";
 
 const post = (message: ParticipantListMessage) => self.postMessage(message);
 
+const forms: Record<ParticipantListRequest["form"], (participant: Participant) => Participant | SearchEntry> = {
+  list: (participant) => participant,
+  search: searchEntry,
+};
+
 // The list is put in its order once all of it is here, then handed over in
 // pieces as it was read: the page takes in each one between two frames.
-self.onmessage = async ({ data: tournamentId }: MessageEvent<string>) => {
+self.onmessage = async ({ data: { tournamentId, form } }: MessageEvent<ParticipantListRequest>) => {
   try {
     const stored: Participant[] = [];
     await readParticipantPieces(tournamentId, (piece) => stored.push(...piece));
-    const list = inListOrder(stored);
-    for (let start = 0; start < list.length; start += pieceSize) {
-      post({ kind: "piece", participants: list.slice(start, start + pieceSize) });
+    const entries = inListOrder(stored).map(forms[form]);
+    for (let start = 0; start < entries.length; start += pieceSize) {
+      post({ kind: "piece", entries: entries.slice(start, start + pieceSize) });
     }
     post({ kind: "done" });
   } catch (error) {
