@@ -34,6 +34,19 @@ export function pdfPageTexts(bytes: Uint8Array): string[] {
   );
 }
 
+/**
+ * How many times the pages draw an embedded face's missing-glyph box (glyph 0, which
+ * a search in the file does not show). The embedded faces write two bytes a glyph; the
+ * standard fonts' one-byte strings never hold a zero byte.
+ */
+export const pdfMissingGlyphs = (bytes: Uint8Array) =>
+  contentStreams(bytes).reduce(
+    (total, content) =>
+      total +
+      [...content.matchAll(/<([0-9a-f]*)>/gi)].reduce((count, [, hex]) => count + (hex.match(/.{4}/g) ?? []).filter((code) => code === "0000").length, 0),
+    0,
+  );
+
 /** How many images the pages draw. */
 export const pdfImagesDrawn = (bytes: Uint8Array) =>
   contentStreams(bytes).reduce((total, content) => total + countOf(content, " Do\n"), 0);

@@ -16,6 +16,7 @@ import {
   pdfFonts,
   pdfImagesDrawn,
   pdfMediaBoxes,
+  pdfMissingGlyphs,
   pdfPageTexts,
   pdfReadText,
   pdfSearchable,
@@ -344,6 +345,8 @@ const scriptEntries = [
 ].map(([first_name, last_name, club], index) =>
   reportEntry({ placement: index + 1, first_name, last_name, club, country_name: "საქართველო", country_abbreviation: "" }),
 );
+// A Korean club wider than its column, with no blank to break at.
+const unbrokenClub = "서울특별시양궁협회클럽";
 const scriptClasses = { bowClass: "和弓 Yumi", ageClass: "სენიორები" };
 const scriptReport = reportData({
   tournament_name: "თბილისის თასი 2026 弓道",
@@ -351,7 +354,13 @@ const scriptReport = reportData({
   tournament_organizer: "Աղեղ ակումբ",
   tournament_director: "김서연",
   referee: "山田花子",
-  groups: [reportGroup({ bow_class: scriptClasses.bowClass, age_class: scriptClasses.ageClass, entries: scriptEntries })],
+  groups: [
+    reportGroup({
+      bow_class: scriptClasses.bowClass,
+      age_class: scriptClasses.ageClass,
+      entries: [...scriptEntries, reportEntry({ placement: 8, first_name: "지호", last_name: "이", club: unbrokenClub })],
+    }),
+  ],
 });
 const scriptFaces = [
   { name: "DejaVuSans", type: "CID TrueType", embedded: true, subset: true },
@@ -381,6 +390,9 @@ describe.each(["de", "en"] as const)("scripts beyond the Latin faces, %s", (lang
     // Found by a search as typed: no ligature stands for "fl" or "ff".
     expect(text).not.toMatch(/[\ufb00-\ufb06]/u);
     expect(text).not.toContain("□");
+    // Broken between two syllables, without a hyphen, which the Korean face would draw as a box.
+    expect(pdfDrawnText(file).replaceAll(" ", "")).toContain(unbrokenClub);
+    expect(pdfMissingGlyphs(readFileSync(file))).toBe(0);
     expect(withoutRepeats(pdfFonts(file))).toEqual(byName([...standardFaces, ...embeddedFaces, ...scriptFaces]));
 
     const words = pdfWords(file);

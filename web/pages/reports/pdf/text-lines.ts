@@ -29,13 +29,21 @@ function wordPieces(word: string, width: number, style: TextStyle): string[] {
   return joinDigits(pieces);
 }
 
-/** A text cell's breaking rule for the renderer: between words, inside a word only where it is wider than the cell. */
-export const breaksWithin = (width: number, style: TextStyle) => (word: string) => wordPieces(word, width, style);
+// Chinese, Japanese and Korean break between any two of their characters, and take no hyphen there.
+const unhyphenatedEnd = /[\p{sc=Han}\p{sc=Hiragana}\p{sc=Katakana}\p{sc=Hangul}\p{sc=Bopomofo}]$/u;
+const takesHyphen = (piece: string) => !piece.endsWith("-") && !unhyphenatedEnd.test(piece);
+
+/**
+ * A text cell's breaking rule for the renderer: between words, inside a word only where
+ * it is wider than the cell, with a hyphen at the break where the script takes one.
+ */
+export const breaksWithin = (width: number, style: TextStyle) => (word: string) =>
+  wordPieces(word, width, style).map((piece) => (takesHyphen(piece) ? piece : { string: piece, hyphen: null }));
 
 /**
  * The text set in lines of at most `width`, broken between words; a word wider
  * than the width is broken inside as `wordPieces` allows, with a hyphen added
- * where it had none.
+ * where it had none and its script takes one.
  */
 export function wrapLines(text: string, width: number, style: TextStyle): string[] {
   const fits = (line: string) => textWidth(line, style) <= width;
@@ -46,11 +54,11 @@ export function wrapLines(text: string, width: number, style: TextStyle): string
     pieces.forEach((piece, index) => {
       const last = index === pieces.length - 1;
       const joined = line && index === 0 ? `${line} ${piece}` : line + piece;
-      const ending = last || piece.endsWith("-") ? "" : "-";
+      const ending = last || !takesHyphen(piece) ? "" : "-";
       if (!line || fits(joined + ending)) {
         line = joined;
       } else {
-        lines.push(index > 0 && !line.endsWith("-") ? `${line}-` : line);
+        lines.push(index > 0 && takesHyphen(line) ? `${line}-` : line);
         line = piece;
       }
     });
