@@ -435,6 +435,7 @@ describe.each(["de", "en"] as const)("scripts beyond the Latin faces, %s", (lang
     }
     expect(text).not.toMatch(/[\ufb00-\ufb06]/u);
     expect(text).not.toContain("□");
+    expect(pdfMissingGlyphs(readFileSync(file))).toBe(0);
     const pages = pdfTextLines(file);
     expect(pages).toHaveLength(entries.length);
     pages.forEach((lines, page) => {
