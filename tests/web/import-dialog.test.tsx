@@ -8,7 +8,10 @@ import { i18n } from "@/shell/i18n";
 import { answerCommands, callsOf, participant, type CommandHandler } from "./participant-fixture";
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
-vi.mock("@/pages/participants/import-worker", async () => ({ openImportWorker: (await import("./participant-fixture")).inThreadImportWorker }));
+vi.mock("@/pages/participants/import-worker", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("@/pages/participants/import-worker")>()),
+  openImportWorker: (await import("./participant-fixture")).inThreadImportWorker,
+}));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }));
 
 function spreadsheetFile(table: unknown[][], name = "liste.xlsx"): File {
@@ -136,6 +139,12 @@ describe("preview and import", () => {
       importCommands.get_participants,
       "Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): sie ist beschädigt oder unvollständig",
     ],
+    [
+      "a cell is longer than any spreadsheet keeps",
+      new File([`Vorname;Nachname\n${"x".repeat(32_768)};Berger\n`], "lang.csv"),
+      importCommands.get_participants,
+      "Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): eine ihrer Zellen hat mehr als 32.767 Zeichen",
+    ],
   ])("when %s, the import error says why, and no rows are loaded while the file name stays", async (_, file, getParticipants, detail) => {
     answerCommands({ ...importCommands, get_participants: getParticipants });
     renderDialog();
@@ -143,6 +152,73 @@ describe("preview and import", () => {
     await waitFor(() => expect(toast.error).toHaveBeenCalledExactlyOnceWith("Fehler beim Import", { description: detail }));
     expect(screen.getByRole("button", { name: "Importieren (0)" })).toBeDisabled();
     expect(screen.getByText(file.name)).toBeInTheDocument();
+  });
+});
+
+describe("reads that do not end in a preview", () => {
+  const never = () => new Promise<never>(() => undefined);
+
+  test.each([
+    ["de", "Fehler beim Import", "Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): sie ist größer als 16 MB"],
+    ["en", "Import failed", "The file cannot be read as a spreadsheet (.xlsx, .xls or .csv): it is larger than 16 MB"],
+  ])("a file beyond the size bound is refused in %s before it is read", async (language, title, detail) => {
+    answerCommands(importCommands);
+    await i18n.changeLanguage(language);
+    try {
+      renderDialog();
+      choose(new File([new Uint8Array(16 * 1024 * 1024 + 1)], "riesig.csv"));
+      await waitFor(() => expect(toast.error).toHaveBeenCalledExactlyOnceWith(title, { description: detail }));
+    } finally {
+      await i18n.changeLanguage("de");
+    }
+    expect(callsOf("get_participants")).toEqual([]);
+  });
+
+  test("the reader's own words for a damaged file go to the console, not to the dialog", async () => {
+    answerCommands(importCommands);
+    const console = vi.spyOn(globalThis.console, "error").mockImplementation(() => undefined);
+    try {
+      renderDialog();
+      choose(new File([Uint8Array.from([0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1, 0, 0, 0, 0])], "kaputt.xls"));
+      await waitFor(() => expect(toast.error).toHaveBeenCalledOnce());
+      expect(console).toHaveBeenCalledWith(expect.stringMatching(/^the import refused the file: .*CFB/));
+    } finally {
+      console.mockRestore();
+    }
+    expect(vi.mocked(toast.error).mock.calls[0][1]).toEqual({
+      description: "Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): sie ist beschädigt oder unvollständig",
+    });
+  });
+
+  test("closing the dialog while a file is read ends the read without a message", async () => {
+    answerCommands({ ...importCommands, get_participants: never });
+    const { onOpenChange, user } = renderDialog();
+    choose(spreadsheetFile(sevenRows));
+    expect(await screen.findByText("Datei wird gelesen...")).toBeInTheDocument();
+    await user.click(screen.getByRole("button", { name: "Abbrechen" }));
+    expect(onOpenChange).toHaveBeenCalledWith(false);
+    expect(screen.queryByText("Datei wird gelesen...")).not.toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Datei auswählen" })).toBeEnabled();
+    expect(toast.error).not.toHaveBeenCalled();
+  });
+
+  test("a read that takes longer than its bound is ended and refused", async () => {
+    answerCommands({ ...importCommands, get_participants: never });
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    try {
+      renderDialog();
+      choose(spreadsheetFile(sevenRows));
+      await vi.advanceTimersByTimeAsync(45_000);
+    } finally {
+      vi.useRealTimers();
+    }
+    await waitFor(() =>
+      expect(toast.error).toHaveBeenCalledExactlyOnceWith("Fehler beim Import", {
+        description: "Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): sie ließ sich nicht in 45 Sekunden lesen",
+      }),
+    );
+    expect(screen.queryByText("Datei wird gelesen...")).not.toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Importieren (0)" })).toBeDisabled();
   });
 });
 

@@ -1,6 +1,7 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { utils, write } from "@e965/xlsx";
+import { CFB, utils, write } from "@e965/xlsx";
+import { strFromU8, strToU8, unzipSync, zipSync } from "fflate";
 import { beforeEach, describe, expect, test, vi } from "vitest";
 import { spellOutAstralReferences } from "@/pages/participants/character-references";
 import { normalizeImportHeaders, type ImportRow } from "@/pages/participants/import-rows";
@@ -18,7 +19,34 @@ function xlsxOf(table: unknown[][]): Uint8Array {
   return new Uint8Array(write(workbook, { type: "array", bookType: "xlsx" }) as ArrayBuffer);
 }
 
+function xlsOf(table: unknown[][]): Uint8Array {
+  const workbook = utils.book_new();
+  utils.book_append_sheet(workbook, utils.aoa_to_sheet(table), "Erste");
+  return new Uint8Array(write(workbook, { type: "array", bookType: "xls" }) as ArrayBuffer);
+}
+
+// The workbook of the table with its first sheet's XML changed, packed again.
+function xlsxWithSheet(table: unknown[][], change: (xml: string) => string): Uint8Array {
+  const parts = unzipSync(xlsxOf(table));
+  parts["xl/worksheets/sheet1.xml"] = strToU8(change(strFromU8(parts["xl/worksheets/sheet1.xml"])));
+  return zipSync(parts, { level: 1 });
+}
+
+// The .xls of the table with its workbook stream changed, in the same compound file.
+function xlsWithStream(table: unknown[][], change: (stream: Uint8Array) => Uint8Array): Uint8Array {
+  const container = CFB.read(xlsOf(table), { type: "buffer" });
+  const stream = CFB.find(container, "/Workbook")!;
+  stream.content = change(Uint8Array.from(stream.content as Uint8Array));
+  stream.size = stream.content.length;
+  return new Uint8Array(CFB.write(container, { type: "array" }) as ArrayBuffer);
+}
+
 const fixture = (name: string) => new Uint8Array(readFileSync(join(__dirname, "..", "fixtures", "import", name)));
+// Day 0 is 1 January 1904; a negative day, which Excel shows as "####", keeps its number.
+const macRowsOf1904 = [
+  { Vorname: "Anna", Nachname: "Mac", Gruppe: "01.03.2026", Verein: "02.01.2021", Notiz: -3 },
+  { Vorname: "Ben", Nachname: "Mac", Gruppe: "01.03.2026 12:30", Verein: "01.01.1904" },
+];
 const encoded = (text: string) => new TextEncoder().encode(text);
 
 async function sheetOf(bytes: Uint8Array, language: Language = "de") {
@@ -108,16 +136,11 @@ describe("reading a file", () => {
     expect((await sheetOf(bytes)).rows).toEqual(rows);
   });
 
-  // Day 0 is 1 January 1904; a negative day, which Excel shows as "####", keeps its number.
-  const macRows = [
-    { Vorname: "Anna", Nachname: "Mac", Gruppe: "01.03.2026", Verein: "02.01.2021", Notiz: -3 },
-    { Vorname: "Ben", Nachname: "Mac", Gruppe: "01.03.2026 12:30", Verein: "01.01.1904" },
-  ];
   test.each([
     ["an openpyxl workbook", "participants-1904.xlsx"],
     ["an Excel 97 workbook from Gnumeric", "participants-1904.xls"],
   ])("%s in the 1904 date system shows its dates as written", async (_, name) => {
-    expect((await sheetOf(fixture(name))).rows).toEqual(macRows);
+    expect((await sheetOf(fixture(name))).rows).toEqual(macRowsOf1904);
   });
 
   // The short date, the date and time, the system's long date and time: Excel
@@ -139,11 +162,129 @@ describe("reading a file", () => {
     ["a PDF", pdf, { kind: "noSpreadsheet" }],
     ["a program", Uint8Array.from([0x4d, 0x5a, 0x90, 0x00, 0x03, 0x00]), { kind: "noSpreadsheet" }],
     ["a picture", Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0]), { kind: "noSpreadsheet" }],
-    ["a damaged zip", Uint8Array.from([0x50, 0x4b, 0x03, 0x04, 0, 0, 0, 0]), { kind: "unreadable", reason: "damaged", detail: "Unsupported ZIP file" }],
+    ["a damaged zip", Uint8Array.from([0x50, 0x4b, 0x03, 0x04, 0, 0, 0, 0]), { kind: "unreadable", reason: "damaged" }],
     ["a cut-off workbook", fixture("participants-dates.xlsx").slice(0, 1024), { kind: "unreadable", reason: "damaged" }],
   ])("%s gives no rows and says why", async (_, bytes, expected) => {
     expect(await readImportFile(bytes, "de")).toMatchObject(expected);
   });
+});
+
+const twoNames = [
+  ["Vorname", "Nachname"],
+  ["Anna", "Berger"],
+  ["Ben", "Huber"],
+];
+const twoRows = [
+  { Vorname: "Anna", Nachname: "Berger" },
+  { Vorname: "Ben", Nachname: "Huber" },
+];
+
+describe("files beyond what a participant list holds", () => {
+  test.each<[string, () => Uint8Array, string]>([
+    // 70 MB of blanks, packed into some 70 KB.
+    ["a sheet that unpacks beyond the bound", () => xlsxWithSheet(twoNames, (xml) => xml.replace("</worksheet>", `${" ".repeat(70 << 20)}</worksheet>`)), "unpackedMegabytes"],
+    ["a cell longer than Excel keeps", () => xlsxWithSheet(twoNames, (xml) => xml.replace("<v>Anna</v>", `<v>${"x".repeat(32_768)}</v>`)), "cellCharacters"],
+    ["a CSV whose stray quote makes the rest of the file one cell", () => encoded(`Vorname;Nachname\n"Anna;Berger\n${"Ben;Huber\n".repeat(4000)}`), "cellCharacters"],
+    ["more rows than the bound", () => encoded(`Vorname\n${"x\n".repeat(50_000)}`), "rows"],
+    ["more filled cells than the bound", () => encoded(`${"1;".repeat(1_500)}\n`.repeat(1_001)), "cells"],
+  ])("%s is refused for that bound", async (_, bytes, bound) => {
+    expect(await readImportFile(bytes(), "de")).toMatchObject({ kind: "unreadable", reason: bound });
+  });
+
+  // Walking the claimed range took hours; the cells themselves are what counts.
+  test("a sheet that claims the whole grid gives its own rows", async () => {
+    const lying = xlsxWithSheet(twoNames, (xml) => xml.replace(/<dimension ref="[^"]*"\/>/, '<dimension ref="A1:XFD1048576"/>'));
+    expect(strFromU8(unzipSync(lying)["xl/worksheets/sheet1.xml"])).toContain("A1:XFD1048576");
+    expect((await sheetOf(lying)).rows).toEqual(twoRows);
+  });
+
+  test("a list of 20,000 rows of twelve columns is read whole", async () => {
+    const header = ["Vorname", "Nachname", "Verein", "Geschlecht", "Land", "Abkürzung", "Bogenklasse", "Altersklasse", "Gruppe", "Lizenz", "Gast", "Bezahlt"];
+    const rows = Array.from({ length: 20_000 }, (_, index) => header.map((column) => `${column} ${index}`));
+    const sheet = await sheetOf(xlsxOf([header, ...rows]));
+    expect(sheet.rows).toHaveLength(20_000);
+    expect(sheet.rows[19_999].Bezahlt).toBe("Bezahlt 19999");
+  });
+});
+
+describe("damaged files", () => {
+  const cutAt = (length: number) => (stream: Uint8Array) => stream.slice(0, length);
+  const zeroedAt = (start: number) => (stream: Uint8Array) => stream.fill(0, start, start + 64);
+  // Where a part's name stands before the part, not in the directory at the end.
+  const renamedPart = () => {
+    const bytes = xlsxOf(twoNames);
+    const at = Buffer.from(bytes).indexOf("xl/worksheets/sheet1.xml");
+    bytes[at + 3] = "W".charCodeAt(0);
+    return bytes;
+  };
+  const garbledPart = () => {
+    const bytes = xlsxWithSheet(twoNames, (xml) => xml);
+    const at = Buffer.from(bytes).indexOf("xl/worksheets/sheet1.xml");
+    bytes.fill(0xff, at + 40, at + 100);
+    return bytes;
+  };
+  test.each<[string, () => Uint8Array]>([
+    ["an .xls whose workbook stream is cut off", () => xlsWithStream(twoNames, cutAt(300))],
+    ["an .xls with bytes wiped in its workbook stream", () => xlsWithStream(twoNames, zeroedAt(200))],
+    ["an .xls cut off in its compound file", () => xlsOf(twoNames).slice(0, 1500)],
+    ["an .xlsx whose sheet's name was hit", renamedPart],
+    ["an .xlsx with garbled packed bytes", garbledPart],
+  ])("%s is refused as damaged, never called empty", async (_, bytes) => {
+    expect(await readImportFile(bytes(), "de")).toMatchObject({ kind: "unreadable", reason: "damaged" });
+  });
+
+  // The document properties, which the import does not need, ran the reader out of memory.
+  test("an .xls whose document properties are damaged still gives its rows", async () => {
+    const bytes = fixture("participants-1904.xls");
+    bytes.fill(0, 3744, 3808);
+    expect((await sheetOf(bytes)).rows).toEqual(macRowsOf1904);
+  });
+});
+
+describe("characters that are no text", () => {
+  test("a reference to half a surrogate pair becomes U+FFFD and the other rows arrive", async () => {
+    const bytes = xlsxWithSheet(twoNames, (xml) =>
+      xml.replace("<v>Anna</v>", "<v>An&#xD800;na</v>").replace("<v>Berger</v>", "<v>&#xDFFF;Berger&#xD83C;&#xDFAF;</v>"),
+    );
+    const rows = (await sheetOf(bytes)).rows;
+    expect(rows).toEqual([{ Vorname: "An\uFFFDna", Nachname: "\uFFFDBerger🎯" }, twoRows[1]]);
+    expect(JSON.parse(JSON.stringify(rows))).toEqual(rows);
+  });
+
+  test("a UTF-8 CSV with bytes in Windows-1252 keeps its UTF-8 names, and the stray bytes read as that code page", async () => {
+    const bytes = Buffer.concat([
+      encoded("Vorname;Nachname;Verein\nJürgen;Müller;Łódź\n"),
+      Uint8Array.from([0x4a, 0xfc, 0x72, 0x67, 0x65, 0x6e]),
+      encoded(";Weiß;SV "),
+      Uint8Array.from([0x80, 0xc3]),
+      encoded("\n"),
+    ]);
+    expect((await sheetOf(bytes)).rows).toEqual([
+      { Vorname: "Jürgen", Nachname: "Müller", Verein: "Łódź" },
+      { Vorname: "Jürgen", Nachname: "Weiß", Verein: "SV €Ã" },
+    ]);
+  });
+});
+
+// LibreOffice saves its default dates with "/", which stands for the PC's date separator.
+test.each<[Language, string[]]>([
+  ["de", ["15.05.27", "15.05.2027", "15.05.2027 01:30 PM", "2027/05"]],
+  ["en", ["15-05-27", "15-05-2027", "15-05-2027 01:30 PM", "2027/05"]],
+])("a date format's \"/\" reads as the date separator of the interface language %s, in .xlsx and .xls", async (language, shown) => {
+  const day = 46522.5625;
+  const table = [
+    ["Vorname", "Nachname", "Verein", "Gruppe", "Land"],
+    [
+      "Anna",
+      { t: "n", v: day, z: "dd/mm/yy" },
+      { t: "n", v: day, z: "dd/mm/yyyy" },
+      { t: "n", v: day, z: "dd/mm/yyyy hh:mm AM/PM" },
+      { t: "n", v: day, z: 'yyyy"/"mm' },
+    ],
+  ];
+  const expected = { Vorname: "Anna", Nachname: shown[0], Verein: shown[1], Gruppe: shown[2], Land: shown[3] };
+  expect((await sheetOf(xlsxOf(table), language)).rows).toEqual([expected]);
+  expect((await sheetOf(xlsOf(table), language)).rows).toEqual([expected]);
 });
 
 test.each([
@@ -152,6 +293,7 @@ test.each([
   ["references the reader decodes well", "<t>&#321;&#x41;&amp;#127919;</t>", "<t>&#321;&#x41;&amp;#127919;</t>"],
   ["a reference inside CDATA, which is text", "<t><![CDATA[&#127919;]]>&#127919;</t>", "<t><![CDATA[&#127919;]]>🎯</t>"],
   ["a number beyond Unicode", "<t>&#1114112;</t>", "<t>&#1114112;</t>"],
+  ["the halves of a pair, and halves alone", "<t>&#xD83C;&#xDFAF;&#xD800;x&#56320;</t>", "<t>🎯\uFFFDx\uFFFD</t>"],
 ])("spelling out references: %s", (_, xml, expected) => {
   expect(spellOutAstralReferences(xml)).toBe(expected);
 });

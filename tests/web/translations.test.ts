@@ -18,8 +18,8 @@ const flatEn = flatten(en);
 const placeholdersOf = (text: string) => [...text.matchAll(/\{\{(\w+)\}\}/g)].map((match) => match[1]).sort();
 
 describe("translation tables", () => {
-  test("both languages hold the same 223 keys", () => {
-    expect(Object.keys(flatDe)).toHaveLength(223);
+  test("both languages hold the same 229 keys", () => {
+    expect(Object.keys(flatDe)).toHaveLength(229);
     expect(Object.keys(flatEn).sort()).toEqual(Object.keys(flatDe).sort());
   });
 
@@ -29,7 +29,7 @@ describe("translation tables", () => {
       ["nav", 7],
       ["dashboard", 14],
       ["tournament", 21],
-      ["participant", 68],
+      ["participant", 74],
       ["scoring", 21],
       ["report", 26],
       ["settings", 27],
@@ -57,6 +57,12 @@ describe("translation tables", () => {
       "participant.importSuccess": "count",
       "participant.importSkipped": "count",
       "participant.importUnreadable": "detail",
+      "participant.importTooLarge": "limit",
+      "participant.importUnpackedTooLarge": "limit",
+      "participant.importTooManyRows": "limit",
+      "participant.importTooManyCells": "limit",
+      "participant.importCellTooLong": "limit",
+      "participant.importTooSlow": "limit",
       "scoring.participantsShown": "count",
       "report.charts.participantCount": "count",
       "participant.confirmDelete": "name",

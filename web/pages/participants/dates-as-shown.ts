@@ -13,9 +13,14 @@ export interface DateSetting {
 
 // The reader's formatter takes a "." of a date format for the start of a
 // fraction of a second, and fails on "DD.MM.YYYY"; spreadsheet programs show it
-// as the character itself unless it follows the seconds.
-const bareDots = /"[^"]*"|\\.|[sS]\.0|\./g;
-const withLiteralDots = (format: string) => format.replace(bareDots, (match) => (match === "." ? "\\." : match));
+// as the character itself unless it follows the seconds. A "/" of a date format
+// stands for the PC's date separator: a German LibreOffice saves its default
+// dates as "dd/mm/yy" and shows them as 15.05.27, and so does a German Excel.
+// The "/" of AM/PM and A/P is no separator.
+const bareSeparators = /"[^"]*"|\\.|am\/pm|a\/p|[sS]\.0|[./]/gi;
+function withShownSeparators(format: string, dateSeparator: string): string {
+  return format.replace(bareSeparators, (match) => (match === "." ? "\\." : match === "/" ? `\\${dateSeparator}` : match));
+}
 
 // Excel's short date and its date and time follow the PC's regional setting;
 // the reader gives them, and the East Asian formats that fall back to them, as
@@ -27,6 +32,8 @@ const systemLongDate = /^\[\$-F800\]/i;
 const systemTime = /^\[\$-F400\]/i;
 
 interface RegionalForms {
+  // What a "/" of a date format shows.
+  dateSeparator: string;
   shortDate: string;
   dateTime: string;
   // Where the US forms that the file stores are not what the PC shows.
@@ -38,12 +45,13 @@ interface RegionalForms {
 // program stores them.
 const regionalForms: Record<Language, RegionalForms> = {
   de: {
+    dateSeparator: ".",
     shortDate: "dd\\.mm\\.yyyy",
     dateTime: "dd\\.mm\\.yyyy hh:mm",
     longDate: new Intl.DateTimeFormat("de-DE", { dateStyle: "full", timeZone: "UTC" }),
     time: "hh:mm:ss",
   },
-  en: { shortDate: "yyyy-mm-dd", dateTime: "yyyy-mm-dd hh:mm" },
+  en: { dateSeparator: "-", shortDate: "yyyy-mm-dd", dateTime: "yyyy-mm-dd hh:mm" },
 };
 
 // Day numbers before day 0 or after 31 December 9999, which Excel shows as "####".
@@ -65,7 +73,7 @@ function shownText(library: SpreadsheetLibrary, format: string, value: number, s
     return forms.longDate.format(new Date(Date.UTC(day.y, day.m - 1, day.d)));
   }
   if (forms.time && systemTime.test(format)) return shown(forms.time);
-  return shown(withLiteralDots(format));
+  return shown(withShownSeparators(format, forms.dateSeparator));
 }
 
 function textOf(library: SpreadsheetLibrary, format: string, value: number, setting: DateSetting): string {

@@ -9,8 +9,9 @@ import { currentLanguage } from "@/shell/i18n";
 import { ImportPreview } from "./import-preview";
 import type { ImportSummary } from "./import-session";
 import { downloadImportTemplate } from "./import-template";
-import { openImportWorker, type ImportWorker } from "./import-worker";
-import type { ImportFileReading } from "./read-import-file";
+import { importBounds, megabytes, type ImportBound } from "./import-bounds";
+import { ImportWorkerFailure, openImportWorker, type ImportWorker } from "./import-worker";
+import type { ImportFileReading, UnreadableReason } from "./read-import-file";
 import { runImport } from "./run-import";
 
 export interface ImportDialogProps {
@@ -18,6 +19,30 @@ export interface ImportDialogProps {
   onOpenChange: (open: boolean) => void;
   tournamentId: string;
   onSuccess: () => void;
+}
+
+const unreadableTexts = {
+  damaged: "participant.importDamaged",
+  encrypted: "participant.importEncrypted",
+  fileMegabytes: "participant.importTooLarge",
+  unpackedMegabytes: "participant.importUnpackedTooLarge",
+  rows: "participant.importTooManyRows",
+  cells: "participant.importTooManyCells",
+  cellCharacters: "participant.importCellTooLong",
+  readingSeconds: "participant.importTooSlow",
+} as const satisfies Record<UnreadableReason, string>;
+
+const limitText = (bound: ImportBound) => importBounds[bound].toLocaleString(currentLanguage() === "de" ? "de-DE" : "en-GB");
+
+// Whatever the file, its preview or its refusal comes within the bound: a read
+// that takes longer is ended with its worker.
+const tooSlow = new Error("the file was not read in time");
+function withinTime<T>(answer: Promise<T>): Promise<T> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const late = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => reject(tooSlow), importBounds.readingSeconds * 1000);
+  });
+  return Promise.race([answer, late]).finally(() => clearTimeout(timer));
 }
 
 export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: ImportDialogProps) {
@@ -42,6 +67,7 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
 
   const clear = () => {
     setSummary(null);
+    setReading(false);
     setFileName(null);
     endWorker();
     if (fileInput.current) fileInput.current.value = "";
@@ -52,11 +78,17 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
     onOpenChange(next);
   };
 
+  const refusal = (reason: UnreadableReason) =>
+    t("participant.importUnreadable", {
+      detail: t(unreadableTexts[reason], { limit: reason in importBounds ? limitText(reason as ImportBound) : undefined }),
+    });
+
   const readingFailureText = (reading: Exclude<ImportFileReading, { kind: "sheet" }>) => {
     if (reading.kind === "empty") return t("participant.importEmpty");
     if (reading.kind === "noSpreadsheet") return t("participant.importNoSpreadsheet");
-    const reason = { damaged: "participant.importDamaged", encrypted: "participant.importEncrypted" } as const;
-    return t("participant.importUnreadable", { detail: reading.reason ? t(reason[reading.reason]) : reading.detail });
+    // The reader's own words, in English and about its inner workings, are for whoever looks into the file.
+    console.error(`the import refused the file: ${reading.detail}`);
+    return refusal(reading.reason);
   };
 
   const showReadingFailure = (detail: string) => toast.error(t("participant.importError"), { description: detail });
@@ -64,23 +96,35 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
   const readFile = async (event: ChangeEvent<HTMLInputElement>) => {
     const file = event.target.files?.[0];
     if (!file) return;
-    setReading(true);
+    // The same file, mended and chosen again, must be read again.
+    event.target.value = "";
     setFileName(file.name);
     setSummary(null);
     endWorker();
+    if (file.size > megabytes(importBounds.fileMegabytes)) {
+      showReadingFailure(refusal("fileMegabytes"));
+      return;
+    }
+    setReading(true);
     const worker = openImportWorker();
     rowsWorker.current = worker;
+    // A dialog closed, or given another file, ends the worker: its read ends quietly.
+    const current = () => rowsWorker.current === worker;
     try {
       const bytes = new Uint8Array(await file.arrayBuffer());
-      const reading = await worker.request({ kind: "read", bytes, tournamentId, language: currentLanguage() });
+      if (!current()) return;
+      const reading = await withinTime(worker.request({ kind: "read", bytes, tournamentId, language: currentLanguage() }));
+      if (!current()) return;
       if (reading.kind === "sheet") setSummary(reading.summary);
       else showReadingFailure(readingFailureText(reading));
     } catch (error) {
-      showReadingFailure(String(error));
+      if (!current()) return;
+      if (error === tooSlow) worker.end();
+      if (error === tooSlow || error instanceof ImportWorkerFailure) {
+        showReadingFailure(readingFailureText({ kind: "unreadable", reason: error === tooSlow ? "readingSeconds" : "damaged", detail: String(error) }));
+      } else showReadingFailure(String(error));
     } finally {
-      setReading(false);
-      // The same file, mended and chosen again, must be read again.
-      event.target.value = "";
+      if (current()) setReading(false);
     }
   };
 

@@ -5,6 +5,9 @@ export interface ImportWorker {
   end(): void;
 }
 
+/** The worker itself failed (ran out of memory, for one), not the request: its text is the engine's. */
+export class ImportWorkerFailure extends Error {}
+
 type WorkerMessage = { answer: unknown; error?: undefined } | { answer?: undefined; error: string };
 
 // Reading a large workbook takes seconds and the rows it gives are too many to
@@ -13,8 +16,8 @@ type WorkerMessage = { answer: unknown; error?: undefined } | { answer?: undefin
 // written them. The file's bytes are handed over, not copied.
 export function openImportWorker(): ImportWorker {
   const worker = new Worker(new URL("./import.worker.ts", import.meta.url), { type: "module" });
-  // Failures come as their text, as the program's own answers do.
-  let pending: { resolve: (answer: unknown) => void; reject: (error: string) => void } | null = null;
+  // Failures of a request come as their text, as the program's own answers do.
+  let pending: { resolve: (answer: unknown) => void; reject: (error: string | ImportWorkerFailure) => void } | null = null;
   const settle = (outcome: (waiting: NonNullable<typeof pending>) => void) => {
     const waiting = pending;
     pending = null;
@@ -24,9 +27,9 @@ export function openImportWorker(): ImportWorker {
     settle((waiting) => (data.error === undefined ? waiting.resolve(data.answer) : waiting.reject(data.error)));
   worker.onerror = (event) => {
     event.preventDefault();
-    settle((waiting) => waiting.reject(event.message || "the file could not be read"));
+    settle((waiting) => waiting.reject(new ImportWorkerFailure(event.message || "the worker failed")));
   };
-  worker.onmessageerror = () => settle((waiting) => waiting.reject("the file could not be read"));
+  worker.onmessageerror = () => settle((waiting) => waiting.reject(new ImportWorkerFailure("the worker's answer could not be taken in")));
   return {
     request<Request extends ImportRequest>(request: Request) {
       return new Promise<ImportAnswer<Request>>((resolve, reject) => {

@@ -1,23 +1,26 @@
 import type { Language } from "@/shell/i18n";
 import type { ImportCell, ImportRow } from "./import-rows";
-import { isZip, spellOutAstralReferences, withAstralCharacters } from "./character-references";
+import { isZip, spellOutAstralReferences, wellFormed, withAstralCharacters } from "./character-references";
 import { showDates } from "./dates-as-shown";
+import { ImportBoundExceeded, importBounds, type ImportBound } from "./import-bounds";
 import { loadSpreadsheetLibrary, type SpreadsheetLibrary } from "./spreadsheet-file";
+
+type Sheet = ReturnType<SpreadsheetLibrary["read"]>["Sheets"][string];
 
 export interface ImportSheet {
   headers: string[];
   rows: ImportRow[];
 }
 
-/** Why the reader gave up on a file, where the program knows it; otherwise the reader's own words stand. */
-export type UnreadableReason = "damaged" | "encrypted";
+/** Why the reader gave up on a file: it is damaged, locked, or goes beyond a bound of the import. */
+export type UnreadableReason = "damaged" | "encrypted" | ImportBound;
 
 /** What reading a file gave: its first sheet, or why it holds nothing to import. */
 export type ImportFileReading =
   | { kind: "sheet"; sheet: ImportSheet }
   | { kind: "empty" }
   | { kind: "noSpreadsheet" }
-  | { kind: "unreadable"; reason?: UnreadableReason; detail: string };
+  | { kind: "unreadable"; reason: UnreadableReason; detail: string };
 
 const holdsValue = (cell: ImportCell) => cell !== undefined && cell !== null && cell !== "";
 
@@ -43,15 +46,66 @@ function utf16Encoding(bytes: Uint8Array): "utf-16le" | "utf-16be" | null {
   return null;
 }
 
+const utf8 = new TextDecoder("utf-8", { fatal: true });
+
+// Lead bytes of UTF-8 sequences: first and last lead, length of the sequence,
+// and the range of its second byte (narrower after E0, ED, F0 and F4, which
+// would otherwise spell surrogates, numbers beyond Unicode or overlong forms).
+const utf8Leads: [number, number, number, number, number][] = [
+  [0xc2, 0xdf, 2, 0x80, 0xbf],
+  [0xe0, 0xe0, 3, 0xa0, 0xbf],
+  [0xe1, 0xec, 3, 0x80, 0xbf],
+  [0xed, 0xed, 3, 0x80, 0x9f],
+  [0xee, 0xef, 3, 0x80, 0xbf],
+  [0xf0, 0xf0, 4, 0x90, 0xbf],
+  [0xf1, 0xf3, 4, 0x80, 0xbf],
+  [0xf4, 0xf4, 4, 0x80, 0x8f],
+];
+
+/** The length of the UTF-8 sequence that starts at `at`, or 0 when none does. */
+function utf8SequenceLength(bytes: Uint8Array, at: number): number {
+  const lead = bytes[at];
+  if (lead < 0x80) return 1;
+  const form = utf8Leads.find(([first, last]) => lead >= first && lead <= last);
+  if (form === undefined) return 0;
+  const [, , length, low, high] = form;
+  if (at + length > bytes.length || bytes[at + 1] < low || bytes[at + 1] > high) return 0;
+  for (let next = at + 2; next < at + length; next += 1) if ((bytes[next] & 0xc0) !== 0x80) return 0;
+  return length;
+}
+
+// A file merged from a UTF-8 one and one in the ANSI code page holds both: the
+// UTF-8 sequences are read as such, and every byte that belongs to none as
+// Windows-1252. That gives a file saved in the code page alone its letters
+// too, and for the usual stray byte (a "ü" of the other file) the letter that
+// was meant, where U+FFFD would lose it.
+function decodeUtf8OrWindows1252(bytes: Uint8Array): string {
+  const pieces: string[] = [];
+  let run = 0;
+  let at = 0;
+  while (at < bytes.length) {
+    const length = utf8SequenceLength(bytes, at);
+    if (length > 0) {
+      at += length;
+      continue;
+    }
+    pieces.push(utf8.decode(bytes.subarray(run, at)), decodeWindows1252(bytes.subarray(at, at + 1)));
+    at += 1;
+    run = at;
+  }
+  pieces.push(utf8.decode(bytes.subarray(run)));
+  return pieces.join("");
+}
+
 // Spreadsheet programs save text files as UTF-8, UTF-16 told by its mark or, on
 // Windows, in the ANSI code page.
 function decodeText(bytes: Uint8Array): string {
   const utf16 = utf16Encoding(bytes);
   if (utf16 !== null) return new TextDecoder(utf16).decode(bytes);
   try {
-    return new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+    return utf8.decode(bytes);
   } catch {
-    return decodeWindows1252(bytes);
+    return decodeUtf8OrWindows1252(bytes);
   }
 }
 
@@ -79,71 +133,155 @@ async function withCodePages(library: SpreadsheetLibrary, bytes: Uint8Array) {
   if (isCompoundFile(bytes) || isBiff(bytes)) library.set_cptable(await import("@e965/xlsx/dist/cpexcel.full.mjs"));
 }
 
+interface CompoundEntry {
+  content?: Uint8Array | number[];
+}
+interface CompoundLibrary {
+  read(data: Uint8Array, options: { type: "buffer" }): unknown;
+  find(container: unknown, path: string): CompoundEntry | null;
+}
+
+// Of a compound file (.xls) the import needs the workbook stream alone. Its
+// other streams hold the document's properties, whose reading runs out of
+// memory on some damaged files; the reader takes the bare stream as well. A
+// compound file without such a stream (an encrypted .xlsx) goes to the reader
+// whole, which says what it is.
+function workbookStream(library: SpreadsheetLibrary, bytes: Uint8Array): Uint8Array {
+  if (!isCompoundFile(bytes)) return bytes;
+  const compound = library.CFB as CompoundLibrary;
+  const container = compound.read(bytes, { type: "buffer" });
+  const stream = compound.find(container, "/Workbook") ?? compound.find(container, "/Book");
+  if (!stream?.content || stream.content.length === 0) return bytes;
+  const records = Uint8Array.from(stream.content);
+  checkRecords(records);
+  return records;
+}
+
+const endOfFile = 0x000a;
+
+// The workbook stream is a chain of records, each a type and a length. The
+// reader stops without a word where the chain breaks (a record of type 0, a
+// record running past the end) and gives the sheets read so far, or none: a
+// damaged file would be called empty. After the last end-of-file record only
+// padding follows.
+function checkRecords(records: Uint8Array) {
+  const view = new DataView(records.buffer, records.byteOffset, records.byteLength);
+  let last = -1;
+  let at = 0;
+  while (at + 4 <= records.length) {
+    const type = view.getUint16(at, true);
+    if (type === 0 && last === endOfFile) return;
+    if (type === 0) throw new Error(`the workbook stream breaks off at byte ${at}`);
+    at += 4 + view.getUint16(at + 2, true);
+    last = type;
+  }
+  if (at > records.length || last !== endOfFile) throw new Error("the workbook stream is cut off");
+}
+
 // A text table has no cell types, so the reader's guessing is turned off (raw):
 // group "05", "1,5", club "12:30" and surname "FALSE" stay the text they are.
 // Markup (an XML or HTML workbook) and workbooks keep the types their cells
-// were stored with; their number formats come along for the dates.
+// were stored with; their number formats come along for the dates. The range a
+// workbook claims for its sheet (nodim) is not believed: one claiming the whole
+// sheet would have every empty cell of it walked. The reader stops one row
+// past the bound, which tells a sheet that goes beyond it.
 function readWorkbook(library: SpreadsheetLibrary, bytes: Uint8Array, kind: "workbook" | "text") {
-  if (kind === "workbook") return library.read(withAstralCharacters(library, bytes), { type: "array", cellNF: true });
+  const typed = { cellNF: true, nodim: true, sheetRows: importBounds.rows + 1 } as const;
+  if (kind === "workbook") return library.read(withAstralCharacters(workbookStream(library, bytes)), { type: "array", ...typed });
   const text = decodeText(bytes);
-  if (text.trimStart().startsWith("<")) return library.read(spellOutAstralReferences(text), { type: "string", cellNF: true });
-  return library.read(text, { type: "string", raw: true });
+  if (text.trimStart().startsWith("<")) return library.read(spellOutAstralReferences(text), { type: "string", ...typed });
+  return library.read(text, { type: "string", raw: true, sheetRows: typed.sheetRows });
 }
 
-const reasons: [RegExp, UnreadableReason][] = [
-  [/password|encrypt/i, "encrypted"],
-  [/zip|compressed size|cfb|cannot find|inconsistent|fat boundary|header signature/i, "damaged"],
-];
-
+/** A reading the reader broke off. Its words go to the console; the dialog says what it means in its own. */
 function unreadable(error: unknown): ImportFileReading {
   const detail = error instanceof Error ? error.message : String(error);
-  const reason = reasons.find(([pattern]) => pattern.test(detail))?.[1];
-  return reason === undefined ? { kind: "unreadable", detail } : { kind: "unreadable", reason, detail };
+  if (error instanceof ImportBoundExceeded) return { kind: "unreadable", reason: error.bound, detail };
+  return { kind: "unreadable", reason: /password|encrypt/i.test(detail) ? "encrypted" : "damaged", detail };
 }
 
 // A line break is stored as one line feed, as workbooks give it; a text table
-// written on Windows has a carriage return before it.
-const withLineFeeds = (cell: ImportCell) => (typeof cell === "string" ? cell.replace(/\r\n?/g, "\n") : cell);
+// written on Windows has a carriage return before it. Half a surrogate pair (an
+// .xls stores its text as UTF-16) becomes U+FFFD, so the row and its other
+// letters arrive.
+const mendedText = (text: string) => wellFormed(text.replace(/\r\n?/g, "\n"));
+
+type SheetCell = Sheet[string];
+
+// A cell's value as the rows give it: text, number or truth value; an error
+// cell holds none.
+function cellValue(cell: SheetCell): ImportCell {
+  if (cell.t === "s") return mendedText(String(cell.v));
+  if (cell.t === "n" || cell.t === "b") return cell.v as number | boolean;
+  return undefined;
+}
 
 /**
- * The first sheet as rows keyed by the header row. Columns without a header
- * are left out, a repeated header counts for its first column, and rows
- * without any value are passed over. Dates read as a PC of the interface's
- * `language` shows them.
+ * The sheet's cells that hold a value, by row and column, from the cells
+ * themselves: the sheet's range may span millions of empty cells. Fails
+ * where the sheet goes beyond the import's bounds.
+ */
+function filledCells(library: SpreadsheetLibrary, sheet: Sheet): Map<number, Map<number, ImportCell>> {
+  const rows = new Map<number, Map<number, ImportCell>>();
+  let count = 0;
+  for (const address of Object.keys(sheet)) {
+    if (address.startsWith("!")) continue;
+    const value = cellValue(sheet[address]);
+    if (!holdsValue(value)) continue;
+    count += 1;
+    if (count > importBounds.cells) throw new ImportBoundExceeded("cells");
+    if (typeof value === "string" && value.length > importBounds.cellCharacters) throw new ImportBoundExceeded("cellCharacters");
+    const { r, c } = library.utils.decode_cell(address);
+    if (r >= importBounds.rows) throw new ImportBoundExceeded("rows");
+    const row = rows.get(r) ?? new Map<number, ImportCell>();
+    rows.set(r, row.set(c, value));
+  }
+  return rows;
+}
+
+/**
+ * The first sheet as rows keyed by the header row, its first row that holds a
+ * value. Columns without a header are left out, a repeated header counts for
+ * its first column, and rows without any value are passed over.
+ */
+function sheetRows(cells: Map<number, Map<number, ImportCell>>): ImportFileReading {
+  const [headerRow, ...dataRows] = [...cells.keys()].sort((a, b) => a - b).map((index) => cells.get(index)!);
+  if (headerRow === undefined) return { kind: "empty" };
+  const columns: { index: number; header: string }[] = [];
+  const seen = new Set<string>();
+  for (const [index, cell] of [...headerRow].sort(([a], [b]) => a - b)) {
+    const header = String(cell);
+    if (seen.has(header)) continue;
+    seen.add(header);
+    columns.push({ index, header });
+  }
+  const rows: ImportRow[] = [];
+  for (const cellsOfRow of dataRows) {
+    const row: ImportRow = {};
+    for (const { index, header } of columns) if (cellsOfRow.has(index)) row[header] = cellsOfRow.get(index);
+    if (Object.keys(row).length > 0) rows.push(row);
+  }
+  if (rows.length === 0) return { kind: "empty" };
+  return { kind: "sheet", sheet: { headers: columns.map((column) => column.header), rows } };
+}
+
+/**
+ * The first sheet's rows. Dates read as a PC of the interface's `language`
+ * shows them. A workbook without a sheet is damaged, not empty.
  */
 export async function readImportFile(bytes: Uint8Array, language: Language): Promise<ImportFileReading> {
   if (bytes.length === 0) return { kind: "empty" };
   const kind = fileKind(bytes);
   if (kind === null) return { kind: "noSpreadsheet" };
   const library = await loadSpreadsheetLibrary();
-  let table: ImportCell[][];
   try {
     await withCodePages(library, bytes);
     const workbook = readWorkbook(library, bytes, kind);
     const sheet = workbook.Sheets[workbook.SheetNames[0]];
-    const date1904 = workbook.Workbook?.WBProps?.date1904 === true;
-    if (sheet !== undefined) showDates(library, sheet, { date1904, language });
-    table = sheet === undefined ? [] : library.utils.sheet_to_json<ImportCell[]>(sheet, { header: 1, raw: true, blankrows: false });
+    if (sheet === undefined) throw new Error("the workbook holds no sheet");
+    showDates(library, sheet, { date1904: workbook.Workbook?.WBProps?.date1904 === true, language });
+    return sheetRows(filledCells(library, sheet));
   } catch (error) {
     return unreadable(error);
   }
-  const [headerRow = [], ...dataRows] = table;
-
-  const columns: { index: number; header: string }[] = [];
-  const seen = new Set<string>();
-  headerRow.forEach((cell, index) => {
-    const header = holdsValue(cell) ? String(cell) : "";
-    if (header === "" || seen.has(header)) return;
-    seen.add(header);
-    columns.push({ index, header });
-  });
-
-  const rows: ImportRow[] = [];
-  for (const cells of dataRows) {
-    const row: ImportRow = {};
-    for (const { index, header } of columns) if (holdsValue(cells[index])) row[header] = withLineFeeds(cells[index]);
-    if (Object.keys(row).length > 0) rows.push(row);
-  }
-  if (rows.length === 0) return { kind: "empty" };
-  return { kind: "sheet", sheet: { headers: columns.map((column) => column.header), rows } };
 }
