@@ -1,14 +1,16 @@
 // The import dialog on the real program with files written by other programs:
 // a workbook from openpyxl and a Windows-1252 CSV are stored letter for letter
 // (read back from the database), files that hold nothing to import say so, and
-// a workbook of 10,000 participants is read and stored while the page draws on.
+// a workbook of 10,000 participants is read and stored while the page draws on,
+// and hostile or damaged files are refused in the dialog's words or mended.
 import assert from "node:assert/strict";
-import { copyFile, writeFile } from "node:fs/promises";
+import { copyFile, mkdir, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
 import { longestFrameGap, watchFrameGaps } from "../../bench/ui/page-probe.mjs";
-import { byText, createActiveTournament, demoTournament, origin, pageSteps, run, screenshot, startApp, waitForBoot } from "./harness.mjs";
+import { treePssMiB } from "../../bench/ui/process-memory.mjs";
+import { byText, createActiveTournament, demoTournament, origin, pageSteps, processesOf, run, screenshot, startApp, waitForBoot } from "./harness.mjs";
 
 const fixtures = path.resolve(import.meta.dirname, "../fixtures/import");
 
@@ -36,12 +38,17 @@ describe("importing files written by other programs", () => {
 
   async function importFixture(name) {
     const file = path.join(app.folder, name);
-    await copyFile(path.join(fixtures, name), file);
+    if (!name.startsWith("hostile")) await copyFile(path.join(fixtures, name), file);
     await chooseFile(file);
   }
 
+  let largeFile;
   before(async () => {
     app = await startApp();
+    largeFile = path.join(app.folder, "teilnehmer-10000.xlsx");
+    await run("/usr/bin/python3", [path.join(fixtures, "make_large_import.py"), "10000", largeFile]);
+    await mkdir(path.join(app.folder, "hostile"));
+    await run("/usr/bin/python3", [path.join(fixtures, "make_hostile_files.py"), path.join(app.folder, "hostile")]);
     driver = app.driver;
     tournamentId = await createActiveTournament(driver, { ...demoTournament, name: "Turnier 🏹 Łódź" });
     // Stored with its emoji intact: the workbook's row of the same name is a duplicate only if both keep it.
@@ -169,11 +176,80 @@ describe("importing files written by other programs", () => {
     assert.equal(await driver.executeScript("return document.body.textContent.includes('Error:')"), false);
   });
 
+  // The program and its WebKit processes, in MiB, sampled until `done` settles.
+  async function peakMemory(done) {
+    const [pid] = await processesOf(app.exe);
+    let peak = treePssMiB(pid);
+    let finished = false;
+    const settled = done.finally(() => (finished = true));
+    while (!finished) {
+      peak = Math.max(peak, treePssMiB(pid));
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    }
+    await settled;
+    return peak;
+  }
+
+  test("hostile and damaged files are refused in the dialog's words while the page draws and memory stays put", async (t) => {
+    const before = (await participants()).length;
+    const refusal = (reason) => `Die Datei lässt sich nicht als Tabelle lesen (.xlsx, .xls oder .csv): ${reason}`;
+    const cases = [
+      ["zip-bombe.xlsx", refusal("entpackt ist sie größer als 64 MB")],
+      ["riesenzelle.xlsx", refusal("eine ihrer Zellen hat mehr als 32.767 Zeichen")],
+      ["loses-anfuehrungszeichen.csv", refusal("eine ihrer Zellen hat mehr als 32.767 Zeichen")],
+      ["beschaedigt.xls", refusal("sie ist beschädigt oder unvollständig")],
+    ];
+    const [pid] = await processesOf(app.exe);
+    const usual = treePssMiB(pid);
+    for (const [name, detail] of cases) {
+      await driver.executeScript("document.querySelectorAll('li[data-sonner-toast]').forEach((toast) => toast.setAttribute('data-seen', ''))");
+      await click(byText("Excel-Import", "button"));
+      await findVisible(By.css("[role=dialog]"));
+      await watchFrameGaps(driver);
+      const chosen = Date.now();
+      await pickFile(path.join(app.folder, "hostile", name));
+      const peak = await peakMemory(findVisible(By.xpath(`//li[@data-sonner-toast][not(@data-seen)]//*[normalize-space(.)=${JSON.stringify(detail)}]`)));
+      t.diagnostic(`${name}: refused after ${Date.now() - chosen} ms, longest time without a frame ${Math.round(await longestFrameGap(driver, chosen))} ms, memory ${Math.round(usual)} → ${Math.round(peak)} MiB`);
+      assert.ok(peak - usual < 1024, `${name} took the program from ${usual} to ${peak} MiB`);
+      await screenshot(driver, `import-7-${path.parse(name).name}`);
+      await click(byText("Abbrechen", "button"));
+      await dialogClosed();
+    }
+    assert.equal((await participants()).length, before);
+  });
+
+  test("a sheet claiming the whole grid, half a character, a merged CSV and LibreOffice's dates are read and stored", async () => {
+    await importAll(path.join("hostile", "ganzes-blatt.xlsx"), 2);
+    await importAll(path.join("hostile", "halbes-zeichen.xlsx"), 2);
+    await importAll(path.join("hostile", "zusammengefuegt.csv"), 2);
+    await importAll(path.join("hostile", "libreoffice-daten.xlsx"), 1);
+    const stored = await participants();
+    const has = (first, last) => stored.some((entry) => entry.first_name === first && entry.last_name === last);
+    assert.ok(has("An\uFFFDna", "Berger") && has("Ben", "Huber"));
+    assert.ok(has("Jürgen", "Müller") && has("José", "Weiß"));
+    const dated = stored.find((entry) => entry.last_name === "Datum");
+    assert.deepEqual([dated.group_name, dated.club], ["15.05.27", "15.05.2027"]);
+  });
+
+  test("closing the dialog while a file is read ends the read without a message", async () => {
+    await click(byText("Excel-Import", "button"));
+    await findVisible(By.css("[role=dialog]"));
+    await driver.executeScript("document.querySelectorAll('li[data-sonner-toast]').forEach((toast) => toast.setAttribute('data-seen', ''))");
+    await pickFile(largeFile);
+    await findVisible(byText("Datei wird gelesen..."));
+    await click(byText("Abbrechen", "button"));
+    await dialogClosed();
+    // Long enough for the worker's end to have come back, had it been shown.
+    await new Promise((resolve) => setTimeout(resolve, 3000));
+    const shown = await driver.executeScript("return [...document.querySelectorAll('li[data-sonner-toast]:not([data-seen])')].map((toast) => toast.textContent)");
+    assert.deepEqual(shown, []);
+    await screenshot(driver, "import-8-closed-while-read");
+  });
+
   // The longest frame gaps are reported, not asserted: how long a busy machine
   // leaves the page without a frame is the benchmark's to measure.
   test("a workbook of 10,000 participants is read and stored while the page goes on drawing", async (t) => {
-    const file = path.join(app.folder, "teilnehmer-10000.xlsx");
-    await run("/usr/bin/python3", [path.join(fixtures, "make_large_import.py"), "10000", file]);
+    const file = largeFile;
     const before = (await participants()).length;
     await click(byText("Excel-Import", "button"));
     await findVisible(By.css("[role=dialog]"));
