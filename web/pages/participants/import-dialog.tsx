@@ -120,9 +120,9 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
     } catch (error) {
       if (!current()) return;
       if (error === tooSlow) worker.end();
-      if (error === tooSlow || error instanceof ImportWorkerFailure) {
-        showReadingFailure(readingFailureText({ kind: "unreadable", reason: error === tooSlow ? "readingSeconds" : "damaged", detail: String(error) }));
-      } else showReadingFailure(String(error));
+      // A worker that failed as a whole (out of memory) failed on the file's content.
+      const reason = error === tooSlow ? "readingSeconds" : error instanceof ImportWorkerFailure ? "damaged" : null;
+      showReadingFailure(reason === null ? String(error) : readingFailureText({ kind: "unreadable", reason, detail: String(error) }));
     } finally {
       if (current()) setReading(false);
     }
