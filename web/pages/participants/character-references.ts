@@ -34,16 +34,16 @@ export function spellOutAstralReferences(xml: string): string {
 
 const utf8 = new TextDecoder("utf-8", { fatal: true });
 
-/** The XML with its references spelled out; unchanged when it is no UTF-8 text. */
-function spelledOutXml(bytes: Uint8Array): Uint8Array {
+/** The XML with its references spelled out, or null when nothing changes (or it is no UTF-8 text). */
+function spelledOutXml(bytes: Uint8Array): Uint8Array | null {
   let text: string;
   try {
     text = utf8.decode(bytes);
   } catch {
-    return bytes;
+    return null;
   }
   const spelled = spellOutAstralReferences(text);
-  return spelled === text ? bytes : new TextEncoder().encode(spelled);
+  return spelled === text ? null : new TextEncoder().encode(spelled);
 }
 
 export const isZip = (bytes: Uint8Array) => bytes[0] === 0x50 && bytes[1] === 0x4b && bytes[2] < 0x09 && bytes[3] < 0x09;
@@ -51,11 +51,18 @@ export const isZip = (bytes: Uint8Array) => bytes[0] === 0x50 && bytes[1] === 0x
 /**
  * The workbook's bytes as the reader should see them: a zip package (.xlsx,
  * .ods) unpacked within the bound, its XML parts spelled out, and packed again;
- * anything else unchanged.
+ * anything else, and a package without such references, unchanged. The reader
+ * unpacks the same bytes to the same parts, so within the bound too.
  */
 export function withAstralCharacters(bytes: Uint8Array): Uint8Array {
   if (!isZip(bytes)) return bytes;
   const parts = unpackZip(bytes, megabytes(importBounds.unpackedMegabytes));
-  for (const name of Object.keys(parts)) if (/\.xml$/i.test(name)) parts[name] = spelledOutXml(parts[name]);
-  return packZip(parts);
+  let changed = false;
+  for (const name of Object.keys(parts)) {
+    const spelled = /\.xml$/i.test(name) ? spelledOutXml(parts[name]) : null;
+    if (spelled === null) continue;
+    parts[name] = spelled;
+    changed = true;
+  }
+  return changed ? packZip(parts) : bytes;
 }
