@@ -324,6 +324,7 @@ describe("editing", () => {
     expect(callsOf("update_participant")).toEqual([
       {
         id: "p-1",
+        expectedUpdatedAt: "2026-01-01 10:00:00",
         data: expect.objectContaining({
           first_name: "Anna-Lena",
           gender: "unknown",
@@ -336,18 +337,47 @@ describe("editing", () => {
     expect(screen.queryByRole("button", { name: "Speichern & Neu" })).not.toBeInTheDocument();
   });
 
-  test("a number stored elsewhere while the dialog was open stays; only what was changed here goes over it", async () => {
-    const reads = [stored({ count_18s_r1: 3 }), stored({ count_20s_r1: 9, count_18s_r1: 3, first_name: "Grid" })];
-    answerCommands({ ...emptyLists, get_participant: () => reads.shift() ?? stored(), update_participant: () => stored() });
-    const { onSuccess, user } = renderDialog({ participant: stored() });
+  // Another window stores a change while the dialog is open; so does a check-in
+  // from the dialog itself, which must not stop its own save.
+  test("a save over a record changed elsewhere is refused; the form shows the stored record with what was typed, and saving again stores both", async () => {
+    let row = stored({ count_18s_r1: 3 });
+    let stamps = 0;
+    const stamp = () => `2026-01-01 10:0${++stamps}:00`;
+    answerCommands({
+      ...emptyLists,
+      get_participant: () => row,
+      check_in_participant: () => {
+        row = { ...row, checked_in: true, checked_in_at: "2026-01-01 10:00:30", updated_at: stamp() };
+        return null;
+      },
+      update_participant: ({ data, expectedUpdatedAt }) => {
+        if (expectedUpdatedAt !== row.updated_at) throw `Participant changed since it was read: ${row.id}`;
+        row = { ...row, ...(data as Partial<Participant>), updated_at: stamp() };
+        return row;
+      },
+    });
+    const { onSuccess, onOpenChange, user } = renderDialog({ participant: stored() });
     await loaded();
+    await user.click(screen.getByRole("switch"));
+    await waitFor(() => expect(onSuccess).toHaveBeenCalledTimes(1));
+    row = { ...row, count_20s_r1: 9, first_name: "Grid", updated_at: stamp() };
     await user.clear(screen.getByLabelText("18er R1"));
     await user.type(screen.getByLabelText("18er R1"), "7");
     await user.click(screen.getByRole("button", { name: "Speichern" }));
 
-    await waitFor(() => expect(onSuccess).toHaveBeenCalled());
-    const [{ data }] = callsOf("update_participant") as { data: Record<string, unknown> }[];
-    expect(data).toMatchObject({ count_20s_r1: 9, count_18s_r1: 7, first_name: "Grid" });
+    await waitFor(() =>
+      expect(toast.error).toHaveBeenCalledWith(expect.stringMatching(/^Nicht gespeichert: Dieser Teilnehmer wurde inzwischen anderswo geändert/)),
+    );
+    expect(row).toMatchObject({ count_20s_r1: 9, count_18s_r1: 3, first_name: "Grid" });
+    expect(onOpenChange).not.toHaveBeenCalled();
+    expect(screen.getByLabelText("Vorname *")).toHaveValue("Grid");
+    expect(screen.getByLabelText("20er R1")).toHaveValue(9);
+    expect(screen.getByLabelText("18er R1")).toHaveValue(7);
+
+    await user.click(screen.getByRole("button", { name: "Speichern" }));
+    await waitFor(() => expect(onOpenChange).toHaveBeenCalledWith(false));
+    expect(row).toMatchObject({ count_20s_r1: 9, count_18s_r1: 7, first_name: "Grid", checked_in: true });
+    expect(callsOf("update_participant")).toHaveLength(2);
   });
 
   // The field is a text in the interface's date form, so an empty one looks empty and not like today.

@@ -9,7 +9,7 @@ import { ScoreGrid } from "@/pages/scoring/score-grid";
 import { ScoringPage } from "@/pages/scoring/scoring-page";
 import { noteParticipantSaved } from "@/shell/stores/participant-edits";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
-import { answerCommands, callsOf, classRecord, participant, resetTournamentStore, tournament } from "./participant-fixture";
+import { answerCommands, callsOf, classRecord, commandNames, participant, resetTournamentStore, tournament } from "./participant-fixture";
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
@@ -39,7 +39,45 @@ const saveOf = (id: string, [c20r1, c18r1, c20r2, c18r2, r1, r2]: number[]) => (
   count18sR2: c18r2,
   scoreRound1: r1,
   scoreRound2: r2,
+  expectedUpdatedAt: expect.any(String),
 });
+
+// The program's rows: a list answer takes the rows as they are when the read is
+// called and comes `listDelay(n)` ms later for the n-th read; a save is stored at
+// once with a new `updated_at`, and refused, as the program does, when it names
+// another one than the row holds.
+function programRows(rows: Participant[], listDelay: (read: number) => number = () => 0) {
+  const stored = new Map(rows.map((row) => [row.id, { ...row }]));
+  let reads = 0;
+  let stamps = 0;
+  const store = (id: string, changes: Partial<Participant>) => {
+    const row = { ...stored.get(id)!, ...changes, updated_at: `2026-01-01 11:${String(++stamps).padStart(2, "0")}:00` };
+    stored.set(id, row);
+    return row;
+  };
+  answerCommands({
+    get_participants: () => {
+      const answer = [...stored.values()].map((row) => ({ ...row }));
+      return new Promise((resolve) => setTimeout(() => resolve(answer), listDelay(reads++)));
+    },
+    get_participant: (args) => ({ ...stored.get(args.id as string)! }),
+    get_bow_classes: () => [],
+    get_age_classes: () => [],
+    update_score: (args) => {
+      const id = args.id as string;
+      if (args.expectedUpdatedAt !== stored.get(id)!.updated_at) throw `Participant changed since it was read: ${id}`;
+      return store(id, {
+        count_20s_r1: args.count20sR1 as number,
+        count_18s_r1: args.count18sR1 as number,
+        count_20s_r2: args.count20sR2 as number,
+        count_18s_r2: args.count18sR2 as number,
+        score_round1: args.scoreRound1 as number,
+        score_round2: args.scoreRound2 as number,
+      });
+    },
+  });
+  return { stored, store };
+}
 
 // Under fake timers: lets `ms` pass and the answers due in that time arrive.
 const passTime = (ms: number) => act(async () => void (await vi.advanceTimersByTimeAsync(ms)));
@@ -71,6 +109,12 @@ describe("rows of the grid", () => {
     expect(ids()).toEqual(["4", "3", "2", "1"]);
   });
 
+  test("participants of the same name keep the order of the list as read", () => {
+    const twin = (id: string) => participant({ id, last_name: "Huber", first_name: "Franz" });
+    const twins = [twin("b"), participant({ id: "m", last_name: "Adler" }), twin("a")];
+    expect(scoreRows(twins, noScoreFilters).map(({ id }) => id)).toEqual(["m", "b", "a"]);
+  });
+
   test.each([
     [{ bowClassId: "b" }, ["4", "2", "1"]],
     [{ bowClassId: "b", ageClassId: "a" }, ["2"]],
@@ -85,21 +129,21 @@ describe("score grid", () => {
   beforeEach(() => {
     vi.useFakeTimers({ shouldAdvanceTime: true });
     vi.mocked(toast.error).mockClear();
-    answerCommands({ update_score: () => null });
+    programRows([anna, bernd]);
   });
   afterEach(() => {
     vi.useRealTimers();
   });
 
-  function renderGrid(participants: Participant[] = [anna, bernd], onScoreUpdate = vi.fn()) {
+  function renderGrid(participants: Participant[] = [anna, bernd]) {
     const user = userEvent.setup({ delay: null, advanceTimers: vi.advanceTimersByTime });
     const grid = (list: Participant[]) => (
-      <ScoreGrid participants={list} readAt={nextInOrder()} onScoreUpdate={onScoreUpdate} bowClassFilter="" ageClassFilter="" genderFilter="" />
+      <ScoreGrid participants={list} readAt={nextInOrder()} bowClassFilter="" ageClassFilter="" genderFilter="" />
     );
     const view = render(grid(participants));
     // A list read now, after everything stored so far.
     const reload = (list: Participant[]) => view.rerender(grid(list));
-    return { user, onScoreUpdate, reload, ...view };
+    return { user, reload, ...view };
   }
 
   const cellName = (header: string, name: string) => `${header} – ${name}`;
@@ -109,15 +153,14 @@ describe("score grid", () => {
   };
 
   test("a burst of typing sends one save of the whole row, 500 ms after the last key", async () => {
-    const { user, onScoreUpdate } = renderGrid();
+    const { user } = renderGrid();
     const input = await openCell(user, "20er R1", "Berger, Anna");
     await user.keyboard("750");
     await passTime(400);
     expect(callsOf("update_score")).toEqual([]);
     await passTime(100);
     expect(callsOf("update_score")).toEqual([saveOf("p-anna", [750, 0, 0, 0, 300, 0])]);
-    await waitFor(() => expect(onScoreUpdate).toHaveBeenCalledTimes(1));
-    expect(screen.getByText("Gespeichert")).toBeInTheDocument();
+    expect(await screen.findByText("Gespeichert")).toBeInTheDocument();
     await passTime(2000);
     expect(screen.queryByText("Gespeichert")).not.toBeInTheDocument();
   });
@@ -191,14 +234,14 @@ describe("score grid", () => {
     expect(screen.getByRole("row", { name: /Berger, Anna/ })).not.toHaveAttribute("data-highlighted");
   });
 
-  test("a failed save shows the toast, keeps the typed text and reloads nothing", async () => {
+  test("a failed save shows the toast and keeps the typed text", async () => {
     const logged = vi.spyOn(console, "error").mockImplementation(() => undefined);
     answerCommands({
       update_score: () => {
         throw "Participant not found: p-anna";
       },
     });
-    const { user, onScoreUpdate } = renderGrid();
+    const { user } = renderGrid();
     await openCell(user, "20er R1", "Berger, Anna");
     await user.keyboard("12");
     await user.keyboard("{Enter}");
@@ -206,7 +249,6 @@ describe("score grid", () => {
     await waitFor(() => expect(toast.error).toHaveBeenCalledWith("Speichern fehlgeschlagen"));
     expect(screen.getByRole("button", { name: cellName("20er R1", "Berger, Anna") })).toHaveTextContent("12");
     expect(screen.queryByText("Gespeichert")).not.toBeInTheDocument();
-    expect(onScoreUpdate).not.toHaveBeenCalled();
     expect(logged).toHaveBeenCalledWith("Failed to save score:", "Participant not found: p-anna");
     logged.mockRestore();
   });
@@ -393,65 +435,13 @@ describe("scoring page", () => {
 describe("scoring page while answers are under way", () => {
   beforeEach(() => {
     vi.useFakeTimers({ shouldAdvanceTime: true });
+    vi.mocked(toast.error).mockClear();
     resetTournamentStore();
     useTournamentStore.setState({ activeTournament: tournament() });
   });
   afterEach(() => {
     vi.useRealTimers();
   });
-
-  test("a save in the dialog reloads the grid, and a due save waits for the stored numbers", async () => {
-    let answerReload: (list: Participant[]) => void = () => undefined;
-    let reloads = 0;
-    answerCommands({
-      get_participants: () =>
-        reloads++ === 0 ? [{ ...anna, count_20s_r1: 5 }] : new Promise((resolve) => (answerReload = resolve)),
-      get_bow_classes: () => [],
-      get_age_classes: () => [],
-      update_score: () => null,
-    });
-    const user = userEvent.setup({ delay: null, advanceTimers: vi.advanceTimersByTime });
-    render(<ScoringPage />);
-    await user.click(await screen.findByRole("button", { name: "Gesamt R2 – Berger, Anna" }));
-    await user.keyboard("7");
-    act(() => noteParticipantSaved());
-    await act(async () => void (await vi.advanceTimersByTimeAsync(1000)));
-    expect(callsOf("update_score")).toEqual([]);
-
-    await act(async () => answerReload([{ ...anna, count_20s_r1: 42 }]));
-    expect(screen.getByRole("button", { name: "20er R1 – Berger, Anna" })).toHaveTextContent("42");
-    await act(async () => void (await vi.advanceTimersByTimeAsync(200)));
-    expect(callsOf("update_score")).toEqual([saveOf("p-anna", [42, 0, 0, 0, 300, 7])]);
-  });
-
-  // The program's rows: a list answer takes the rows as they are when the read
-  // arrives and comes `listDelay(n)` ms later for the n-th read; saves are written at once.
-  function slowBridge(rows: Participant[], listDelay: (read: number) => number) {
-    const stored = new Map(rows.map((row) => [row.id, { ...row }]));
-    let reads = 0;
-    answerCommands({
-      get_participants: () => {
-        const answer = [...stored.values()].map((row) => ({ ...row }));
-        return new Promise((resolve) => setTimeout(() => resolve(answer), listDelay(reads++)));
-      },
-      get_bow_classes: () => [],
-      get_age_classes: () => [],
-      update_score: (args) => {
-        const row = stored.get(args.id as string)!;
-        stored.set(row.id, {
-          ...row,
-          count_20s_r1: args.count20sR1 as number,
-          count_18s_r1: args.count18sR1 as number,
-          count_20s_r2: args.count20sR2 as number,
-          count_18s_r2: args.count18sR2 as number,
-          score_round1: args.scoreRound1 as number,
-          score_round2: args.scoreRound2 as number,
-        });
-        return null;
-      },
-    });
-    return stored;
-  }
 
   async function openPage() {
     const user = userEvent.setup({ delay: null, advanceTimers: vi.advanceTimersByTime });
@@ -464,12 +454,31 @@ describe("scoring page while answers are under way", () => {
     return { user, open };
   }
 
-  test("digits typed while an older list answers are all stored: 3, then 0, then 8 reads 308", async () => {
-    const stored = slowBridge([{ ...anna, score_round1: 0 }], () => 2000);
+  const listReads = () => commandNames().filter((name) => name === "get_participants").length;
+
+  test("a save in the dialog reloads the grid, and a due save waits for the stored row", async () => {
+    const { stored, store } = programRows([{ ...anna, count_20s_r1: 5 }], (read) => (read === 0 ? 0 : 1500));
+    const { user, open } = await openPage();
+    await open("Gesamt R2 – Berger, Anna");
+    await user.keyboard("7");
+    store("p-anna", { count_20s_r1: 42 });
+    act(() => noteParticipantSaved());
+    await passTime(1000);
+    expect(callsOf("update_score")).toEqual([]);
+    await passTime(600);
+    expect(screen.getByRole("button", { name: "20er R1 – Berger, Anna" })).toHaveTextContent("42");
+    await passTime(200);
+    expect(callsOf("update_score")).toEqual([saveOf("p-anna", [42, 0, 0, 0, 300, 7])]);
+    expect(stored.get("p-anna")).toMatchObject({ count_20s_r1: 42, score_round2: 7 });
+  });
+
+  test("digits typed while a list answers late are all stored: 3, then 0, then 8 reads 308", async () => {
+    const { stored } = programRows([{ ...anna, score_round1: 0 }], () => 2000);
     const { user, open } = await openPage();
     const input = await open("Gesamt R1 – Berger, Anna");
     await user.keyboard("3");
     await passTime(800);
+    act(() => noteParticipantSaved());
     await user.keyboard("0");
     await passTime(2200);
     expect(input).toHaveValue("30");
@@ -481,21 +490,66 @@ describe("scoring page while answers are under way", () => {
     expect(screen.getByRole("button", { name: "Gesamt R1 – Berger, Anna" })).toHaveTextContent("308");
   });
 
-  test("a list read before a change made in the dialog, answering last, is not shown nor sent back", async () => {
-    // The reload after the grid's save is slow; the one after the dialog's save is quick.
-    const stored = slowBridge([anna, bernd], (read) => (read === 1 ? 2000 : 100));
+  // Father and son of two clubs: the cards typed row after row from the keyboard
+  // land on the rows they were typed in, a list read meanwhile moves no row, and
+  // no save reads the list again.
+  test("cards typed row after row among archers of the same name are each stored on their row's archer", async () => {
+    const franz = (id: string, club: string) => participant({ id, first_name: "Franz", last_name: "Huber", club, is_paid: true });
+    const rows = [bernd, franz("p-franz-nord", "BSV Nord"), franz("p-franz-sued", "SV Süd"), participant({ id: "p-ida", first_name: "Ida", last_name: "Zeh", is_paid: true })];
+    const { stored } = programRows(rows);
     const { user, open } = await openPage();
+    expect(screen.getAllByRole("row").map((row) => row.textContent)).toEqual([
+      expect.anything(),
+      expect.stringContaining("Adler, Bernd"),
+      expect.stringContaining("BSV Nord"),
+      expect.stringContaining("SV Süd"),
+      expect.stringContaining("Zeh, Ida"),
+    ]);
+    const card = (row: number) => [row, row + 1, 200 + row, row + 2, row + 3, 210 + row];
+    await open("20er R1 – Adler, Bernd");
+    for (const row of [0, 1, 2, 3]) {
+      await user.keyboard(card(row).join("{Tab}") + "{Tab}");
+      await passTime(600);
+      if (row === 1) {
+        act(() => noteParticipantSaved());
+        await passTime(50);
+      }
+    }
+    await passTime(600);
+    const scores = ({ count_20s_r1, count_18s_r1, score_round1, count_20s_r2, count_18s_r2, score_round2 }: Participant) => [
+      count_20s_r1,
+      count_18s_r1,
+      score_round1,
+      count_20s_r2,
+      count_18s_r2,
+      score_round2,
+    ];
+    expect(rows.map(({ id }) => scores(stored.get(id)!))).toEqual([card(0), card(1), card(2), card(3)]);
+    expect(callsOf("update_score").map(({ id }) => id)).toEqual(rows.map(({ id }) => id));
+    expect(listReads()).toBe(2);
+    expect(commandNames()).not.toContain("get_participant");
+  });
+
+  test("a row stored in another window since it was read is not saved over: the row shows what is stored, says so, and goes on from there", async () => {
+    const { stored, store } = programRows([anna, bernd]);
+    const { user, open } = await openPage();
+    const other = { count_20s_r1: 1, count_18s_r1: 1, score_round1: 111, count_20s_r2: 1, count_18s_r2: 1, score_round2: 111 };
+    store("p-anna", other);
     await open("20er R1 – Berger, Anna");
     await user.keyboard("5{Enter}");
     await passTime(600);
-    stored.set("p-bernd", { ...stored.get("p-bernd")!, count_20s_r1: 42 });
-    act(() => noteParticipantSaved());
-    await passTime(3000);
-    expect(screen.getByRole("button", { name: "20er R1 – Adler, Bernd" })).toHaveTextContent("42");
-    await open("18er R1 – Adler, Bernd");
-    await user.keyboard("3{Enter}");
+    expect(stored.get("p-anna")).toMatchObject(other);
+    expect(toast.error).toHaveBeenCalledWith(
+      "Nicht gespeichert: Berger, Anna wurde inzwischen anderswo geändert. Die gespeicherten Werte werden angezeigt.",
+    );
+    expect(screen.getByRole("button", { name: "20er R1 – Berger, Anna" })).toHaveTextContent(/^1$/);
+    expect(screen.getByRole("row", { name: /Berger, Anna/ })).toHaveTextContent(/222\s*$/);
+
+    await open("18er R1 – Berger, Anna");
+    await user.keyboard("7{Enter}");
     await passTime(600);
-    expect(stored.get("p-bernd")).toMatchObject({ count_20s_r1: 42, count_18s_r1: 3 });
-    expect(stored.get("p-anna")).toMatchObject({ count_20s_r1: 5 });
+    expect(stored.get("p-anna")).toMatchObject({ ...other, count_18s_r1: 7 });
+    expect(screen.getByText("Gespeichert")).toBeInTheDocument();
+    expect(listReads()).toBe(1);
   });
 });

@@ -18,8 +18,8 @@ const flatEn = flatten(en);
 const placeholdersOf = (text: string) => [...text.matchAll(/\{\{(\w+)\}\}/g)].map((match) => match[1]).sort();
 
 describe("translation tables", () => {
-  test("both languages hold the same 229 keys", () => {
-    expect(Object.keys(flatDe)).toHaveLength(229);
+  test("both languages hold the same 231 keys", () => {
+    expect(Object.keys(flatDe)).toHaveLength(231);
     expect(Object.keys(flatEn).sort()).toEqual(Object.keys(flatDe).sort());
   });
 
@@ -29,8 +29,8 @@ describe("translation tables", () => {
       ["nav", 7],
       ["dashboard", 14],
       ["tournament", 21],
-      ["participant", 74],
-      ["scoring", 21],
+      ["participant", 75],
+      ["scoring", 22],
       ["report", 26],
       ["settings", 27],
       ["wizard", 14],
@@ -64,6 +64,7 @@ describe("translation tables", () => {
       "participant.importCellTooLong": "limit",
       "participant.importTooSlow": "limit",
       "scoring.participantsShown": "count",
+      "scoring.changedElsewhere": "name",
       "report.charts.participantCount": "count",
       "participant.confirmDelete": "name",
       "report.pdfSaved": "path",

@@ -43,13 +43,18 @@ export const getStoredParticipantsPiece = (tournamentId: string, after: string |
 export const getParticipant = (id: string) => invokeCommand<Participant>("get_participant", { id });
 export const createParticipant = (tournamentId: string, data: ParticipantFormData) =>
   changingParticipants(invokeCommand<Participant>("create_participant", { tournamentId, data }));
-export const updateParticipant = (id: string, data: ParticipantFormData) =>
-  changingParticipants(invokeCommand<Participant>("update_participant", { id, data }));
+/** With `expectedUpdatedAt`, refused while the stored row holds another (see `changedSinceRead`). */
+export const updateParticipant = (id: string, data: ParticipantFormData, expectedUpdatedAt?: string) =>
+  changingParticipants(invokeCommand<Participant>("update_participant", { id, data, expectedUpdatedAt }));
 export const deleteParticipant = (id: string) =>
   changingParticipants(invokeCommand<null>("delete_participant", { id }));
 export const getParticipantStats = (tournamentId: string) =>
   invokeCommand<ParticipantStats>("get_participant_stats", { tournamentId });
-export const updateScore = (
+/**
+ * Answers null; with `expectedUpdatedAt`, the row as stored, and it is refused
+ * while the stored row holds another (see `changedSinceRead`).
+ */
+export function updateScore(
   id: string,
   count20sR1: number,
   count18sR1: number,
@@ -57,9 +62,29 @@ export const updateScore = (
   count18sR2: number,
   scoreRound1: number,
   scoreRound2: number,
-) =>
-  changingParticipants(
-    invokeCommand<null>("update_score", {
+): Promise<null>;
+export function updateScore(
+  id: string,
+  count20sR1: number,
+  count18sR1: number,
+  count20sR2: number,
+  count18sR2: number,
+  scoreRound1: number,
+  scoreRound2: number,
+  expectedUpdatedAt: string,
+): Promise<Participant>;
+export function updateScore(
+  id: string,
+  count20sR1: number,
+  count18sR1: number,
+  count20sR2: number,
+  count18sR2: number,
+  scoreRound1: number,
+  scoreRound2: number,
+  expectedUpdatedAt?: string,
+) {
+  return changingParticipants(
+    invokeCommand<Participant | null>("update_score", {
       id,
       count20sR1,
       count18sR1,
@@ -67,8 +92,12 @@ export const updateScore = (
       count18sR2,
       scoreRound1,
       scoreRound2,
+      expectedUpdatedAt,
     }),
   );
+}
+/** Whether a write naming the `updated_at` it read was refused because the row changed since. */
+export const changedSinceRead = (error: unknown) => String(error).startsWith("Participant changed since it was read: ");
 export const checkInParticipant = (id: string) =>
   changingParticipants(invokeCommand<null>("check_in_participant", { id }));
 export const checkOutParticipant = (id: string) =>

@@ -3,7 +3,14 @@ import { useEffect, useRef, useState } from "react";
 import { Controller, useForm, useWatch, type FieldError } from "react-hook-form";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
-import { checkInParticipant, checkOutParticipant, createParticipant, getParticipant, updateParticipant } from "@/api/commands";
+import {
+  changedSinceRead,
+  checkInParticipant,
+  checkOutParticipant,
+  createParticipant,
+  getParticipant,
+  updateParticipant,
+} from "@/api/commands";
 import type { Participant } from "@/api/types";
 import { genderLabelKeys } from "@/components/participant-labels";
 import { Button } from "@/components/ui/button";
@@ -18,7 +25,6 @@ import { Textarea } from "@/components/ui/textarea";
 import { CheckInBox, type CheckInState } from "./check-in-box";
 import {
   carriedOverValues,
-  changedOverStored,
   currencySign,
   newParticipantValues,
   participantFormData,
@@ -88,6 +94,10 @@ export function ParticipantDialog({
   const generation = useRef(0);
   // The values shown when an edited participant was opened, to tell what the user changed.
   const opened = useRef<ParticipantFormValues>(newParticipantValues);
+  // The `updated_at` of the record the form shows: a save names it, so that it is
+  // refused when the participant was changed elsewhere meanwhile (the score grid,
+  // another window) instead of storing back what the form read.
+  const openedAt = useRef("");
   // Each participant the form starts on gets its searchable selects anew, with no
   // search text left from the one before: the dialog stays mounted between them.
   const [formRound, setFormRound] = useState(0);
@@ -112,6 +122,7 @@ export function ParticipantDialog({
     // the fresh record load reach it (only the pointer is held off), and the
     // fields they changed stay as typed when the fresh record fills the rest.
     opened.current = editing ? participantFormValues(editing) : newParticipantValues;
+    openedAt.current = editing?.updated_at ?? "";
     reset(opened.current);
     const isCurrent = () => current === generation.current;
     const opening = async () => {
@@ -125,9 +136,7 @@ export function ParticipantDialog({
           // Shown from the given record; a following save reports what went wrong.
         }
         if (!isCurrent()) return;
-        opened.current = participantFormValues(fresh);
-        reset(opened.current, { keepDirtyValues: true });
-        setCheckIn(checkInOf(fresh));
+        startFrom(fresh);
       } else {
         if (!isCurrent()) return;
         setCheckIn(notCheckedIn);
@@ -138,10 +147,23 @@ export function ParticipantDialog({
     // Only the moment of opening counts: the inputs are read then, not on later changes.
   }, [open]);
 
+  // The fields the user changed keep what was typed; every other field shows the record.
+  function startFrom(record: Participant) {
+    opened.current = participantFormValues(record);
+    openedAt.current = record.updated_at;
+    reset(opened.current, { keepDirtyValues: true });
+    setCheckIn(checkInOf(record));
+  }
+
   const store = async (values: ParticipantFormValues) => {
     if (editing) {
-      const stored = participantFormValues(await getParticipant(editing.id));
-      await updateParticipant(editing.id, participantFormData(changedOverStored(values, opened.current, stored)));
+      try {
+        await updateParticipant(editing.id, participantFormData(values), openedAt.current);
+      } catch (error) {
+        if (!changedSinceRead(error)) throw error;
+        startFrom(await getParticipant(editing.id));
+        throw t("participant.changedElsewhere");
+      }
       toast.success(t("participant.updatedSuccess"));
     } else {
       await createParticipant(tournamentId, participantFormData(values));
@@ -187,7 +209,8 @@ export function ParticipantDialog({
         await checkOutParticipant(editing.id);
         toast.success(t("participant.checkedOutSuccess"));
       }
-      setCheckIn(checkInOf(await getParticipant(editing.id)));
+      // The switch stored a new `updated_at`, which a following save names.
+      startFrom(await getParticipant(editing.id));
       onSuccess?.();
     } catch (error) {
       toast.error(String(error));

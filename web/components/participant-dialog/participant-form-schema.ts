@@ -97,24 +97,6 @@ export function participantFormValues(participant: Participant): ParticipantForm
   };
 }
 
-/**
- * The values to store for an edited participant: what the user changed since
- * the dialog opened, and for every other field what is stored now. Another
- * place (the score grid) may have stored a newer number meanwhile, which the
- * numbers read at opening must not overwrite.
- */
-export function changedOverStored(
-  typed: ParticipantFormValues,
-  opened: ParticipantFormValues,
-  stored: ParticipantFormValues,
-): ParticipantFormValues {
-  const merged: Record<string, unknown> = { ...stored };
-  for (const [key, value] of Object.entries(typed)) {
-    if (value !== opened[key as keyof ParticipantFormValues]) merged[key] = value;
-  }
-  return merged as ParticipantFormValues;
-}
-
 /** The values that a following new participant keeps after "Save & New". */
 export function carriedOverValues(saved: ParticipantFormValues): ParticipantFormValues {
   return {

@@ -37,7 +37,8 @@ export function sortParticipants(participants: Participant[], sorting: Participa
   const value = sortValues[sorting.column];
   const direction = sorting.descending ? -1 : 1;
   // Each sort value is made once, not once per comparison: a name is joined from two fields.
-  const keyed = participants.map((participant) => ({ participant, key: value(participant) }));
-  keyed.sort((a, b) => direction * compare(a.key, b.key));
+  // Equal values keep the list's order, which ends in the row id, so a reload moves no row.
+  const keyed = participants.map((participant, read) => ({ participant, key: value(participant), read }));
+  keyed.sort((a, b) => direction * compare(a.key, b.key) || a.read - b.read);
   return keyed.map((entry) => entry.participant);
 }

@@ -97,9 +97,20 @@ export const passesScoreFilters = (participant: Participant, filters: ScoreFilte
 // building the comparison for every pair made sorting thousands of names slow.
 const byLocale = new Intl.Collator().compare;
 
-/** The rows of the grid: those passing every set filter, by last name, then first name. */
+/**
+ * The rows of the grid: those passing every set filter, by last name, then first
+ * name, and participants of the same name in the order of the list as read, which
+ * ends in the row id: a reload never moves a row the keyboard goes by.
+ */
 export function scoreRows(participants: readonly Participant[], filters: ScoreFilters): Participant[] {
   return participants
-    .filter((participant) => passesScoreFilters(participant, filters))
-    .sort((left, right) => byLocale(left.last_name, right.last_name) || byLocale(left.first_name, right.first_name));
+    .map((participant, read) => ({ participant, read }))
+    .filter(({ participant }) => passesScoreFilters(participant, filters))
+    .sort(
+      (left, right) =>
+        byLocale(left.participant.last_name, right.participant.last_name) ||
+        byLocale(left.participant.first_name, right.participant.first_name) ||
+        left.read - right.read,
+    )
+    .map(({ participant }) => participant);
 }

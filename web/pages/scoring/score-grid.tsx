@@ -36,7 +36,6 @@ export type ScoreGridProps = {
   participants: Participant[];
   /** The number the read of `participants` took when it started (see read-order). */
   readAt: number;
-  onScoreUpdate: () => void;
   bowClassFilter: string;
   ageClassFilter: string;
   genderFilter: string;
@@ -47,7 +46,6 @@ export type ScoreGridProps = {
 export function ScoreGrid({
   participants,
   readAt,
-  onScoreUpdate,
   bowClassFilter,
   ageClassFilter,
   genderFilter,
@@ -55,7 +53,7 @@ export function ScoreGrid({
 }: ScoreGridProps) {
   const { t } = useTranslation();
   const [editing, setEditingState] = useState<CellAddress | null>(null);
-  const saves = useRowSaves({ participants, readAt, editing, holdSaves, onSaved: onScoreUpdate });
+  const saves = useRowSaves({ participants, readAt, editing, holdSaves });
   const editingRef = useRef<CellAddress | null>(null);
   // The cell whose own button takes the focus once its input has gone, so the
   // keyboard goes on from there instead of from the page's start.

@@ -126,7 +126,6 @@ export function ScoringPage() {
                 participants={participants}
                 readAt={readAt}
                 holdSaves={editReloads > 0}
-                onScoreUpdate={reloadParticipants}
                 bowClassFilter={filters.bowClassId}
                 ageClassFilter={filters.ageClassId}
                 genderFilter={filters.gender}

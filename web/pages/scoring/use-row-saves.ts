@@ -1,9 +1,10 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
-import { updateScore } from "@/api/commands";
+import { changedSinceRead, getParticipant, updateScore } from "@/api/commands";
 import type { Participant } from "@/api/types";
 import { finishBeforeClosing } from "@/api/window-closing";
+import { participantDisplayName } from "@/components/participant-labels";
 import { nextInOrder } from "./read-order";
 import {
   draftOf,
@@ -27,6 +28,9 @@ const HOLD_RETRY_MS = 100;
 export type SaveStatus = "saving" | "saved" | "idle";
 type Timer = ReturnType<typeof setTimeout>;
 
+/** A row as stored, with the number its read or save took when it was called (see read-order). */
+type StoredRow = { participant: Participant; at: number };
+
 const sameDraft = (left: ScoreDraft, right: ScoreDraft) => scoreFields.every(({ field }) => left[field] === right[field]);
 
 export type RowSavesOptions = {
@@ -37,34 +41,37 @@ export type RowSavesOptions = {
   editing: CellAddress | null;
   /** While true, the stored numbers are being read anew: a due save waits for them. */
   holdSaves: boolean;
-  onSaved: () => void;
 };
 
 /**
  * The texts of every row and their saves: each row is saved on its own, half a
- * second after its last change, with all six numbers. Only the fields typed into
- * and not yet stored are the row's own; every other field follows the stored
- * numbers of each reload, so a save never sends back numbers older than those.
- * A list read before a row's latest save was stored holds the row as it was
- * before that save, so it leaves that row alone; the cell being edited keeps
- * its text until it is left.
+ * second after its last change, with all six numbers and the `updated_at` of the
+ * row as last read, and takes in the row as the save stored it; the list is not
+ * read again. Only the fields typed into and not yet stored are the row's own;
+ * every other field follows the newest stored row, whether a list or a save
+ * brought it. The program refuses a save of a row changed elsewhere since it was
+ * read (another window): the row then shows what is stored, and says so.
+ * One save of a row is under way at a time, so each names the `updated_at` the
+ * one before it stored; a row due meanwhile goes as soon as that one answers.
  * When the grid goes away, or the window closes, each row still waiting is
  * saved at once.
  */
-export function useRowSaves({ participants, readAt, editing, holdSaves, onSaved }: RowSavesOptions) {
+export function useRowSaves({ participants, readAt, editing, holdSaves }: RowSavesOptions) {
   const { t } = useTranslation();
   // Rows read their texts from here; a new revision makes the grid draw again after a change.
   const drafts = useRef(new Map<string, ScoreDraft>());
   const [, setRevision] = useState(0);
   const unsaved = useRef(new Map<string, Set<ScoreField>>());
-  const savesUnderWay = useRef(new Map<string, number>());
-  // The number each row's latest save took when it was stored.
-  const storedAt = useRef(new Map<string, number>());
+  const stored = useRef(new Map<string, StoredRow>());
+  // The number each row's latest save took when it was sent: a list read before
+  // it holds the row as it was before that save.
+  const sentAt = useRef(new Map<string, number>());
+  const rowSaves = useRef(new Map<string, Promise<void>>());
+  const dueAgain = useRef(new Set<string>());
   // A stored number the edited cell did not take while it was being edited.
   const heldBack = useRef<(CellAddress & { text: string }) | null>(null);
   const editingNow = useRef(editing);
   editingNow.current = editing;
-  const sending = useRef(new Set<Promise<unknown>>());
   const rowTimers = useRef(new Map<string, Timer>());
   const statusTimers = useRef(new Map<string, Timer>());
   const [statuses, setStatuses] = useState<Record<string, SaveStatus>>({});
@@ -73,28 +80,31 @@ export function useRowSaves({ participants, readAt, editing, holdSaves, onSaved 
   const removed = useRef(false);
   const hold = useRef(holdSaves);
   hold.current = holdSaves;
-  const onSavedRef = useRef(onSaved);
-  onSavedRef.current = onSaved;
 
   const redraw = () => setRevision((count) => count + 1);
 
-  // A row with a save under way, or stored after this list was read, keeps its texts.
-  useLayoutEffect(() => {
+  // Fields typed and not yet stored stay as typed; so does the cell being edited,
+  // until it is left, unless `showEdited` says the stored number must show at once.
+  const takeIn = (participant: Participant, at: number, showEdited = false) => {
+    const { id } = participant;
+    if (at < Math.max(stored.current.get(id)?.at ?? 0, sentAt.current.get(id) ?? 0)) return;
+    stored.current.set(id, { participant, at });
+    const shown = drafts.current.get(id);
+    const next = draftOf(participant);
+    const own = unsaved.current.get(id);
+    if (shown) for (const field of own ?? []) next[field] = shown[field];
     const edited = editingNow.current;
-    for (const participant of participants) {
-      const { id } = participant;
-      const shown = drafts.current.get(id);
-      if (shown && ((savesUnderWay.current.get(id) ?? 0) > 0 || readAt < (storedAt.current.get(id) ?? 0))) continue;
-      const stored = draftOf(participant);
-      const own = unsaved.current.get(id);
-      if (shown) for (const field of own ?? []) stored[field] = shown[field];
-      if (shown && edited?.id === id && !own?.has(edited.field)) {
-        const { field } = edited;
-        heldBack.current = shown[field] === stored[field] ? null : { ...edited, text: stored[field] };
-        stored[field] = shown[field];
-      }
-      if (!shown || !sameDraft(shown, stored)) drafts.current.set(id, stored);
+    if (showEdited && heldBack.current?.id === id) heldBack.current = null;
+    if (shown && !showEdited && edited?.id === id && !own?.has(edited.field)) {
+      const { field } = edited;
+      heldBack.current = shown[field] === next[field] ? null : { ...edited, text: next[field] };
+      next[field] = shown[field];
     }
+    if (!shown || !sameDraft(shown, next)) drafts.current.set(id, next);
+  };
+
+  useLayoutEffect(() => {
+    for (const participant of participants) takeIn(participant, readAt);
     redraw();
   }, [participants]);
 
@@ -114,9 +124,6 @@ export function useRowSaves({ participants, readAt, editing, holdSaves, onSaved 
     );
   };
 
-  const countSave = (id: string, step: 1 | -1) =>
-    savesUnderWay.current.set(id, (savesUnderWay.current.get(id) ?? 0) + step);
-
   // A held-back number is the one stored: the cell's text was not typed, so it goes back unchanged.
   const toSend = (id: string) => {
     const draft = drafts.current.get(id) ?? emptyScoreDraft;
@@ -124,48 +131,82 @@ export function useRowSaves({ participants, readAt, editing, holdSaves, onSaved 
     return held?.id === id ? { ...draft, [held.field]: held.text } : draft;
   };
 
-  const send = (id: string) => {
+  // Changed elsewhere: what was typed in the row is dropped, and the row shows what is stored.
+  const showStored = async (id: string) => {
+    unsaved.current.delete(id);
+    dueAgain.current.delete(id);
+    const timer = rowTimers.current.get(id);
+    if (timer !== undefined) clearTimeout(timer);
+    rowTimers.current.delete(id);
+    const at = nextInOrder();
+    const participant = await getParticipant(id);
+    takeIn(participant, at, true);
+    redraw();
+    if (removed.current) return;
+    setStatus(id, "idle");
+    toast.error(t("scoring.changedElsewhere", { name: participantDisplayName(participant) }));
+  };
+
+  const failed = (id: string, error: unknown) => {
+    console.error("Failed to save score:", error);
+    if (removed.current) return;
+    setStatus(id, "idle");
+    toast.error(t("scoring.saveFailed"));
+  };
+
+  const saveOnce = async (id: string) => {
     const values = scoresToSave(toSend(id));
     const sentFields = unsaved.current.get(id);
     unsaved.current.delete(id);
-    countSave(id, 1);
+    const at = nextInOrder();
+    sentAt.current.set(id, at);
     if (!removed.current) {
       const statusTimer = statusTimers.current.get(id);
       if (statusTimer !== undefined) clearTimeout(statusTimer);
       statusTimers.current.delete(id);
       setStatus(id, "saving");
     }
-    const sent = updateScore(id, ...values).then(
-      () => {
-        countSave(id, -1);
-        storedAt.current.set(id, nextInOrder());
-        if (removed.current) return;
-        showSaved(id);
-        onSavedRef.current();
-      },
-      (error: unknown) => {
-        countSave(id, -1);
-        console.error("Failed to save score:", error);
-        // The typed texts stay the row's own, so no reload replaces them.
-        if (sentFields) unsaved.current.set(id, new Set([...sentFields, ...(unsaved.current.get(id) ?? [])]));
-        if (removed.current) return;
-        setStatus(id, "idle");
-        toast.error(t("scoring.saveFailed"));
-      },
-    );
-    sending.current.add(sent);
-    void sent.finally(() => sending.current.delete(sent));
-    return sent;
+    try {
+      // A row never read is refused as changed, and then shows what is stored.
+      const answer = await updateScore(id, ...values, stored.current.get(id)?.participant.updated_at ?? "");
+      takeIn(answer, at);
+      redraw();
+      if (!removed.current) showSaved(id);
+    } catch (error) {
+      if (changedSinceRead(error)) {
+        await showStored(id).catch((readError: unknown) => failed(id, readError));
+        return;
+      }
+      // The typed texts stay the row's own, so no list replaces them.
+      if (sentFields) unsaved.current.set(id, new Set([...sentFields, ...(unsaved.current.get(id) ?? [])]));
+      failed(id, error);
+    }
+  };
+
+  const save = (id: string): Promise<void> => {
+    const underWay = rowSaves.current.get(id);
+    if (underWay) {
+      dueAgain.current.add(id);
+      return underWay;
+    }
+    const saving = (async () => {
+      do {
+        await saveOnce(id);
+      } while (dueAgain.current.delete(id));
+      rowSaves.current.delete(id);
+    })();
+    rowSaves.current.set(id, saving);
+    return saving;
   };
 
   // Every row still waiting goes at once; the answer waits for those and for the saves under way.
   const sendWaiting = () => {
     for (const [id, timer] of rowTimers.current) {
       clearTimeout(timer);
-      send(id);
+      void save(id);
     }
     rowTimers.current.clear();
-    return Promise.allSettled([...sending.current]);
+    return Promise.allSettled([...rowSaves.current.values()]);
   };
 
   const due = (id: string) => {
@@ -177,7 +218,7 @@ export function useRowSaves({ participants, readAt, editing, holdSaves, onSaved 
       return;
     }
     rowTimers.current.delete(id);
-    send(id);
+    void save(id);
   };
 
   const schedule = (id: string) => {
