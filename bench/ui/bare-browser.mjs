@@ -8,6 +8,7 @@ import path from "node:path";
 import { pathToFileURL } from "node:url";
 import { setTimeout as sleep } from "node:timers/promises";
 import { bareTable } from "./bare-tables.mjs";
+import { longestFrameGap, watchFrameGaps } from "./page-probe.mjs";
 import { findProcess, treeMemoryMiB } from "./process-memory.mjs";
 import { Capabilities, DriverService, Executor, HttpClient, WebDriver } from "./webdriver.mjs";
 
@@ -43,6 +44,13 @@ export async function startBareBrowser({ width, height }) {
       await driver.get(pathToFileURL(file).href);
       await driver.wait(() => driver.executeScript("return window.__drawn ?? null"), 600_000);
       return driver.executeScript("return window.__drawn");
+    },
+    // The longest time the page last loaded drew no frame while it did nothing for `ms`.
+    async idleFrameGapMs(ms) {
+      const since = await driver.executeScript("return performance.timeOrigin + performance.now()");
+      await watchFrameGaps(driver);
+      await sleep(ms);
+      return longestFrameGap(driver, since);
     },
     async memoryMiB(settleMs) {
       await sleep(settleMs);

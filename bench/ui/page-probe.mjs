@@ -95,3 +95,23 @@ export const longestGapIn = (gaps, sinceMs, untilMs = Infinity) =>
 
 // The longest time the page drew no frame after the wall-clock time `sinceMs`.
 export const longestFrameGap = async (driver, sinceMs) => longestGapIn(await frameGaps(driver), sinceMs);
+
+// From now on notes the wall-clock time of the next `eventType` event, and of the
+// first frame after it in which an element `css` holds `text`; `noted` reads both.
+export const noteEventAndText = (driver, eventType, css, text) =>
+  driver.executeScript(
+    `const [eventType, css, text] = arguments;
+     const note = (window.__uiBenchNote = { event: null, shown: null });
+     addEventListener(eventType, () => (note.event = performance.timeOrigin + performance.now()), { capture: true, once: true });
+     const look = (now) => {
+       if (note.event !== null && [...document.querySelectorAll(css)].some((el) => el.textContent.includes(text))) {
+         note.shown = performance.timeOrigin + now;
+       } else requestAnimationFrame(look);
+     };
+     requestAnimationFrame(look);`,
+    eventType,
+    css,
+    text,
+  );
+
+export const noted = (driver) => driver.executeScript("return window.__uiBenchNote");

@@ -8,7 +8,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { byText, origin, pageSteps, processesOf, startApp, startsWith, waitForBoot } from "../../tests/e2e/harness.mjs";
 import { timeLargeImport } from "./import-file.mjs";
 import { timeLoadedResultListPdf, timeResultListPdf } from "./pdf-export.mjs";
-import { timeEvent, waitForQuiet } from "./page-probe.mjs";
+import { frameGaps, longestGapIn, noted, noteEventAndText, timeEvent, waitForQuiet, watchFrameGaps } from "./page-probe.mjs";
 import { treeMemoryMiB } from "./process-memory.mjs";
 import { createTournamentOfSize } from "./tournament.mjs";
 import { By, Key } from "./webdriver.mjs";
@@ -85,6 +85,8 @@ export async function measureProgram(size, options) {
 
     result.cellClick = [];
     result.cellKey = [];
+    result.saveGap = [];
+    result.saveSettled = [];
     for (let row = 0; row < options.rounds; row += 1) {
       await step(`score cell of row ${row + 1}`, async () => {
         const label = await driver.executeScript(
@@ -98,12 +100,21 @@ export async function measureProgram(size, options) {
         result.cellClick.push(await timeEvent(driver, "mousedown", { present: [[input]] }, () => cell.click()));
         // A key sent while the click's own work still runs would wait for it and time both.
         await waitForQuiet(driver);
+        await watchFrameGaps(driver);
+        await noteEventAndText(driver, "keydown", `tr:has([aria-label=${cssString(label)}])`, "Gespeichert");
         result.cellKey.push(
           await timeEvent(driver, "keydown", { value: { css: input, text: key } }, () => driver.actions().sendKeys(key).perform()),
         );
         await driver.actions().sendKeys(Key.ESCAPE).perform();
-        // The typed score is saved after a pause and the list read again.
-        await waitForQuiet(driver, 1500);
+        // The typed score is saved after a pause; whatever the page does after it shows while it is watched.
+        await sleep(options.saveWatchMs);
+        const { event, shown } = await noted(driver);
+        const gaps = await frameGaps(driver);
+        result.saveGap.push(longestGapIn(gaps, event));
+        // Settled: the row shows its save, and the last long frame after the key has ended.
+        const lastGapEnd = Math.max(0, ...gaps.slice(0, -1).filter(([end]) => end > event).map(([end]) => end));
+        if (shown !== null) result.saveSettled.push(Math.max(shown, lastGapEnd) - event);
+        await waitForQuiet(driver);
       });
     }
 

@@ -46,6 +46,9 @@ const options = {
   pdfLoad: values["pdf-load"] !== "off",
   stepTimeoutMs: Number(values["step-timeout"]) * 1000,
   settleMs: 3000,
+  // How long a score save is watched after its key: the save goes 500 ms after
+  // it, and anything it makes the page do after that shows within this time.
+  saveWatchMs: 5000,
   quietMs: Math.max(3, Number(values.quiet)) * 1000,
 };
 
@@ -57,9 +60,13 @@ async function measureBare(participants, viewport) {
       loads[page] = [];
       for (let round = 0; round < options.rounds; round += 1) loads[page].push(await browser.load(page, participants));
     }
+    // The score save's frame gaps beside those of the bare scoring table left idle as long.
+    await browser.load("scoring", participants);
+    const idleGaps = [];
+    for (let round = 0; round < options.rounds; round += 1) idleGaps.push(await browser.idleFrameGapMs(options.saveWatchMs));
     // The memory beside the program's: the larger of the two tables loaded.
     await browser.load("participants", participants);
-    return { loads, memory: await browser.memoryMiB(options.settleMs) };
+    return { loads, idleGaps, memory: await browser.memoryMiB(options.settleMs) };
   } finally {
     await browser.quit();
   }

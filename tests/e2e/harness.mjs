@@ -135,8 +135,11 @@ export async function waitForBoot(driver, timeout = WAIT_MS) {
 
 // Starts a driver session on a fresh copy of the program and waits for boot;
 // `env(folder)` may give variables for the program (it inherits the driver's).
-export async function startApp({ seed, boot = true, env } = {}) {
-  const { folder, exe } = await prepareFolder(seed);
+// With `beside` (an app started before), the program is started a second time
+// in that app's folder, on its database, as a user who starts it twice does;
+// quit it before that app, whose end removes the folder.
+export async function startApp({ seed, boot = true, env, beside } = {}) {
+  const { folder, exe } = beside ?? (await prepareFolder(seed));
   const port = await freePort();
   const url = `http://127.0.0.1:${port}`;
   const service = spawn("WebKitWebDriver", [`--port=${port}`], {
@@ -151,6 +154,7 @@ export async function startApp({ seed, boot = true, env } = {}) {
   // The program is the driver's child: ended by its id, it cannot outlive the test.
   const cleanup = async () => {
     service.kill();
+    if (beside) return;
     for (const pid of await processesOf(exe)) {
       try {
         process.kill(pid, "SIGKILL");

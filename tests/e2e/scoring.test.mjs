@@ -7,7 +7,10 @@
 // typed just before the window closes, read back after a restart; and the
 // keyboard's place in a long grid at 1280 × 800: where Enter, Escape, Tab and
 // Shift+Tab leave the focus, every number typed on the way stored, and the
-// row being worked on kept whole in view.
+// row being worked on kept whole in view; score cards typed row after row among
+// archers of the same name, each stored on its row's archer; and a second copy
+// of the program on the same database, whose grid and dialog do not store over
+// what the first copy stored after they read it.
 import assert from "node:assert/strict";
 import { cp } from "node:fs/promises";
 import path from "node:path";
@@ -254,6 +257,162 @@ describe("scoring, dashboard and search", () => {
     } finally {
       await driver.executeScript("if (window.__fetchBeforeDelay) window.fetch = window.__fetchBeforeDelay;");
     }
+  });
+});
+
+describe("archers of the same name, and a second copy of the program", () => {
+  let app;
+  let driver;
+  let second;
+  let tournamentId;
+  const { find, findVisible, click, command } = pageSteps(() => driver);
+  const other = pageSteps(() => second.driver);
+  const cell = (label) => By.css(`button[aria-label=${JSON.stringify(label)}]`);
+  const cellInput = (label) => By.css(`input[aria-label=${JSON.stringify(label)}]`);
+  // Father, son and grandson of three clubs, between two other names.
+  const clubs = ["BSV Nord", "SV Süd", "BC Ost"];
+  const rows = [
+    { first: "Bernd", last: "Adler", club: "BC Talheim" },
+    ...clubs.map((club) => ({ first: "Franz", last: "Huber", club })),
+    { first: "Ida", last: "Zeh", club: "BC Talheim" },
+  ];
+  const ids = [];
+  const card = (row) => [row + 1, row + 2, 250 + row, row + 3, row + 4, 260 + row];
+  const scores = (participant) => [
+    participant.count_20s_r1,
+    participant.count_18s_r1,
+    participant.score_round1,
+    participant.count_20s_r2,
+    participant.count_18s_r2,
+    participant.score_round2,
+  ];
+  const storedById = async () =>
+    new Map((await command("get_participants", { tournamentId })).map((participant) => [participant.id, participant]));
+  const clubsShown = (on) =>
+    on.executeScript("return [...document.querySelectorAll('main tbody tr')].map((row) => row.cells[2]?.textContent).filter(Boolean)");
+
+  before(async () => {
+    app = await startApp();
+    driver = app.driver;
+    tournamentId = await createActiveTournament(driver, tournament);
+    for (const { first, last, club } of rows) {
+      ids.push((await command("create_participant", { tournamentId, data: person(first, last, { club }) })).id);
+    }
+    // Stored totals that put the three in another order than they were entered.
+    for (const [index, total] of [[1, 10], [2, 30], [3, 20]]) {
+      await command("update_score", { id: ids[index], count20sR1: 0, count18sR1: 0, count20sR2: 0, count18sR2: 0, scoreRound1: total, scoreRound2: 0 });
+    }
+    await driver.get(`${origin}/scoring`);
+    await waitForBoot(driver);
+    await findVisible(byText("5 Teilnehmer angezeigt"));
+  });
+  after(async () => {
+    await second?.quit();
+    await app?.quit();
+  });
+
+  test("cards typed row after row from the keyboard are stored on the archer of the row they were typed in", async () => {
+    const shown = [rows[0].club, ...clubs, rows[4].club];
+    assert.deepEqual(await clubsShown(driver), shown);
+    await click(cell("20er R1 – Adler, Bernd"));
+    await find(cellInput("20er R1 – Adler, Bernd"));
+    // An organiser's pace: each row's save, answered and taken in, falls among the keys of the next rows.
+    for (const row of rows.keys()) {
+      for (const field of card(row)) {
+        for (const key of [...String(field), Key.TAB]) {
+          await driver.actions().sendKeys(key).perform();
+          await sleep(60);
+        }
+      }
+    }
+    await driver.wait(
+      async () => {
+        const stored = await storedById();
+        return ids.every((id, row) => JSON.stringify(scores(stored.get(id))) === JSON.stringify(card(row)));
+      },
+      WAIT_MS,
+      "the cards were not stored on their rows",
+    );
+    const stored = await storedById();
+    for (const [row, id] of ids.entries()) {
+      assert.equal(stored.get(id).club, rows[row].club);
+      assert.deepEqual(scores(stored.get(id)), card(row), `${rows[row].last}, ${rows[row].club}`);
+    }
+    assert.deepEqual(await clubsShown(driver), shown);
+    await screenshot(driver, "scoring-same-names");
+  });
+
+  test("a second copy that read a row before the first stored it neither stores back what it read nor hides what is stored", async () => {
+    second = await startApp({ beside: app });
+    await second.driver.get(`${origin}/scoring`);
+    await waitForBoot(second.driver);
+    await other.findVisible(byText("5 Teilnehmer angezeigt"));
+    await other.keepToasts();
+
+    const label = (header) => `${header} – Zeh, Ida`;
+    await click(cell(label("20er R1")));
+    await find(cellInput(label("20er R1")));
+    await driver.actions().sendKeys("1", Key.TAB, "1", Key.TAB, "111", Key.TAB, "1", Key.TAB, "1", Key.TAB, "111", Key.ENTER).perform();
+    const first = [1, 1, 111, 1, 1, 111];
+    await driver.wait(async () => JSON.stringify(scores((await storedById()).get(ids[4]))) === JSON.stringify(first), WAIT_MS, "copy A did not store");
+
+    await other.click(cell(label("20er R1")));
+    await other.find(cellInput(label("20er R1")));
+    await second.driver.actions().sendKeys("9", Key.ENTER).perform();
+    await other.toastKept("Nicht gespeichert: Zeh, Ida wurde inzwischen anderswo geändert.");
+    await second.driver.wait(
+      async () => (await (await other.find(cell(label("Gesamt R2")))).getText()) === "111",
+      WAIT_MS,
+      "copy B did not show the stored row",
+    );
+    assert.equal(await (await other.find(cell(label("20er R1")))).getText(), "1");
+    await screenshot(second.driver, "scoring-second-copy-refused");
+    assert.deepEqual(scores((await storedById()).get(ids[4])), first);
+
+    // From the stored row on, the second copy's next save goes through and keeps the first copy's numbers.
+    await other.click(cell(label("18er R1")));
+    await other.find(cellInput(label("18er R1")));
+    await second.driver.actions().sendKeys("5", Key.ENTER).perform();
+    await driver.wait(async () => (await storedById()).get(ids[4]).count_18s_r1 === 5, WAIT_MS, "copy B's save did not arrive");
+    assert.deepEqual(scores((await storedById()).get(ids[4])), [1, 5, 111, 1, 1, 111]);
+  });
+
+  test("the participant dialog of the second copy does not store over a change made meanwhile in the first", async () => {
+    await second.driver.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
+    const box = await other.find(By.css('input[name="zorvik-search"]'));
+    await second.driver.wait(() => second.driver.executeScript("return document.activeElement === arguments[0]", box), WAIT_MS);
+    await second.driver.actions().sendKeys("Zeh").perform();
+    await other.click(By.css("#search-results [role=option]"));
+    const firstName = await other.find(labelled("Vorname *"));
+    await second.driver.wait(async () => (await firstName.getAttribute("value")) === "Ida", WAIT_MS, "the dialog did not fill");
+    // A row's updated_at counts whole seconds: the first copy's write comes in a later one than what the dialog read.
+    await sleep(1100);
+
+    // The first copy reads the row the second one stored last, and changes it.
+    await driver.navigate().refresh();
+    await waitForBoot(driver);
+    await click(cell("20er R2 – Zeh, Ida"));
+    await find(cellInput("20er R2 – Zeh, Ida"));
+    await driver.actions().sendKeys("8", Key.ENTER).perform();
+    await driver.wait(async () => (await storedById()).get(ids[4]).count_20s_r2 === 8, WAIT_MS, "copy A did not store");
+
+    await firstName.click();
+    await second.driver.actions().keyDown(Key.CONTROL).sendKeys("a").keyUp(Key.CONTROL).sendKeys("Idalina").perform();
+    await other.click(byText("Speichern", "button"));
+    await other.toastKept("Nicht gespeichert: Dieser Teilnehmer wurde inzwischen anderswo geändert.");
+    await second.driver.wait(
+      async () => (await (await other.find(labelled("20er R2"))).getAttribute("value")) === "8",
+      WAIT_MS,
+      "the dialog did not show the stored count",
+    );
+    assert.equal(await firstName.getAttribute("value"), "Idalina");
+    assert.equal((await storedById()).get(ids[4]).first_name, "Ida");
+    await screenshot(second.driver, "participant-dialog-second-copy-refused");
+
+    await other.click(byText("Speichern", "button"));
+    await other.dialogClosed();
+    await driver.wait(async () => (await storedById()).get(ids[4]).first_name === "Idalina", WAIT_MS, "the second save did not arrive");
+    assert.deepEqual(scores((await storedById()).get(ids[4])), [1, 5, 111, 8, 1, 111]);
   });
 });
 

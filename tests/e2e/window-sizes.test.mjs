@@ -17,6 +17,24 @@ const overrunScript = `
   const out = [...box.querySelectorAll("th")].filter((cell) => cell.getBoundingClientRect().right > right);
   return out.length ? "columns past its edge: " + out.map((cell) => cell.textContent).join(", ") : null;`;
 
+// The places where the element's text goes on in a new line without a blank or hyphen before it.
+const wordBreaksScript = `
+  const text = arguments[0].firstChild;
+  const range = document.createRange();
+  const top = (index) => {
+    range.setStart(text, index);
+    range.setEnd(text, index + 1);
+    return range.getClientRects()[0]?.top ?? null;
+  };
+  const breaks = [];
+  for (let index = 1; index < text.length; index += 1) {
+    const [before, here] = [top(index - 1), top(index)];
+    if (before !== null && here !== null && here > before + 1 && !/[ -]/.test(text.data[index - 1])) {
+      breaks.push(text.data.slice(0, index) + " / " + text.data.slice(index));
+    }
+  }
+  return breaks;`;
+
 describe("pages at the window sizes organisers have", () => {
   let app;
   let driver;
@@ -66,6 +84,10 @@ describe("pages at the window sizes organisers have", () => {
       },
     });
     await command("check_in_participant", { id: long.id });
+    await command("create_participant", {
+      tournamentId,
+      data: { first_name: "Paul", last_name: "Aigner", club: "Traditionelle Bogner Süd", gender: "male", has_license: true, is_guest: false, is_active: true, is_paid: true },
+    });
     await command("update_score", { id: long.id, count20sR1: 9999, count18sR1: 9999, count20sR2: 9999, count18sR2: 9999, scoreRound1: 99999, scoreRound2: 99999 });
   });
   after(async () => {
@@ -73,15 +95,18 @@ describe("pages at the window sizes organisers have", () => {
   });
 
   test("every column of the score grid shows at 1280, and at 1024 with the sidebar closed", async () => {
+    // From 1280 on, a club's words as long as "Traditionelle" stay whole.
     for (const size of [
-      { width: 1280, height: 800 },
-      { width: 1024, height: 768, collapsed: true, language: "en", theme: "dark" },
-      { width: 1920, height: 1080, theme: "dark" },
+      { width: 1280, height: 800, wholeWords: true },
+      { width: 1024, height: 768, collapsed: true, language: "en", theme: "dark", wholeWords: false },
+      { width: 1920, height: 1080, theme: "dark", wholeWords: true },
     ]) {
       await show("/scoring", size);
       const grid = await findVisible(By.xpath("//main//table/.."));
       await findVisible(By.xpath("//main//td[starts-with(normalize-space(.), 'Lüdenscheidt-Waldenburg')]"));
       assert.equal(await overrun(grid), null, `${size.width}: ${await overrun(grid)}`);
+      const club = await findVisible(By.xpath("//main//td[normalize-space(.)='Traditionelle Bogner Süd']"));
+      if (size.wholeWords) assert.deepEqual(await driver.executeScript(wordBreaksScript, club), [], `${size.width}: the club breaks inside a word`);
       await screenshot(driver, `window-scoring-${size.width}-${size.language ?? "de"}-${size.theme ?? "light"}`);
     }
     // At 1920 the class badge shows whole.

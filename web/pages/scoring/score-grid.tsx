@@ -23,13 +23,14 @@ const sameCell = (left: CellAddress | null, right: CellAddress) =>
 // Every column fits from a window of 1280 with the sidebar open, and of 1024 with it
 // closed: the score columns are as wide as their inputs, the class columns grow with
 // the window, so that their badges show whole where there is room, and the name and
-// club share the rest.
+// club share the rest. The texts have narrow side padding, so that at 1280 a word of
+// a club as long as "Traditionelle" fits on its line and lines break at blanks and hyphens.
 const infoColumns = [
-  { key: "common.name", width: undefined },
-  { key: "participant.gender", width: "w-[92px]" },
-  { key: "participant.club", width: undefined },
-  { key: "participant.bowClass", width: "w-[11.5%]" },
-  { key: "participant.ageClass", width: "w-[10.5%]" },
+  { key: "common.name", width: undefined, padding: "px-1" },
+  { key: "participant.gender", width: "w-[86px]", padding: "px-1" },
+  { key: "participant.club", width: undefined, padding: "px-1" },
+  { key: "participant.bowClass", width: "w-[11.5%]", padding: undefined },
+  { key: "participant.ageClass", width: "w-[10.5%]", padding: undefined },
 ] as const;
 
 export type ScoreGridProps = {
@@ -211,8 +212,10 @@ export function ScoreGrid({
       </colgroup>
       <TableHeader ref={header} className="sticky top-0 z-10 bg-card shadow-[inset_0_-1px_0_var(--color-border)]">
         <TableRow className="hover:bg-transparent">
-          {infoColumns.map(({ key }) => (
-            <TableHead key={key}>{t(key)}</TableHead>
+          {infoColumns.map(({ key, padding }) => (
+            <TableHead key={key} className={padding}>
+              {t(key)}
+            </TableHead>
           ))}
           {scoreFields.map(({ field }) => (
             <TableHead key={field} className="px-1 text-center">

@@ -65,9 +65,9 @@ export const ScoreRow = memo(function ScoreRow({
         highlighted && "bg-green-100 hover:bg-green-100 dark:bg-green-900/30 dark:hover:bg-green-900/30",
       )}
     >
-      <TableCell className="wrap-break-word font-medium">{name}</TableCell>
-      <TableCell>{(participant.gender && texts.genders[participant.gender]) || "-"}</TableCell>
-      <TableCell className="wrap-break-word">{participant.club}</TableCell>
+      <TableCell className="wrap-break-word px-1 font-medium">{name}</TableCell>
+      <TableCell className="px-1">{(participant.gender && texts.genders[participant.gender]) || "-"}</TableCell>
+      <TableCell className="wrap-break-word px-1">{participant.club}</TableCell>
       <TableCell className="px-1">{participant.bow_class_name ? <Badge className={classBadge} title={participant.bow_class_name}>{participant.bow_class_name}</Badge> : "-"}</TableCell>
       <TableCell className="px-1">
         {participant.age_class_name ? (
