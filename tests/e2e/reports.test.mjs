@@ -32,12 +32,23 @@ describe("reports of the demo tournament", () => {
 
   const { find, findVisible, click, settled, keepToasts, toastKept, command } = pageSteps(() => driver);
   const count = async (css) => (await driver.findElements(By.css(css))).length;
+  const formatTitle = (group) => [group.bow_class, group.age_class, group.gender].filter(Boolean).join(" / ");
 
   // The entry rows each group table has drawn, in page order.
   const rowsPerGroup = () =>
     driver.executeScript(
       "return [...document.querySelectorAll('[data-testid=report-group]')].map((g) => g.querySelectorAll('tbody tr:not([aria-hidden])').length)",
     );
+  // The groups drawn on the screen, by their place in the report, with their rows drawn.
+  const drawnGroups = () =>
+    driver.executeScript(
+      "return [...document.querySelectorAll('[data-testid=report-group]')].map((g) => ({ group: Number(g.dataset.group), rows: g.querySelectorAll('tbody tr').length }))",
+    );
+  // From the page's top, the groups in view follow each other from the first one.
+  const drawnFromTheTop = async () => {
+    const drawn = await drawnGroups();
+    return drawn.length > 0 && drawn.every(({ group }, index) => group === index);
+  };
   const entriesPerGroup = (report) => report.groups.map((group) => group.entries.length);
 
   before(async () => {
@@ -56,11 +67,12 @@ describe("reports of the demo tournament", () => {
     await app?.quit();
   });
 
-  test("the page opens on the overall report with one table per result group", async () => {
+  test("the page opens on the overall report, its groups in order", async () => {
     await findVisible(byText("3D Waldturnier 2026", "h2"));
     const report = await command("generate_report", { tournamentId, reportType: "overall" });
     assert.ok(report.groups.length > 1, "the demo data should give several groups");
-    await driver.wait(async () => (await count("[data-testid=report-group]")) === report.groups.length, WAIT_MS);
+    await driver.wait(drawnFromTheTop, WAIT_MS, "the first groups are not drawn");
+    await findVisible(byText(formatTitle(report.groups[0])));
     await findVisible(byText(`${report.total_participants} Einträge`));
     await screenshot(driver, "reports-1-overall");
   });
@@ -78,11 +90,20 @@ describe("reports of the demo tournament", () => {
     }));
     await command("import_participants", { tournamentId, participants });
     await click(byText("Gesamtauswertung", "button"));
-    await findVisible(byText("600 Einträge"));
     const report = await command("generate_report", { tournamentId, reportType: "overall" });
+    await findVisible(byText(`${report.total_participants} Einträge`, "main//*[@data-slot='badge']"));
     const big = report.groups.findIndex((group) => group.entries.length === 600);
-    const drawn = await rowsPerGroup();
-    assert.ok(drawn[big] < 100, `rows drawn of 600: ${drawn[big]}`);
+    // Down to the long group, whose rows then fill the window.
+    await driver.wait(
+      retrying(async () => {
+        await driver.executeScript("window.scrollBy(0, innerHeight)");
+        return (await drawnGroups()).some(({ group, rows }) => group === big && rows > 20);
+      }),
+      WAIT_MS,
+      "the long group is not drawn",
+    );
+    const drawn = (await drawnGroups()).reduce((total, { rows }) => total + rows, 0);
+    assert.ok(drawn < 100, `rows drawn: ${drawn}`);
 
     // As a user would: to the end of the page, and again while the rows drawn there
     // turn out taller or shorter than the page had reckoned.
@@ -105,7 +126,8 @@ describe("reports of the demo tournament", () => {
     await click(byText("Siegerauswertung", "button"));
     await findVisible(byText("Siegerauswertung", "button[@role='tab']"));
     const winners = await command("generate_report", { tournamentId, reportType: "winners" });
-    await driver.wait(async () => (await count("[data-testid=report-group]")) === winners.groups.length, WAIT_MS);
+    await driver.wait(async () => (await count("[data-testid=report-group] tbody tr")) <= 3 * winners.groups.length, WAIT_MS);
+    await driver.wait(drawnFromTheTop, WAIT_MS, "the first groups are not drawn");
     const rows = await rowsPerGroup();
     assert.ok(rows.every((n) => n <= 3), `rows per group: ${rows}`);
     await screenshot(driver, "reports-2-winners");

@@ -12,6 +12,10 @@ import { answerCommands, callsOf, commandNames, resetTournamentStore, tournament
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
+// The report's worker, read on the test's own thread.
+vi.mock("@/pages/reports/read-report", async () => ({
+  readReport: (await import("@/api/commands")).generateReport,
+}));
 vi.mock("@/pages/reports/pdf/worker-render", () => {
   // The worker hands back the file service's arguments for "%PDF" written to the path.
   const writeArgs = async (_props: unknown, path: string) =>
@@ -95,10 +99,11 @@ describe("printing", () => {
     expect(drawnRows()).toBeLessThan(200);
   };
   const long = reportData({ groups: [rankedGroup(200)] });
+  const rowsDrawn = () => waitFor(() => expect(drawnRows()).toBeGreaterThan(0));
 
   test("a printout draws every row; afterwards, or on the next visit, only those in view", async () => {
     const view = showPage({ generate_report: () => long });
-    await screen.findByText("Recurve / Erwachsene / Weiblich");
+    await rowsDrawn();
     expectOnlyInView();
 
     act(() => void window.dispatchEvent(new Event("beforeprint")));
@@ -110,13 +115,13 @@ describe("printing", () => {
     act(() => void window.dispatchEvent(new Event("beforeprint")));
     view.unmount();
     showPage({ generate_report: () => long });
-    await screen.findByText("Recurve / Erwachsene / Weiblich");
+    await rowsDrawn();
     expectOnlyInView();
   });
 
   test("the print button draws every row for the web view's print and only those in view once it returns, printed or cancelled", async () => {
     showPage({ generate_report: () => long });
-    await screen.findByText("Recurve / Erwachsene / Weiblich");
+    await rowsDrawn();
     let whilePrinting = 0;
     // A cancelled print dialog sends no afterprint.
     const print = vi.spyOn(window, "print").mockImplementation(() => void (whilePrinting = drawnRows()));

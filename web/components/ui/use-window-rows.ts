@@ -18,9 +18,10 @@ function pageTop(element: HTMLElement): number {
  * The rows of a long list that the page scrolls through, narrowed to those in
  * the window: `listRef` marks where the list starts, `before` and `after` are
  * the heights that stand in for the rows not drawn, and `measureRow` takes
- * each drawn row (carrying `data-index`) so rows of any height line up.
+ * each drawn row (carrying `data-index`) so rows of any height line up. The
+ * height reckoned for a row not yet drawn is one for all rows, or one per row.
  */
-export function useWindowRows<T extends HTMLElement>(count: number, estimatedRowHeight: number) {
+export function useWindowRows<T extends HTMLElement>(count: number, estimatedRowHeight: number | ((index: number) => number)) {
   const listRef = useRef<T>(null);
   const [listTop, setListTop] = useState(0);
   // What stands above the list (filters, cards) may change height with any render.
@@ -39,7 +40,7 @@ export function useWindowRows<T extends HTMLElement>(count: number, estimatedRow
   }, [hasRows, overscan]);
   const virtualizer = useWindowVirtualizer({
     count,
-    estimateSize: () => estimatedRowHeight,
+    estimateSize: typeof estimatedRowHeight === "number" ? () => estimatedRowHeight : estimatedRowHeight,
     overscan,
     scrollMargin: listTop,
   });

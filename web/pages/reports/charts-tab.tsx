@@ -1,5 +1,5 @@
 import { BarChart3, PieChart as PieChartIcon, TrendingUp, type LucideIcon } from "lucide-react";
-import type { CSSProperties, ReactNode } from "react";
+import { type CSSProperties, memo, type ReactNode, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import {
   Bar,
@@ -10,13 +10,15 @@ import {
   Legend,
   Pie,
   PieChart,
+  Rectangle,
   ResponsiveContainer,
   Tooltip,
   XAxis,
   YAxis,
 } from "recharts";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
-import { chartPalette, classComparisonHeight, paletteColor, slantsLabels, type ChartItem } from "./chart-data";
+import { paperWidth } from "./printed-pages";
+import { chartPalette, classComparisonHeight, paletteColor, scoreAxisLabels, type ChartItem } from "./chart-data";
 
 // The theme's tokens reach the drawn shapes through classes, so that a theme
 // switch recolours them without a new render.
@@ -33,10 +35,47 @@ const tooltipStyle: CSSProperties = {
 const popoverText: CSSProperties = { color: "var(--color-popover-foreground)" };
 const hoverCursor = { fill: "var(--color-muted)" };
 const legendStyle: CSSProperties = { fontSize: "12px" };
-// Many groups would push the legend over the doughnut; it scrolls instead.
+// Many groups would push the legend over the doughnut; it scrolls instead, and on paper,
+// where nothing scrolls, it follows the doughnut whole.
 const pieLegendStyle: CSSProperties = { ...legendStyle, paddingTop: "12px", maxHeight: 96, overflowY: "auto" };
 const axisText = { fontSize: 12 };
 const bareAxis = { axisLine: false, tickLine: false } as const;
+// Room at the right for the value of the bar that reaches the axis' end.
+const classComparisonMargin = { top: 5, right: 48, bottom: 5, left: 5 };
+// The score chart's value axis and margins, which the groups' room leaves out.
+const scoreChartFrame = 60 + 10;
+// On paper a chart takes the page's width inside its card's border and padding: the
+// engine takes its picture before a chart could follow the paper's width itself.
+const paperChartWidth = Math.floor(paperWidth - 2 * 24 - 2);
+// The charts draw once: an animation would draw every bar again in each frame.
+const still = { isAnimationActive: false } as const;
+
+// A bar of its own shape is kept also when its value is 0, so its value is still written beside it.
+const barShape = (props: object) => <Rectangle {...props} />;
+
+let measuringContext: CanvasRenderingContext2D | null | undefined;
+// A label's width in the page's font; without a canvas, as wide as its letters on average.
+function labelWidth(label: string): number {
+  measuringContext ??= document.createElement("canvas").getContext("2d");
+  if (!measuringContext) return label.length * 6.5;
+  measuringContext.font = `11px ${getComputedStyle(document.body).fontFamily}`;
+  return measuringContext.measureText(label).width;
+}
+
+// The width an element is drawn at, followed as it changes.
+function useDrawnWidth() {
+  const ref = useRef<HTMLDivElement>(null);
+  const [width, setWidth] = useState(0);
+  useLayoutEffect(() => {
+    const element = ref.current;
+    if (!element) return;
+    setWidth(element.clientWidth);
+    const observer = new ResizeObserver(() => setWidth(element.clientWidth));
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, []);
+  return { ref, width };
+}
 
 function ChartCard({
   title,
@@ -65,10 +104,17 @@ function ChartCard({
   );
 }
 
-export function ChartsTab({ items }: { items: ChartItem[] }) {
+// Kept while the page's other state changes: the charts draw only when their items do.
+export const ChartsTab = memo(function ChartsTab({ items, printing }: { items: ChartItem[]; printing: boolean }) {
   const { t } = useTranslation();
   const avgScoreName = t("report.charts.avgScore");
-  const slanted = slantsLabels(items.length);
+  const scoreChart = useDrawnWidth();
+  // On paper the charts take the page's width, one under the other.
+  const width = printing ? paperChartWidth : "100%";
+  const chartWidth = printing ? paperChartWidth : scoreChart.width;
+  const band = items.length > 0 ? (chartWidth - scoreChartFrame) / items.length : chartWidth;
+  const shortNames = useMemo(() => items.map((item) => item.shortName), [items]);
+  const labels = useMemo(() => scoreAxisLabels(shortNames, band, labelWidth), [shortNames, band]);
   return (
     <div className="grid gap-4 lg:grid-cols-2">
       <ChartCard
@@ -77,14 +123,14 @@ export function ChartsTab({ items }: { items: ChartItem[] }) {
         icon={TrendingUp}
         className="lg:col-span-2"
       >
-        <ResponsiveContainer width="100%" height={classComparisonHeight(items.length)}>
-          <BarChart data={items} layout="vertical">
+        <ResponsiveContainer width={width} height={classComparisonHeight(items.length)}>
+          <BarChart data={items} layout="vertical" margin={classComparisonMargin}>
             <CartesianGrid strokeDasharray="3 3" horizontal={false} />
             <XAxis type="number" tick={axisText} {...bareAxis} />
             <YAxis type="category" dataKey="name" width={180} tick={axisText} {...bareAxis} />
             {/* Its bars take their colours from their cells, so the value line has no series colour of its own. */}
             <Tooltip contentStyle={tooltipStyle} itemStyle={popoverText} cursor={hoverCursor} />
-            <Bar dataKey="avgScore" name={avgScoreName} barSize={20} radius={[0, 4, 4, 0]}>
+            <Bar dataKey="avgScore" name={avgScoreName} barSize={20} radius={[0, 4, 4, 0]} shape={barShape} {...still}>
               {items.map((item, index) => (
                 <Cell key={item.name} fill={paletteColor(index)} />
               ))}
@@ -94,8 +140,8 @@ export function ChartsTab({ items }: { items: ChartItem[] }) {
         </ResponsiveContainer>
       </ChartCard>
 
-      <ChartCard title={t("report.charts.participationStats")} icon={PieChartIcon}>
-        <ResponsiveContainer width="100%" height={350}>
+      <ChartCard title={t("report.charts.participationStats")} icon={PieChartIcon} className="print-doughnut">
+        <ResponsiveContainer width={width} height={350}>
           <PieChart>
             <Pie
               data={items}
@@ -107,6 +153,7 @@ export function ChartsTab({ items }: { items: ChartItem[] }) {
               outerRadius={100}
               paddingAngle={2}
               stroke="none"
+              {...still}
             >
               {items.map((item, index) => (
                 <Cell key={item.name} fill={paletteColor(index)} />
@@ -116,32 +163,40 @@ export function ChartsTab({ items }: { items: ChartItem[] }) {
               contentStyle={tooltipStyle}
               formatter={(value, name) => [t("report.charts.participantCount", { count: Number(value) }), name]}
             />
-            <Legend layout="horizontal" verticalAlign="bottom" align="center" itemSorter={null} wrapperStyle={pieLegendStyle} />
+            <Legend
+              layout="horizontal"
+              verticalAlign="bottom"
+              align="center"
+              itemSorter={null}
+              wrapperStyle={pieLegendStyle}
+            />
           </PieChart>
         </ResponsiveContainer>
       </ChartCard>
 
       <ChartCard title={t("report.charts.scoreDistribution")} icon={BarChart3}>
-        <ResponsiveContainer width="100%" height={350}>
+        <div ref={scoreChart.ref}>
+        <ResponsiveContainer width={width} height={350}>
           <BarChart data={items} barGap={2}>
             <CartesianGrid strokeDasharray="3 3" vertical={false} />
             <XAxis
               dataKey="shortName"
-              interval={0}
+              interval={labels.interval}
               tick={{ fontSize: 11 }}
-              angle={slanted ? -30 : 0}
-              textAnchor={slanted ? "end" : "middle"}
-              height={slanted ? 60 : 30}
+              angle={labels.angle}
+              textAnchor={labels.textAnchor}
+              height={labels.height}
               {...bareAxis}
             />
             <YAxis tick={axisText} {...bareAxis} />
             <Tooltip contentStyle={tooltipStyle} cursor={hoverCursor} />
             <Legend itemSorter={null} wrapperStyle={legendStyle} />
-            <Bar dataKey="avgScore" name={avgScoreName} fill={chartPalette[0]} radius={[4, 4, 0, 0]} />
-            <Bar dataKey="topScore" name={t("report.charts.topScore")} fill={chartPalette[1]} radius={[4, 4, 0, 0]} />
+            <Bar dataKey="avgScore" name={avgScoreName} fill={chartPalette[0]} radius={[4, 4, 0, 0]} {...still} />
+            <Bar dataKey="topScore" name={t("report.charts.topScore")} fill={chartPalette[1]} radius={[4, 4, 0, 0]} {...still} />
           </BarChart>
         </ResponsiveContainer>
+        </div>
       </ChartCard>
     </div>
   );
-}
+});

@@ -1,3 +1,9 @@
+// The web engine lays a printout out 1.25 times as wide as the paper's printable width
+// in points: A4 inside the 15 mm margins that the print dialog opens with is 510.2 × 756.9
+// points, so a printout is laid out 637.8 CSS pixels wide and its pages 946 high.
+export const paperWidth = 637.8;
+export const paperPageHeight = 946;
+
 /** A group's heights as laid out on the paper's width, in CSS pixels. */
 export interface PrintedGroup {
   /** Everything of the group's block but its rows: frame, title and column heads. */

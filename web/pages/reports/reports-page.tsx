@@ -20,6 +20,14 @@ import { useReport } from "./use-report";
 // The chart library is large; it loads when the charts tab is first opened.
 const ChartsTab = lazy(() => import("./charts-tab").then((module) => ({ default: module.ChartsTab })));
 
+type TabName = "results" | "charts" | "certificates";
+
+// A tab once opened stays drawn, out of sight and out of reach while another one is
+// open, so that going back shows it at once instead of building it again. It keeps
+// its width, so the charts need not be laid out anew; on paper only the open tab shows.
+const keptTab =
+  "data-[state=inactive]:invisible data-[state=inactive]:absolute data-[state=inactive]:inset-x-0 data-[state=inactive]:top-0 data-[state=inactive]:h-0 data-[state=inactive]:overflow-hidden print:data-[state=inactive]:hidden";
+
 export function ReportsPage() {
   const { t } = useTranslation();
   const activeTournament = useTournamentStore((state) => state.activeTournament);
@@ -28,6 +36,17 @@ export function ReportsPage() {
   const { generating, exportResultList, exportCertificates } = usePdfExports(report, reportType, showFlags);
   const chartItems = useMemo(() => buildChartData(report), [report]);
   const printing = usePrinting();
+  const [openTab, setOpenTab] = useState<TabName>("results");
+  const [openedTabs, setOpenedTabs] = useState<ReadonlySet<TabName>>(() => new Set(["results"]));
+  const showTab = (value: string) => {
+    const tab = value as TabName;
+    setOpenTab(tab);
+    setOpenedTabs((opened) => (opened.has(tab) ? opened : new Set([...opened, tab])));
+  };
+  const kept = (tab: TabName) => ({
+    forceMount: openedTabs.has(tab) || undefined,
+    inert: tab !== openTab,
+  });
 
   if (!activeTournament) {
     return (
@@ -87,7 +106,7 @@ export function ReportsPage() {
           </div>
         </div>
 
-        <Tabs defaultValue="results">
+        <Tabs value={openTab} onValueChange={showTab} className="relative">
           <TabsList>
             <TabsTrigger value="results" className="gap-2">
               <FileText className="size-4" />
@@ -102,15 +121,20 @@ export function ReportsPage() {
               {t("report.certificate")}
             </TabsTrigger>
           </TabsList>
-          <TabsContent value="results" className="print:mt-0">
-            <ResultsTab report={report} reportTypeLabel={reportTypeLabel} showFlags={showFlags} printing={printing} />
+          <TabsContent value="results" className={`print:mt-0 ${keptTab}`} {...kept("results")}>
+            <ResultsTab
+              report={report}
+              reportTypeLabel={reportTypeLabel}
+              showFlags={showFlags}
+              printing={printing && openTab === "results"}
+            />
           </TabsContent>
-          <TabsContent value="charts">
+          <TabsContent value="charts" className={keptTab} {...kept("charts")}>
             <Suspense fallback={<LoadingSpinner />}>
-              <ChartsTab items={chartItems} />
+              <ChartsTab items={chartItems} printing={printing && openTab === "charts"} />
             </Suspense>
           </TabsContent>
-          <TabsContent value="certificates">
+          <TabsContent value="certificates" className={keptTab} {...kept("certificates")}>
             <CertificatesTab report={report} generating={generating} onExport={(index) => void exportCertificates(index)} />
           </TabsContent>
         </Tabs>

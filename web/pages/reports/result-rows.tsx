@@ -1,8 +1,8 @@
 import { memo, type Ref } from "react";
+import { useTranslation } from "react-i18next";
 import type { ReportEntry } from "@/api/types";
 import { FlagImage } from "@/components/flags/flag-image";
-import { TableBody, TableCell, TableRow, TableSpacerRow } from "@/components/ui/table";
-import { useWindowRows } from "@/components/ui/use-window-rows";
+import { TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
 import { countryText } from "./country-text";
 
 export const numberColumns = [
@@ -37,13 +37,31 @@ export function ResultColumns({ printing }: { printing: boolean }) {
   );
 }
 
+export function ColumnHeads() {
+  const { t } = useTranslation();
+  return (
+    <TableHeader>
+      <TableRow>
+        <TableHead>{t("scoring.rank")}</TableHead>
+        <TableHead>{t("participant.lastName")}</TableHead>
+        <TableHead>{t("participant.firstName")}</TableHead>
+        <TableHead>{t("participant.club")}</TableHead>
+        <TableHead>{t("participant.country")}</TableHead>
+        {numberColumns.map((column) => (
+          <TableHead key={column.field} className="text-right">
+            {t(column.key)}
+          </TableHead>
+        ))}
+        <TableHead className="text-right font-bold">{t("scoring.total")}</TableHead>
+      </TableRow>
+    </TableHeader>
+  );
+}
+
 // Lines break between words, and inside a word only where it alone is wider than its
 // column; a number never breaks.
 const textCell = "wrap-break-word";
 const numberCell = "whitespace-nowrap text-right";
-
-// A row of one line; taller rows are measured as they are drawn.
-const rowHeight = 37;
 
 interface EntryRowProps {
   entry: ReportEntry;
@@ -52,7 +70,7 @@ interface EntryRowProps {
   ref?: Ref<HTMLTableRowElement>;
 }
 
-const EntryRow = memo(function EntryRow({ entry, showFlags, index, ref }: EntryRowProps) {
+export const EntryRow = memo(function EntryRow({ entry, showFlags, index, ref }: EntryRowProps) {
   return (
     <TableRow ref={ref} data-index={index}>
       <TableCell className="whitespace-nowrap font-bold">{entry.placement}.</TableCell>
@@ -74,22 +92,8 @@ const EntryRow = memo(function EntryRow({ entry, showFlags, index, ref }: EntryR
   );
 });
 
-function RowsInView({ entries, showFlags }: { entries: ReportEntry[]; showFlags: boolean }) {
-  const { listRef, rows, before, after, measureRow } = useWindowRows<HTMLTableSectionElement>(entries.length, rowHeight);
-  return (
-    <TableBody ref={listRef}>
-      <TableSpacerRow height={before} />
-      {rows.map((row) => (
-        <EntryRow key={row.index} ref={measureRow} index={row.index} entry={entries[row.index]} showFlags={showFlags} />
-      ))}
-      <TableSpacerRow height={after} />
-    </TableBody>
-  );
-}
-
-/** A group's rows: on screen those in view, in a printout all of them. */
-export function ResultRows({ entries, showFlags, printing }: { entries: ReportEntry[]; showFlags: boolean; printing: boolean }) {
-  if (!printing) return <RowsInView entries={entries} showFlags={showFlags} />;
+/** A group's rows, every one of them, as a printout holds them. */
+export function PrintedRows({ entries, showFlags }: { entries: ReportEntry[]; showFlags: boolean }) {
   return (
     <TableBody>
       {entries.map((entry) => (

@@ -4,11 +4,12 @@ import type { ReportData, ReportGroup } from "@/api/types";
 import { Badge } from "@/components/ui/badge";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
 import { mergeClassNames } from "@/components/ui/merge-class-names";
-import { Table, TableHead, TableHeader, TableRow } from "@/components/ui/table";
+import { Table } from "@/components/ui/table";
 import { formatDisplayDate } from "@/shell/format-date";
 import { formatGroupTitle } from "./group-title";
-import { type PrintedBlock, type PrintedGroup, planPrintedPages } from "./printed-pages";
-import { numberColumns, ResultColumns, ResultRows } from "./result-rows";
+import { type PrintedBlock, type PrintedGroup, paperPageHeight, paperWidth, planPrintedPages } from "./printed-pages";
+import { ResultList } from "./result-list";
+import { ColumnHeads, PrintedRows, ResultColumns } from "./result-rows";
 
 function ReportHeaderCard({ report, reportTypeLabel }: { report: ReportData; reportTypeLabel: string }) {
   const { t } = useTranslation();
@@ -37,36 +38,15 @@ function ReportHeaderCard({ report, reportTypeLabel }: { report: ReportData; rep
   );
 }
 
-function ColumnHeads() {
-  const { t } = useTranslation();
-  return (
-    <TableHeader>
-      <TableRow>
-        <TableHead>{t("scoring.rank")}</TableHead>
-        <TableHead>{t("participant.lastName")}</TableHead>
-        <TableHead>{t("participant.firstName")}</TableHead>
-        <TableHead>{t("participant.club")}</TableHead>
-        <TableHead>{t("participant.country")}</TableHead>
-        {numberColumns.map((column) => (
-          <TableHead key={column.field} className="text-right">
-            {t(column.key)}
-          </TableHead>
-        ))}
-        <TableHead className="text-right font-bold">{t("scoring.total")}</TableHead>
-      </TableRow>
-    </TableHeader>
-  );
-}
-
 interface GroupTableProps {
   group: ReportGroup;
   showFlags: boolean;
-  printing: boolean;
-  /** The printed blocks of the group; on the screen it is one. */
+  /** The printed blocks of the group; while they are measured, one. */
   blocks: PrintedBlock[] | null;
 }
 
-function GroupTable({ group, showFlags, printing, blocks }: GroupTableProps) {
+/** A group on paper: every row, in the blocks that its pages take. */
+function GroupTable({ group, showFlags, blocks }: GroupTableProps) {
   const { t } = useTranslation();
   const whole = [{ start: 0, end: group.entries.length, newPage: false }];
   return (
@@ -82,13 +62,9 @@ function GroupTable({ group, showFlags, printing, blocks }: GroupTableProps) {
             </CardHeader>
             <CardContent>
               <Table className="table-fixed">
-                <ResultColumns printing={printing} />
+                <ResultColumns printing />
                 <ColumnHeads />
-                <ResultRows
-                  entries={blocks ? group.entries.slice(block.start, block.end) : group.entries}
-                  showFlags={showFlags}
-                  printing={printing}
-                />
+                <PrintedRows entries={blocks ? group.entries.slice(block.start, block.end) : group.entries} showFlags={showFlags} />
               </Table>
             </CardContent>
           </Card>
@@ -98,12 +74,8 @@ function GroupTable({ group, showFlags, printing, blocks }: GroupTableProps) {
   );
 }
 
-// The web engine lays a printout out 1.25 times as wide as the paper's printable width
-// in points: A4 inside the 15 mm margins that the print dialog opens with is 510.2 × 756.9
-// points. The printout is laid out once at that width on the screen, where it can be
+// The printout is laid out once at the paper's width on the screen, where it can be
 // measured, before the engine takes it.
-const paperWidth = 637.8;
-const paperPageHeight = 946;
 // Room for heights that round differently on paper than on the screen.
 const pageSlack = 24;
 
@@ -127,8 +99,7 @@ interface PrintPlan {
   blocks: PrintedBlock[][];
 }
 
-// Kept while the page's other state changes (an export running, a toast): a long
-// report has many tables to compare.
+// Kept while the page's other state changes (an export running, a toast, another tab).
 export const ResultsTab = memo(function ResultsTab({
   report,
   reportTypeLabel,
@@ -163,10 +134,12 @@ export const ResultsTab = memo(function ResultsTab({
         <Card>
           <CardContent className="pt-6 text-center text-muted-foreground">{t("report.noData")}</CardContent>
         </Card>
-      ) : (
+      ) : printing ? (
         report.groups.map((group, index) => (
-          <GroupTable key={index} group={group} showFlags={showFlags} printing={printing} blocks={blocks?.[index] ?? null} />
+          <GroupTable key={index} group={group} showFlags={showFlags} blocks={blocks?.[index] ?? null} />
         ))
+      ) : (
+        <ResultList groups={report.groups} showFlags={showFlags} />
       )}
     </div>
   );

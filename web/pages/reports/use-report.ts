@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { toast } from "sonner";
-import { generateReport } from "@/api/commands";
 import type { ReportData, ReportType } from "@/api/types";
+import { readReport } from "./read-report";
 
 interface Shown {
   report: ReportData | null;
@@ -25,7 +25,7 @@ export function useReport(tournamentId: string | undefined) {
       const request = ++latestRequest.current;
       setLoading(true);
       try {
-        const report = await generateReport(tournamentId, type);
+        const report = await readReport(tournamentId, type);
         if (request === latestRequest.current) setShown({ report, type });
       } catch (error) {
         if (request === latestRequest.current) toast.error(String(error));
