@@ -2,13 +2,15 @@
 // the two pages visited in turn, memory after the first and the last visit
 // (and once more after the program has been left alone a while),
 // score cells clicked and typed into, the participant table sorted, filtered
-// and its dialog opened and closed, the result list written as a PDF, and a
+// and its dialog opened and closed, the reports page visited with each of its
+// tabs and report types, the result list written as a PDF, and a
 // workbook of 10,000 participants imported.
 import { setTimeout as sleep } from "node:timers/promises";
 import { byText, origin, pageSteps, processesOf, startApp, startsWith, waitForBoot } from "../../tests/e2e/harness.mjs";
 import { timeLargeImport } from "./import-file.mjs";
 import { timeLoadedResultListPdf, timeResultListPdf } from "./pdf-export.mjs";
 import { frameGaps, longestGapIn, noted, noteEventAndText, timeEvent, waitForQuiet, watchFrameGaps } from "./page-probe.mjs";
+import { measureReportsPage } from "./reports-page.mjs";
 import { treeMemoryMiB } from "./process-memory.mjs";
 import { createTournamentOfSize } from "./tournament.mjs";
 import { By, Key } from "./webdriver.mjs";
@@ -147,6 +149,15 @@ export async function measureProgram(size, options) {
       );
       await waitForQuiet(driver);
     });
+
+    result.reports = await step("reports page", () =>
+      measureReportsPage(driver, {
+        rounds: options.rounds,
+        visitButton: navButton("reports"),
+        leave: () => visit("participants"),
+        tournamentName: `Benchmark ${size}`,
+      }),
+    );
 
     const pdfOptions = { folder: app.folder, pid, tournamentName: `Benchmark ${size}`, timeoutMs: options.stepTimeoutMs };
     if (size <= options.pdfUpTo) {

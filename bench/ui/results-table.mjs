@@ -2,6 +2,7 @@
 // bare table where there is one), then each figure's growth against the
 // smallest size.
 import { loadWorkers } from "./cpu-load.mjs";
+import { reportSteps } from "./reports-page.mjs";
 
 const median = (list) => {
   const valid = (list ?? []).filter((value) => typeof value === "number");
@@ -45,6 +46,14 @@ function rows({ visits, quietMs }) {
     { label: "participants: filter unpaid", unit: ms, get: (r) => r.program.filterMs },
     { label: "participants: open the dialog (form ready)", unit: ms, get: (r) => r.program.dialogOpenMs },
     { label: "participants: close the dialog", unit: ms, get: (r) => r.program.dialogCloseMs },
+    ...["visit", ...reportSteps].flatMap((name) => {
+      const what = name === "visit" ? "reports page, navigation" : `reports page, ${name}`;
+      const figure = (key) => (r) => median(r.program.reports?.[name]?.map((entry) => entry[key]));
+      return [
+        { label: `${what}: click to drawn`, unit: ms, get: figure("ms") },
+        { label: `${what}: longest time without a frame (the bare scoring table idle)`, unit: ms, get: figure("gap"), beside: (r) => median(r.bare?.idleGaps) },
+      ];
+    }),
     { label: "PDF result list, click to file written", unit: seconds, get: (r) => r.program.pdf?.clickToFileMs },
     { label: "PDF result list, dialog accepted to file written", unit: seconds, get: (r) => r.program.pdf?.acceptedToFileMs },
     { label: "PDF result list, longest frame gap while made", unit: ms, get: (r) => r.program.pdf?.longestBlockMs },

@@ -161,6 +161,63 @@ describe("the printed result list", () => {
     assert.equal(texts.filter((text) => text === "Liechtenstein").length, 540);
     for (const total of [31_700, 31_281]) assert.ok(texts.includes(String(total)), `the total ${total} is not printed whole`);
   });
+
+  test("the printed charts show every legend entry whole, and no bow class under the score chart touches another", async () => {
+    // Six groups, three of long names: too wide to stand upright side by side, and a
+    // legend taller than the doughnut's box on the screen.
+    const adults = (await command("get_age_classes", { tournamentId }))[0];
+    for (const [index, name] of ["Traditioneller Langbogen Holz", "Jagdrecurve mit Visier Holz", "Blankbogen Instinktiv Carbon"].entries()) {
+      const bowClass = await command("create_bow_class", { tournamentId, data: { name, sort_order: 10 + index } });
+      const participant = { first_name: "Jörg", last_name: `Weitbogen${index}`, club: "BSV Waldenburg", bow_class_id: bowClass.id, age_class_id: adults.id, gender: "male", has_license: true, is_guest: false, is_active: true, is_paid: true, score_total: 200 + index };
+      await command("import_participants", { tournamentId, participants: [participant] });
+    }
+    await driver.navigate().refresh();
+    await waitForBoot(driver);
+    await findVisible(byText("543 Einträge"));
+    const report = await command("generate_report", { tournamentId, reportType: "overall" });
+    assert.equal(report.groups.length, 6);
+    const titles = report.groups.map((group) => `${group.bow_class} / ${group.age_class} / ${group.gender}`);
+    await click(byText("Charts", "button"));
+    await findVisible(By.css(".recharts-pie-sector"));
+
+    await driver.executeScript("window.dispatchEvent(new Event('beforeprint'))");
+    const scoreLabels = "document.querySelectorAll('[data-testid=score-chart] .recharts-xAxis-tick-labels .recharts-cartesian-axis-tick-value')";
+    await driver.wait(() => driver.executeScript(`return ${scoreLabels}.length === 6`), WAIT_MS, "the score chart's labels are not drawn");
+    // Each label as the corners of its turned box; two boxes meet unless a side of one parts them.
+    const touching = await driver.executeScript(`
+      const labels = [...${scoreLabels}];
+      const corners = labels.map((label) => {
+        const box = label.getBBox();
+        const matrix = label.getScreenCTM();
+        return [[box.x, box.y], [box.x + box.width, box.y], [box.x + box.width, box.y + box.height], [box.x, box.y + box.height]].map(
+          ([x, y]) => new DOMPoint(x, y).matrixTransform(matrix),
+        );
+      });
+      const parted = (a, b) =>
+        [a, b].some((shape) =>
+          shape.some((point, i) => {
+            const next = shape[(i + 1) % 4];
+            const [nx, ny] = [next.y - point.y, point.x - next.x];
+            const project = (p) => nx * (p.x - point.x) + ny * (p.y - point.y);
+            const [ours, theirs] = [shape, shape === a ? b : a].map((s) => s.map(project));
+            return Math.max(...ours) <= Math.min(...theirs) || Math.min(...ours) >= Math.max(...theirs);
+          }),
+        );
+      const pairs = [];
+      corners.forEach((a, i) => corners.slice(i + 1).forEach((b, j) => parted(a, b) || pairs.push([labels[i].textContent, labels[i + 1 + j].textContent])));
+      return { count: labels.length, pairs };`);
+    assert.equal(touching.count, 6);
+    assert.deepEqual(touching.pairs, []);
+    const page = await driver.executeScript(savePageScript);
+    await driver.executeScript("window.dispatchEvent(new Event('afterprint'))");
+    const html = path.join(app.folder, "printout-charts.html");
+    await writeFile(html, page);
+    const pdf = path.join(screenshotDir, "printout-charts.pdf");
+    await run(printTool, [html, pdf], { timeout: WAIT_MS });
+    await run("pdftoppm", ["-png", "-r", "50", pdf, path.join(screenshotDir, "printout-charts")]);
+    const lines = (await pdfWords(pdf)).flatMap(pageLines);
+    for (const title of titles) assert.ok(lines.some((line) => line.includes(title)), `the legend lacks ${title}`);
+  });
 });
 
 // Names in scripts a PC may have no font for, printed where the system has Liberation Sans

@@ -146,11 +146,34 @@ describe("reports of the demo tournament", () => {
     await screenshot(driver, "reports-4-flags");
   });
 
-  test("the charts tab draws bars and slices for the groups", async () => {
+  test("the charts tab draws bars and slices for the groups, every bar of the first with its value", async () => {
+    // A group averaging 0 and one averaging the axis' end (600, like the long group's best).
+    for (const [name, score_total] of [["Nullbogen", 0], ["Vollbogen", 600]]) {
+      const bowClass = await command("create_bow_class", { tournamentId, data: { name, sort_order: 90 } });
+      const participant = { first_name: "Rand", last_name: name, club: "BSV Rand", bow_class_id: bowClass.id, has_license: true, is_guest: false, is_active: true, is_paid: true, score_total };
+      await command("import_participants", { tournamentId, participants: [participant] });
+    }
+    await click(byText("Gesamtauswertung", "button"));
+    const report = await command("generate_report", { tournamentId, reportType: "overall" });
+    await findVisible(byText(`${report.total_participants} Einträge`, "main//*[@data-slot='badge']"));
     await click(byText("Charts", "button"));
+    await driver.wait(
+      async () => (await count(".recharts-wrapper:first-of-type .recharts-label-list text")) === report.groups.length,
+      WAIT_MS,
+      "not every bar has its value",
+    );
+    const values = await driver.executeScript(`
+      const chart = document.querySelector(".recharts-wrapper svg").getBoundingClientRect();
+      return [...document.querySelector(".recharts-wrapper").querySelectorAll(".recharts-label-list text")].map((label) => {
+        const box = label.getBoundingClientRect();
+        return { text: label.textContent, inside: box.width > 0 && box.left >= chart.left && box.right <= chart.right };
+      });`);
+    const averages = report.groups.map((group) => Math.round(group.entries.reduce((sum, entry) => sum + entry.score_total, 0) / group.entries.length));
+    assert.deepEqual(values.map((value) => value.text), averages.map(String));
+    assert.ok(averages.includes(0) && averages.includes(600));
+    assert.deepEqual(values.filter((value) => !value.inside), []);
     await driver.wait(async () => (await count(".recharts-bar-rectangle")) > 0, WAIT_MS, "no bars drawn");
     await driver.wait(async () => (await count(".recharts-pie-sector")) > 0, WAIT_MS, "no slices drawn");
-    // The bars grow in over a second or so.
     await driver.wait(
       () => driver.executeScript("return document.querySelector('.recharts-bar-rectangle path')?.getBoundingClientRect().width > 0"),
       WAIT_MS,

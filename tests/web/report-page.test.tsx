@@ -1,4 +1,4 @@
-import { act, render, screen, waitFor } from "@testing-library/react";
+import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { MemoryRouter } from "react-router";
 import { toast } from "sonner";
@@ -80,6 +80,21 @@ describe("report on the page", () => {
     await waitFor(() => expect(toast.error).toHaveBeenCalledWith("Query returned no rows"));
     expect(screen.getByRole("tab", { name: "Gesamtauswertung" })).toBeInTheDocument();
     expect(screen.getByText("Recurve / Erwachsene / Weiblich")).toBeInTheDocument();
+  });
+
+  test("a tab once opened stays drawn, out of reach, while another is open", async () => {
+    showPage({});
+    const title = await screen.findByText("Recurve / Erwachsene / Weiblich");
+    const results = title.closest("[role=tabpanel]")!;
+    await userEvent.click(screen.getByRole("tab", { name: "Urkunden" }));
+    const certificates = screen.getByText("Top 3: 1. Anna Schütze1, 2. Anna Schütze2").closest("[role=tabpanel]")!;
+    expect(results).toHaveAttribute("inert");
+    await userEvent.click(screen.getByRole("tab", { name: "Gesamtauswertung" }));
+    expect(within(results as HTMLElement).getByText("Recurve / Erwachsene / Weiblich")).toBe(title);
+    expect(results).not.toHaveAttribute("inert");
+    expect(certificates).toBeInTheDocument();
+    expect(certificates).toHaveAttribute("inert");
+    expect(callsOf("generate_report")).toHaveLength(1);
   });
 
   test("without an active tournament only the notice shows", () => {

@@ -48,6 +48,8 @@ export interface AxisLabelLayout {
   textAnchor: "middle" | "end";
   height: number;
   interval: number;
+  /** The chart's margin at the left, wide enough for the first turned label. */
+  left: number;
 }
 
 const labelFont = 11;
@@ -64,9 +66,11 @@ const cos30 = Math.sqrt(3) / 2;
  */
 export function scoreAxisLabels(labels: string[], band: number, textWidth: (label: string) => number): AxisLabelLayout {
   const widest = Math.max(0, ...labels.map(textWidth));
-  if (!slantsLabels(labels.length) && widest <= band - 4) return { angle: 0, textAnchor: "middle", height: 30, interval: 0 };
+  if (!slantsLabels(labels.length) && widest <= band - 4) return { angle: 0, textAnchor: "middle", height: 30, interval: 0, left: 5 };
   const slantedHeight = Math.ceil(widest * sin30 + labelFont * cos30 + 8);
-  if (band * sin30 >= labelLine) return { angle: -30, textAnchor: "end", height: Math.max(60, slantedHeight), interval: 0 };
+  // The first label reaches left past its group's middle, over the value axis (60 wide).
+  const left = Math.max(5, Math.ceil(widest * cos30 - band / 2 - 60));
+  if (band * sin30 >= labelLine) return { angle: -30, textAnchor: "end", height: Math.max(60, slantedHeight), interval: 0, left };
   const interval = band >= labelLine ? 0 : Math.ceil(labelLine / Math.max(band, 1)) - 1;
-  return { angle: -90, textAnchor: "end", height: Math.max(60, Math.ceil(widest + 8)), interval };
+  return { angle: -90, textAnchor: "end", height: Math.max(60, Math.ceil(widest + 8)), interval, left: 5 };
 }

@@ -17,6 +17,7 @@ import {
   YAxis,
 } from "recharts";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
+import { mergeClassNames } from "@/components/ui/merge-class-names";
 import { paperWidth } from "./printed-pages";
 import { chartPalette, classComparisonHeight, paletteColor, scoreAxisLabels, type ChartItem } from "./chart-data";
 
@@ -91,7 +92,8 @@ function ChartCard({
   children: ReactNode;
 }) {
   return (
-    <Card className={className}>
+    // On paper a chart moves whole to the next page rather than leave its top on this one.
+    <Card className={mergeClassNames("print:break-inside-avoid", className)}>
       <CardHeader>
         <CardTitle className="flex items-center gap-2">
           <Icon className="size-5" />
@@ -116,12 +118,13 @@ export const ChartsTab = memo(function ChartsTab({ items, printing }: { items: C
   const shortNames = useMemo(() => items.map((item) => item.shortName), [items]);
   const labels = useMemo(() => scoreAxisLabels(shortNames, band, labelWidth), [shortNames, band]);
   return (
-    <div className="grid gap-4 lg:grid-cols-2">
+    // On paper the charts stand one under the other, each as wide as the page.
+    <div className="grid gap-4 lg:grid-cols-2 print:grid-cols-1!">
       <ChartCard
         title={t("report.charts.classComparison")}
         subtitle={t("report.charts.avgScorePerClass")}
         icon={TrendingUp}
-        className="lg:col-span-2"
+        className="lg:col-span-2 print:col-span-1!"
       >
         <ResponsiveContainer width={width} height={classComparisonHeight(items.length)}>
           <BarChart data={items} layout="vertical" margin={classComparisonMargin}>
@@ -175,9 +178,9 @@ export const ChartsTab = memo(function ChartsTab({ items, printing }: { items: C
       </ChartCard>
 
       <ChartCard title={t("report.charts.scoreDistribution")} icon={BarChart3}>
-        <div ref={scoreChart.ref}>
+        <div ref={scoreChart.ref} data-testid="score-chart">
         <ResponsiveContainer width={width} height={350}>
-          <BarChart data={items} barGap={2}>
+          <BarChart data={items} barGap={2} margin={{ top: 5, right: 5, bottom: 5, left: labels.left }}>
             <CartesianGrid strokeDasharray="3 3" vertical={false} />
             <XAxis
               dataKey="shortName"

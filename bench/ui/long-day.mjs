@@ -1,0 +1,148 @@
+#!/usr/bin/env node
+// A day of use on one program session: scores typed and saved row after row,
+// the dashboard and the reports page (with its charts) visited in between,
+// the result list PDF written every so often, and the program's memory read
+// all along. Run by hand, after a build, under a virtual display:
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" node bench/ui/long-day.mjs [options]
+//
+//   --size 2500        participants of the tournament
+//   --minutes 10       how long the day lasts (60 or more for a real one)
+//   --sample 30        seconds between two readings of the memory
+//   --pdf-every 10     minutes between two result list PDFs (0: none)
+//   --json FILE        also write every reading there
+//
+// Prints the readings, then the growth: along a straight line fitted through
+// all readings, and from the mean of the first to that of the last stretch
+// (five minutes, or a fifth of a shorter day).
+import { rmSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import { parseArgs } from "node:util";
+import { byText, origin, pageSteps, processesOf, startApp, waitForBoot } from "../../tests/e2e/harness.mjs";
+import { waitForQuiet } from "./page-probe.mjs";
+import { timeResultListPdf } from "./pdf-export.mjs";
+import { treeMemoryMiB } from "./process-memory.mjs";
+import { createTournamentOfSize } from "./tournament.mjs";
+import { By, Key } from "./webdriver.mjs";
+
+const { values } = parseArgs({
+  options: {
+    size: { type: "string", default: "2500" },
+    minutes: { type: "string", default: "10" },
+    sample: { type: "string", default: "30" },
+    "pdf-every": { type: "string", default: "10" },
+    json: { type: "string" },
+  },
+});
+if (!process.env.DISPLAY) throw new Error("no display: run under xvfb-run");
+const size = Number(values.size);
+const dayMs = Number(values.minutes) * 60_000;
+const sampleMs = Number(values.sample) * 1000;
+const pdfEveryMs = Number(values["pdf-every"]) * 60_000;
+const tournamentName = `Benchmark ${size}`;
+
+const shownRows = "main tbody tr:not([aria-hidden])";
+const navButton = (label) => By.xpath(`//aside//button[normalize-space(.)=${JSON.stringify(label)}]`);
+
+const app = await startApp();
+const { driver } = app;
+const { find } = pageSteps(() => driver);
+const readings = [];
+const counts = { saved: 0, dashboard: 0, reports: 0, pdfs: 0 };
+try {
+  await driver.manage().setTimeouts({ script: 900_000 });
+  await createTournamentOfSize(driver, size);
+  await driver.get(`${origin}/tournaments`);
+  await waitForBoot(driver);
+  const [pid] = await processesOf(app.exe);
+
+  const go = async (label, css) => {
+    await (await find(navButton(label))).click();
+    await find(By.css(css));
+    await waitForQuiet(driver);
+  };
+  // One score typed into a row's first cell and saved; the rows are taken in turn.
+  const saveScore = async (row) => {
+    await go("Zorvik", "main tbody button[aria-label]");
+    const label = await driver.executeScript(
+      "const rows = document.querySelectorAll(arguments[1]); return rows[arguments[0] % rows.length].querySelector('button[aria-label]').getAttribute('aria-label')",
+      row,
+      shownRows,
+    );
+    const cell = await driver.findElement(By.css(`button[aria-label=${JSON.stringify(label)}]`));
+    const key = (await cell.getText()) === "7" ? "8" : "7";
+    await cell.click();
+    await waitForQuiet(driver);
+    await driver.actions().sendKeys(key).perform();
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    // The typed score is saved after a pause and the list read again.
+    await waitForQuiet(driver, 1500);
+    counts.saved += 1;
+  };
+  const visitReports = async () => {
+    await go("Auswertungen", "[data-testid=report-group] td");
+    await (await driver.findElement(byText("Charts", "button[@role='tab']"))).click();
+    await find(By.css("[role=tabpanel][data-state=active] .recharts-bar-rectangle"));
+    await waitForQuiet(driver);
+    await (await driver.findElement(byText("Gesamtauswertung", "button[@role='tab']"))).click();
+    await waitForQuiet(driver);
+    counts.reports += 1;
+  };
+  const writePdf = async () => {
+    const folder = app.folder;
+    rmSync(path.join(folder, `Gesamtauswertung_${tournamentName}.pdf`), { force: true });
+    await go("Auswertungen", "[data-testid=report-group] td");
+    await timeResultListPdf(driver, { folder, pid, tournamentName, timeoutMs: 900_000 });
+    counts.pdfs += 1;
+  };
+
+  const start = Date.now();
+  let nextReading = start;
+  let nextPdf = pdfEveryMs > 0 ? start + pdfEveryMs : Infinity;
+  for (let round = 0; Date.now() - start < dayMs; round += 1) {
+    if (Date.now() >= nextReading) {
+      readings.push({ minute: (Date.now() - start) / 60_000, ...treeMemoryMiB(pid) });
+      nextReading += sampleMs;
+    }
+    await saveScore(round);
+    await saveScore(round + 1);
+    await go("Dashboard", "main");
+    counts.dashboard += 1;
+    if (round % 2 === 1) await visitReports();
+    if (Date.now() >= nextPdf) {
+      await writePdf();
+      nextPdf += pdfEveryMs;
+    }
+  }
+  readings.push({ minute: (Date.now() - start) / 60_000, ...treeMemoryMiB(pid) });
+} finally {
+  await app.quit();
+}
+
+// Growth in per cent of the first reading: along the least-squares line through
+// every reading, and from the mean of the first stretch to that of the last.
+function growth(key) {
+  const xs = readings.map((reading) => reading.minute);
+  const ys = readings.map((reading) => reading[key]);
+  const mean = (list) => list.reduce((sum, value) => sum + value, 0) / list.length;
+  const [mx, my] = [mean(xs), mean(ys)];
+  const slope = xs.reduce((sum, x, i) => sum + (x - mx) * (ys[i] - my), 0) / xs.reduce((sum, x) => sum + (x - mx) ** 2, 0);
+  const first = my - slope * mx;
+  const last = xs.at(-1);
+  const stretch = Math.min(5, last / 5);
+  const early = mean(ys.filter((_, i) => xs[i] <= stretch));
+  const late = mean(ys.filter((_, i) => xs[i] >= last - stretch));
+  return { line: (slope * last * 100) / first, stretches: ((late - early) * 100) / early, stretch };
+}
+
+const mib = (value) => `${Math.round(value)} MiB`;
+console.log(`\n${size} participants, ${(readings.at(-1)?.minute ?? 0).toFixed(0)} minutes: ${counts.saved} scores saved, dashboard ${counts.dashboard} and reports ${counts.reports} times, ${counts.pdfs} PDFs.\n`);
+console.log("| minute | PSS | held (without mapped files) |\n|---:|---:|---:|");
+for (const reading of readings) console.log(`| ${reading.minute.toFixed(1)} | ${mib(reading.pss)} | ${mib(reading.held)} |`);
+if (readings.length > 2) {
+  console.log("\n| growth | PSS | held |\n|---|---:|---:|");
+  const [pss, held] = [growth("pss"), growth("held")];
+  console.log(`| along the line through all readings | ${pss.line.toFixed(1)} % | ${held.line.toFixed(1)} % |`);
+  console.log(`| first ${pss.stretch.toFixed(1)} min to last ${pss.stretch.toFixed(1)} min | ${pss.stretches.toFixed(1)} % | ${held.stretches.toFixed(1)} % |`);
+}
+if (values.json) writeFileSync(values.json, JSON.stringify({ date: new Date().toISOString(), size, counts, readings }, null, 2));
