@@ -170,7 +170,7 @@ export async function measureProgram(size, options) {
       });
       if (options.pdfLoad) result.pdfLoaded = await step("result list PDF under load", () => timeLoadedResultListPdf(driver, pdfOptions));
     }
-    result.import = await step("import of 10,000 participants", async () => {
+    if (options.importFile) result.import = await step("import of 10,000 participants", async () => {
       await visit("participants");
       return timeLargeImport(driver, { folder: app.folder, participants: counts.all, timeoutMs: options.stepTimeoutMs });
     });

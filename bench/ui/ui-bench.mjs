@@ -10,6 +10,7 @@
 //   --rounds 5               score cells clicked and typed into; bare table loads
 //   --pdf-up-to 2500         largest size whose result list PDF is made
 //   --pdf-load on            the PDF once more under stress-ng on every core, beside a CPU-bound worker ("off": not)
+//   --import on              the import of 10,000 participants ("off": not)
 //   --quiet 30               seconds after the last visit for the second memory figure
 //   --step-timeout 900       seconds one step may take
 //   --json FILE              also write every measurement there
@@ -31,6 +32,7 @@ const { values } = parseArgs({
     rounds: { type: "string", default: "5" },
     "pdf-up-to": { type: "string", default: "2500" },
     "pdf-load": { type: "string", default: "on" },
+    import: { type: "string", default: "on" },
     quiet: { type: "string", default: "30" },
     "step-timeout": { type: "string", default: "900" },
     json: { type: "string" },
@@ -44,6 +46,7 @@ const options = {
   rounds: Number(values.rounds),
   pdfUpTo: Number(values["pdf-up-to"]),
   pdfLoad: values["pdf-load"] !== "off",
+  importFile: values.import !== "off",
   stepTimeoutMs: Number(values["step-timeout"]) * 1000,
   settleMs: 3000,
   // How long a score save is watched after its key: the save goes 500 ms after
