@@ -4,6 +4,15 @@
 #include <utility>
 #include <variant>
 
+// Leaves the enclosing function with a failed result's error, whatever type of
+// Result that function returns: `PASS_ON_FAILURE(statement);` or
+// `PASS_ON_FAILURE(transaction->commit());`. The argument is evaluated once.
+#define PASS_ON_FAILURE(...)                                                          \
+    do {                                                                              \
+        if (auto&& pass_on_failure_result = (__VA_ARGS__); !pass_on_failure_result) \
+            return std::move(pass_on_failure_result).take_error();                    \
+    } while (false)
+
 namespace app_lib {
 
 // An error is a text; there are no error codes.

@@ -142,7 +142,7 @@ Result<void> check_nesting(std::string_view command, std::string_view args_json)
 
 Result<json> parse_arguments(std::string_view command, std::string_view args_json) {
     if (args_json.empty()) return json::object();
-    if (auto nesting = check_nesting(command, args_json); !nesting) return std::move(nesting).take_error();
+    PASS_ON_FAILURE(check_nesting(command, args_json));
     json args = json::parse(args_json.begin(), args_json.end(), nullptr, false);
     if (args.is_discarded()) return not_json(command);
     return args;
@@ -152,7 +152,7 @@ Result<ImportArguments> read_import_arguments(std::string_view command, std::str
     ImportArgumentsReader reader;
     // An empty text is an empty object, as for every other command.
     if (!args_json.empty()) {
-        if (auto nesting = check_nesting(command, args_json); !nesting) return std::move(nesting).take_error();
+        PASS_ON_FAILURE(check_nesting(command, args_json));
         if (!json::sax_parse(args_json.begin(), args_json.end(), &reader)) return not_json(command);
     }
     return std::move(reader).take(command);

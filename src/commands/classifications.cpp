@@ -55,7 +55,7 @@ Result<models::Country> country_from_row(db::Columns columns) {
         .created_at = columns.text(5),
         .updated_at = columns.text(6),
     };
-    if (auto read = columns.status(); !read) return std::move(read).take_error();
+    PASS_ON_FAILURE(columns.status());
     return country;
 }
 
@@ -68,7 +68,7 @@ Result<models::ClassRecord> class_from_row(db::Columns columns) {
         .created_at = columns.text(4),
         .updated_at = columns.text(5),
     };
-    if (auto read = columns.status(); !read) return std::move(read).take_error();
+    PASS_ON_FAILURE(columns.status());
     return record;
 }
 
@@ -76,9 +76,9 @@ template <class T, class FromRow>
 Result<std::vector<T>> list_by_tournament(Database& db, const std::string& sql, const std::string& tournament_id,
                                           FromRow&& from_row) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     auto statement = db::Statement::prepare(guard->connection(), sql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, tournament_id);
     return read_rows<T>(*statement, from_row);
 }
@@ -89,18 +89,18 @@ template <class FromRow>
 auto reread(db::Connection& connection, const std::string& sql, const std::string& id, FromRow&& from_row)
     -> decltype(from_row(std::declval<db::Columns>())) {
     auto statement = db::Statement::prepare(connection, sql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, id);
-    if (auto row = statement->first_row(); !row) return std::move(row).take_error();
+    PASS_ON_FAILURE(statement->first_row());
     return from_row(statement->columns());
 }
 
 // Deleting an id that names no row is no error.
 Result<void> delete_by_id(Database& db, const std::string& sql, const std::string& id) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     auto statement = db::Statement::prepare(guard->connection(), sql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, id);
     return statement->run();
 }
@@ -108,7 +108,7 @@ Result<void> delete_by_id(Database& db, const std::string& sql, const std::strin
 Result<models::ClassRecord> create_class(Database& db, const ClassTable& table, std::string tournament_id,
                                          models::ClassFormData data) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     models::ClassRecord record{
         .id = models::new_id(),
         .tournament_id = std::move(tournament_id),
@@ -119,13 +119,13 @@ Result<models::ClassRecord> create_class(Database& db, const ClassTable& table, 
     };
     record.updated_at = record.created_at;
     auto statement = db::Statement::prepare(guard->connection(), table.insert_sql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, record.id)
         .bind(2, record.tournament_id)
         .bind(3, record.name)
         .bind(4, record.sort_order)
         .bind(5, record.created_at);
-    if (auto inserted = statement->run(); !inserted) return std::move(inserted).take_error();
+    PASS_ON_FAILURE(statement->run());
     return record;
 }
 
@@ -133,11 +133,11 @@ Result<models::ClassRecord> create_class(Database& db, const ClassTable& table, 
 Result<models::ClassRecord> update_class(Database& db, const ClassTable& table, std::string id,
                                          models::ClassFormData data) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     auto statement = db::Statement::prepare(guard->connection(), table.update_sql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, data.name).bind(2, data.sort_order.value_or(0)).bind(3, models::now_timestamp()).bind(4, id);
-    if (auto updated = statement->run(); !updated) return std::move(updated).take_error();
+    PASS_ON_FAILURE(statement->run());
     return reread(guard->connection(), table.by_id_sql, id, class_from_row);
 }
 
@@ -149,7 +149,7 @@ Result<std::vector<models::Country>> get_countries(Database& db, std::string tou
 
 Result<models::Country> create_country(Database& db, std::string tournament_id, models::CountryFormData data) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     models::Country country{
         .id = models::new_id(),
         .tournament_id = std::move(tournament_id),
@@ -161,28 +161,28 @@ Result<models::Country> create_country(Database& db, std::string tournament_id, 
     };
     country.updated_at = country.created_at;
     auto statement = db::Statement::prepare(guard->connection(), kCountryInsertSql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, country.id)
         .bind(2, country.tournament_id)
         .bind(3, country.name)
         .bind(4, country.abbreviation)
         .bind(5, country.flag_code)
         .bind(6, country.created_at);
-    if (auto inserted = statement->run(); !inserted) return std::move(inserted).take_error();
+    PASS_ON_FAILURE(statement->run());
     return country;
 }
 
 Result<models::Country> update_country(Database& db, std::string id, models::CountryFormData data) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     auto statement = db::Statement::prepare(guard->connection(), kCountryUpdateSql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, data.name)
         .bind(2, data.abbreviation)
         .bind(3, data.flag_code)
         .bind(4, models::now_timestamp())
         .bind(5, id);
-    if (auto updated = statement->run(); !updated) return std::move(updated).take_error();
+    PASS_ON_FAILURE(statement->run());
     return reread(guard->connection(), kCountryByIdSql, id, country_from_row);
 }
 

@@ -129,12 +129,12 @@ using IdsByName = std::map<std::string_view, std::string>;
 Result<std::string> lookup_id_by_name(const db::Connection& connection, const char* select,
                                       std::string_view tournament_id, std::string_view name) {
     auto statement = db::Statement::prepare(connection, select);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, tournament_id).bind(2, name);
-    if (auto row = statement->first_row(); !row) return std::move(row).take_error();
+    PASS_ON_FAILURE(statement->first_row());
     auto columns = statement->columns();
     std::string id = columns.text(0);
-    if (auto status = columns.status(); !status) return std::move(status).take_error();
+    PASS_ON_FAILURE(columns.status());
     return id;
 }
 
@@ -144,15 +144,15 @@ template <class Bind>
 Result<IdsByName> insert_or_reuse(const db::Connection& connection, const char* insert_sql, const char* select_sql,
                                   std::string_view tournament_id, size_t count, Bind&& bind_row) {
     auto insert = db::Statement::prepare(connection, insert_sql);
-    if (!insert) return std::move(insert).take_error();
+    PASS_ON_FAILURE(insert);
     IdsByName ids;
     for (size_t i = 0; i < count; ++i) {
         insert->reset();
         insert->bind(1, models::new_id()).bind(2, tournament_id);
         std::string_view name = bind_row(*insert, i);
-        if (auto inserted = insert->run(); !inserted) return std::move(inserted).take_error();
+        PASS_ON_FAILURE(insert->run());
         auto id = lookup_id_by_name(connection, select_sql, tournament_id, name);
-        if (!id) return std::move(id).take_error();
+        PASS_ON_FAILURE(id);
         ids.emplace(name, std::move(*id));
     }
     return ids;
@@ -178,7 +178,7 @@ Result<void> insert_demo_participants(const db::Connection& connection, std::str
                                       std::string_view now, const IdsByName& countries, const IdsByName& bow_classes,
                                       const IdsByName& age_classes) {
     auto insert = db::Statement::prepare(connection, kDemoParticipantInsert);
-    if (!insert) return std::move(insert).take_error();
+    PASS_ON_FAILURE(insert);
     for (const auto& row : kDemoParticipants) {
         const int32_t round1 = row.total / 2;
         insert->reset();
@@ -203,7 +203,7 @@ Result<void> insert_demo_participants(const db::Connection& connection, std::str
             .bind(19, row.total - round1)
             .bind(20, row.total)
             .bind(21, now);
-        if (auto inserted = insert->run(); !inserted) return std::move(inserted).take_error();
+        PASS_ON_FAILURE(insert->run());
     }
     return {};
 }
@@ -216,7 +216,7 @@ Result<void> seed(const db::Connection& connection, std::string_view tournament_
                                              .bind(5, now);
                                          return kDemoCountries[i].name;
                                      });
-    if (!countries) return std::move(countries).take_error();
+    PASS_ON_FAILURE(countries);
     auto classes_of = [&](const std::array<std::string_view, 5>& names) {
         return [&names, now](db::Statement& insert, size_t i) {
             insert.bind(3, names[i]).bind(4, static_cast<int32_t>(i)).bind(5, now);
@@ -225,10 +225,10 @@ Result<void> seed(const db::Connection& connection, std::string_view tournament_
     };
     auto bow_classes = insert_or_reuse(connection, kDemoBowClassInsert, kBowClassIdByName, tournament_id,
                                        kDemoBowClasses.size(), classes_of(kDemoBowClasses));
-    if (!bow_classes) return std::move(bow_classes).take_error();
+    PASS_ON_FAILURE(bow_classes);
     auto age_classes = insert_or_reuse(connection, kDemoAgeClassInsert, kAgeClassIdByName, tournament_id,
                                        kDemoAgeClasses.size(), classes_of(kDemoAgeClasses));
-    if (!age_classes) return std::move(age_classes).take_error();
+    PASS_ON_FAILURE(age_classes);
     return insert_demo_participants(connection, tournament_id, now, *countries, *bow_classes, *age_classes);
 }
 
@@ -237,32 +237,30 @@ Result<void> seed(const db::Connection& connection, std::string_view tournament_
 Result<int32_t> import_participants(Database& db, std::string tournament_id,
                                     std::vector<models::ParticipantFormData> participants) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     const db::Connection& connection = guard->connection();
     auto transaction = db::Transaction::begin(connection);
-    if (!transaction) return std::move(transaction).take_error();
+    PASS_ON_FAILURE(transaction);
     const std::string now = models::now_timestamp();
 
     auto insert = db::Statement::prepare(connection, kImportInsert);
-    if (!insert) return std::move(insert).take_error();
+    PASS_ON_FAILURE(insert);
     int32_t count = 0;
     for (const auto& record : participants) {
-        if (auto inserted = insert_imported(*insert, tournament_id, record, now); !inserted) {
-            return std::move(inserted).take_error();
-        }
+        PASS_ON_FAILURE(insert_imported(*insert, tournament_id, record, now));
         ++count;
     }
-    if (auto committed = transaction->commit(); !committed) return std::move(committed).take_error();
+    PASS_ON_FAILURE(transaction->commit());
     return count;
 }
 
 Result<void> seed_demo_data(Database& db, std::string tournament_id) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     const db::Connection& connection = guard->connection();
     auto transaction = db::Transaction::begin(connection);
-    if (!transaction) return std::move(transaction).take_error();
-    if (auto seeded = seed(connection, tournament_id, models::now_timestamp()); !seeded) return seeded;
+    PASS_ON_FAILURE(transaction);
+    PASS_ON_FAILURE(seed(connection, tournament_id, models::now_timestamp()));
     return transaction->commit();
 }
 

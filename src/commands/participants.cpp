@@ -168,20 +168,20 @@ Result<models::ParticipantFields<Text>> read_participant(db::Columns columns) {
         .bow_class_name = optional_text(33),
         .age_class_name = optional_text(34),
     };
-    if (auto read = columns.status(); !read) return std::move(read).take_error();
+    PASS_ON_FAILURE(columns.status());
     return participant;
 }
 
 // Nothing found is a value here, so get_participant can answer with its own text.
 Result<std::optional<models::Participant>> find_participant(const db::Connection& connection, std::string_view id) {
     auto statement = db::Statement::prepare(connection, kByIdSql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, id);
     auto row = statement->step();
-    if (!row) return std::move(row).take_error();
+    PASS_ON_FAILURE(row);
     if (!*row) return std::optional<models::Participant>();
     auto participant = participant_from_row(statement->columns());
-    if (!participant) return std::move(participant).take_error();
+    PASS_ON_FAILURE(participant);
     return std::optional<models::Participant>(std::move(*participant));
 }
 
@@ -190,7 +190,7 @@ Result<std::optional<models::Participant>> find_participant(const db::Connection
 // to the command's own answer for an unknown id.
 Result<void> refuse_if_changed(const db::Connection& connection, std::string_view id) {
     auto found = find_participant(connection, id);
-    if (!found) return std::move(found).take_error();
+    PASS_ON_FAILURE(found);
     if (*found) return fail("Participant changed since it was read: " + std::string(id));
     return {};
 }
@@ -198,16 +198,16 @@ Result<void> refuse_if_changed(const db::Connection& connection, std::string_vie
 // The switches and the delete report an id that names no participant by the
 // row count of their one statement.
 Result<void> run_on_participant(const db::Connection& connection, db::Statement& statement, std::string_view id) {
-    if (auto ran = statement.run(); !ran) return ran;
+    PASS_ON_FAILURE(statement.run());
     if (connection.changes() == 0) return not_found(id);
     return {};
 }
 
 Result<void> switch_check_in(Database& db, const char* sql, const std::string& id) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     auto statement = db::Statement::prepare(guard->connection(), sql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, models::now_timestamp()).bind(2, id);
     return run_on_participant(guard->connection(), *statement, id);
 }
@@ -268,16 +268,16 @@ Result<models::Participant> participant_from_row(db::Columns columns) {
 
 Result<models::Participant> load_participant(const db::Connection& connection, std::string_view id) {
     auto found = find_participant(connection, id);
-    if (!found) return std::move(found).take_error();
+    PASS_ON_FAILURE(found);
     if (!*found) return fail("Query returned no rows");
     return std::move(**found);
 }
 
 Result<models::Participant> get_participant(Database& db, std::string id) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     auto found = find_participant(guard->connection(), id);
-    if (!found) return std::move(found).take_error();
+    PASS_ON_FAILURE(found);
     if (!*found) return not_found(id);
     return std::move(**found);
 }
@@ -296,14 +296,14 @@ struct ListPlace {
 Result<ListPlace> list_place(const db::Connection& connection, const std::string& tournament_id,
                              const std::string& after) {
     auto statement = db::Statement::prepare(connection, kListPlaceSql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, after).bind(2, tournament_id);
     auto row = statement->step();
-    if (!row) return std::move(row).take_error();
+    PASS_ON_FAILURE(row);
     if (!*row) return not_found(after);
     auto columns = statement->columns();
     ListPlace place{columns.text(0), columns.text(1), columns.int64(2)};
-    if (auto read = columns.status(); !read) return std::move(read).take_error();
+    PASS_ON_FAILURE(columns.status());
     return place;
 }
 
@@ -317,18 +317,18 @@ Result<models::JsonText> get_participants(Database& db, std::string tournament_i
         return invalid_argument("get_participants", "order", "must be \"name\" or \"stored\"");
     }
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     const auto& connection = guard->connection();
     const std::string* whole = !after && !limit ? list_order->whole : nullptr;
     auto statement =
         db::Statement::prepare(connection, whole ? *whole : after ? list_order->after : list_order->first);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, tournament_id);
     // A negative limit is none; an unbound place is NULL, the list's start.
     if (!whole) statement->bind(2, limit.value_or(-1));
     if (after) {
         auto place = list_place(connection, tournament_id, *after);
-        if (!place) return std::move(place).take_error();
+        PASS_ON_FAILURE(place);
         statement->bind(3, place->last_name).bind(4, place->first_name).bind(5, place->row);
     }
     return write_rows(*statement, read_participant<std::string_view>, models::serialize_participant_view);
@@ -336,13 +336,13 @@ Result<models::JsonText> get_participants(Database& db, std::string tournament_i
 
 Result<std::vector<std::string>> get_distinct_clubs(Database& db, std::string tournament_id) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     auto statement = db::Statement::prepare(guard->connection(), kClubListSql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, tournament_id);
     return read_rows<std::string>(*statement, [](db::Columns columns) -> Result<std::string> {
         std::string club = columns.text(0);
-        if (auto read = columns.status(); !read) return std::move(read).take_error();
+        PASS_ON_FAILURE(columns.status());
         return club;
     });
 }
@@ -350,39 +350,39 @@ Result<std::vector<std::string>> get_distinct_clubs(Database& db, std::string to
 Result<models::Participant> create_participant(Database& db, std::string tournament_id,
                                                models::ParticipantFormData data) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     const std::string id = models::new_id();
     auto statement = db::Statement::prepare(guard->connection(), kInsertSql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, id).bind(2, tournament_id);
     bind_form_fields(*statement, 3, data);
     statement->bind(24, clamp_score(data.score_total)).bind(25, models::now_timestamp());
-    if (auto inserted = statement->run(); !inserted) return std::move(inserted).take_error();
+    PASS_ON_FAILURE(statement->run());
     return load_participant(guard->connection(), id);
 }
 
 Result<models::Participant> update_participant(Database& db, std::string id, models::ParticipantFormData data,
                                                std::optional<std::string> expected_updated_at) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     const auto& connection = guard->connection();
     auto statement = db::Statement::prepare(connection, expected_updated_at ? kUpdateUnchangedSql.c_str() : kUpdateSql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     bind_form_fields(*statement, 1, data);
     statement->bind(22, models::now_timestamp()).bind(23, id);
     if (expected_updated_at) statement->bind(24, *expected_updated_at);
-    if (auto updated = statement->run(); !updated) return std::move(updated).take_error();
+    PASS_ON_FAILURE(statement->run());
     if (expected_updated_at && connection.changes() == 0) {
-        if (auto refused = refuse_if_changed(connection, id); !refused) return std::move(refused).take_error();
+        PASS_ON_FAILURE(refuse_if_changed(connection, id));
     }
     return load_participant(connection, id);
 }
 
 Result<void> delete_participant(Database& db, std::string id) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     auto statement = db::Statement::prepare(guard->connection(), kDeleteSql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, id);
     return run_on_participant(guard->connection(), *statement, id);
 }
@@ -393,11 +393,11 @@ Result<void> check_out_participant(Database& db, std::string id) { return switch
 
 Result<models::ParticipantStats> get_participant_stats(Database& db, std::string tournament_id) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     auto statement = db::Statement::prepare(guard->connection(), kStatsSql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, tournament_id);
-    if (auto row = statement->first_row(); !row) return std::move(row).take_error();
+    PASS_ON_FAILURE(statement->first_row());
     auto columns = statement->columns();
     models::ParticipantStats stats{.total = columns.int32(0)};
     // Over no rows the sums are NULL; over any rows they are numbers.
@@ -410,7 +410,7 @@ Result<models::ParticipantStats> get_participant_stats(Database& db, std::string
         stats.unpaid = columns.int32(6);
         stats.checked_in = columns.int32(7);
     }
-    if (auto read = columns.status(); !read) return std::move(read).take_error();
+    PASS_ON_FAILURE(columns.status());
     return stats;
 }
 
@@ -419,23 +419,20 @@ Result<std::optional<models::Participant>> update_score(Database& db, std::strin
                                                         int32_t score_round1, int32_t score_round2,
                                                         std::optional<std::string> expected_updated_at) {
     // Checked before the lock, so a bad value never waits for another command.
-    if (auto valid = check_score_ranges({{
-            {"20er R1", count20s_r1, kCountLimit},
-            {"18er R1", count18s_r1, kCountLimit},
-            {"20er R2", count20s_r2, kCountLimit},
-            {"18er R2", count18s_r2, kCountLimit},
-            {"Gesamt R1", score_round1, kScoreLimit},
-            {"Gesamt R2", score_round2, kScoreLimit},
-        }});
-        !valid) {
-        return std::move(valid).take_error();
-    }
+    PASS_ON_FAILURE(check_score_ranges({{
+        {"20er R1", count20s_r1, kCountLimit},
+        {"18er R1", count18s_r1, kCountLimit},
+        {"20er R2", count20s_r2, kCountLimit},
+        {"18er R2", count18s_r2, kCountLimit},
+        {"Gesamt R1", score_round1, kScoreLimit},
+        {"Gesamt R2", score_round2, kScoreLimit},
+    }}));
     const int32_t total = score_round1 + score_round2;
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     const auto& connection = guard->connection();
     auto statement = db::Statement::prepare(connection, expected_updated_at ? kScoreUnchangedSql.c_str() : kScoreSql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, count20s_r1)
         .bind(2, count18s_r1)
         .bind(3, count20s_r2)
@@ -446,19 +443,19 @@ Result<std::optional<models::Participant>> update_score(Database& db, std::strin
         .bind(8, models::now_timestamp())
         .bind(9, id);
     if (!expected_updated_at) {
-        if (auto ran = run_on_participant(connection, *statement, id); !ran) return std::move(ran).take_error();
+        PASS_ON_FAILURE(run_on_participant(connection, *statement, id));
         return std::optional<models::Participant>();
     }
     // The caller that names what it read takes in the row as stored, its new
     // `updated_at` included, instead of reading the list again.
     statement->bind(10, *expected_updated_at);
-    if (auto ran = statement->run(); !ran) return std::move(ran).take_error();
+    PASS_ON_FAILURE(statement->run());
     if (connection.changes() == 0) {
-        if (auto refused = refuse_if_changed(connection, id); !refused) return std::move(refused).take_error();
+        PASS_ON_FAILURE(refuse_if_changed(connection, id));
         return not_found(id);
     }
     auto stored = load_participant(connection, id);
-    if (!stored) return std::move(stored).take_error();
+    PASS_ON_FAILURE(stored);
     return std::optional<models::Participant>(std::move(*stored));
 }
 

@@ -96,7 +96,7 @@ Result<models::ReportEntryView> report_entry_from_row(db::Columns columns) {
         .has_license = columns.int32(17) != 0,
         .is_guest = columns.int32(18) != 0,
     };
-    if (auto status = columns.status(); !status) return std::move(status).take_error();
+    PASS_ON_FAILURE(columns.status());
     return entry;
 }
 
@@ -145,17 +145,17 @@ using Groups = std::map<GroupKey, std::vector<RankedEntry>, std::less<>>;
 Result<Groups> read_groups(const db::Connection& connection, std::string_view tournament_id, const ReportType& type,
                            std::string_view language, std::string& members_text) {
     auto statement = db::Statement::prepare(connection, select_for(type));
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, tournament_id);
     Groups groups;
     std::vector<RankedEntry>* members = nullptr;
     GroupKeyView members_key;
     while (true) {
         auto more = statement->step();
-        if (!more) return std::move(more).take_error();
+        PASS_ON_FAILURE(more);
         if (!*more) break;
         auto entry = report_entry_from_row(statement->columns());
-        if (!entry) return std::move(entry).take_error();
+        PASS_ON_FAILURE(entry);
         GroupKeyView key{entry->bow_class_name, entry->age_class_name, gender_label(entry->gender, language)};
         if (!members || key != members_key) {
             auto found = groups.find(key);
@@ -218,16 +218,16 @@ std::string_view gender_label(std::optional<std::string_view> gender, std::strin
 
 Result<models::JsonText> generate_report(Database& db, std::string tournament_id, std::string report_type) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     const db::Connection& connection = guard->connection();
 
     // The tournament is read before the type is looked at, so an unknown id
     // answers "Query returned no rows" whatever the type.
     auto tournament_statement =
         db::Statement::prepare(connection, std::string(tournaments::kTournamentSelect).append(kTournamentById));
-    if (!tournament_statement) return std::move(tournament_statement).take_error();
+    PASS_ON_FAILURE(tournament_statement);
     auto tournament = tournaments::load_tournament(*tournament_statement, tournament_id);
-    if (!tournament) return std::move(tournament).take_error();
+    PASS_ON_FAILURE(tournament);
 
     const ReportType* type = find_report_type(report_type);
     if (!type) return fail("Unknown report type: " + report_type);
@@ -238,7 +238,7 @@ Result<models::JsonText> generate_report(Database& db, std::string tournament_id
     const std::string language = report_language(connection);
     models::KeptText members;
     auto groups = read_groups(connection, tournament_id, *type, language, members.text());
-    if (!groups) return std::move(groups).take_error();
+    PASS_ON_FAILURE(groups);
 
     models::ReportData report;
     report.tournament_name = std::move(tournament->name);

@@ -19,30 +19,21 @@ Result<void> write_each_kind(Database& db) {
     auto tournament = tournaments::create_tournament(
         db, {"Frühjahrsturnier", "Musterstadt", "2026-05-01", "Zwei Runden", "BSV Musterstadt", "Anna Berg",
              "Tom Weber", "logo.png", "EUR"});
-    if (!tournament) return std::move(tournament).take_error();
+    PASS_ON_FAILURE(tournament);
     const std::string tournament_id = tournament->id;
-    if (auto updated = tournaments::update_tournament(db, tournament_id,
-                                                      {"Herbstturnier", "Talheim", "2026-10-03", std::nullopt, "BSV",
-                                                       "Anna Berg", "Tom Weber", std::nullopt, std::nullopt});
-        !updated) {
-        return std::move(updated).take_error();
-    }
+    PASS_ON_FAILURE(tournaments::update_tournament(db, tournament_id,
+                                                   {"Herbstturnier", "Talheim", "2026-10-03", std::nullopt, "BSV",
+                                                    "Anna Berg", "Tom Weber", std::nullopt, std::nullopt}));
 
     auto country = classifications::create_country(db, tournament_id, {"Österreich", "AUT", "at"});
-    if (!country) return std::move(country).take_error();
-    if (auto updated = classifications::update_country(db, country->id, {"Austria", "AT", std::nullopt}); !updated) {
-        return std::move(updated).take_error();
-    }
+    PASS_ON_FAILURE(country);
+    PASS_ON_FAILURE(classifications::update_country(db, country->id, {"Austria", "AT", std::nullopt}));
     auto bow_class = classifications::create_bow_class(db, tournament_id, {{"Recurve", 1}});
-    if (!bow_class) return std::move(bow_class).take_error();
-    if (auto updated = classifications::update_bow_class(db, bow_class->id, {{"Langbogen", std::nullopt}}); !updated) {
-        return std::move(updated).take_error();
-    }
+    PASS_ON_FAILURE(bow_class);
+    PASS_ON_FAILURE(classifications::update_bow_class(db, bow_class->id, {{"Langbogen", std::nullopt}}));
     auto age_class = classifications::create_age_class(db, tournament_id, {{"Erwachsene", 2}});
-    if (!age_class) return std::move(age_class).take_error();
-    if (auto updated = classifications::update_age_class(db, age_class->id, {{"Jugend", std::nullopt}}); !updated) {
-        return std::move(updated).take_error();
-    }
+    PASS_ON_FAILURE(age_class);
+    PASS_ON_FAILURE(classifications::update_age_class(db, age_class->id, {{"Jugend", std::nullopt}}));
 
     models::ParticipantFormData filled{
         .first_name = "Anna",
@@ -69,20 +60,16 @@ Result<void> write_each_kind(Database& db) {
         .score_total = 540,
     };
     auto participant = participants::create_participant(db, tournament_id, filled);
-    if (!participant) return std::move(participant).take_error();
+    PASS_ON_FAILURE(participant);
     const std::string participant_id = participant->id;
     models::ParticipantFormData bare;
     bare.first_name = "Tom";
     bare.last_name = "Weber";
     bare.is_active = true;
-    if (auto updated = participants::update_participant(db, participant_id, bare); !updated) {
-        return std::move(updated).take_error();
-    }
-    if (auto checked_in = participants::check_in_participant(db, participant_id); !checked_in) return checked_in;
-    if (auto checked_out = participants::check_out_participant(db, participant_id); !checked_out) return checked_out;
-    if (auto scored = participants::update_score(db, participant_id, 4, 6, 3, 5, 276, 268); !scored) {
-        return std::move(scored).take_error();
-    }
+    PASS_ON_FAILURE(participants::update_participant(db, participant_id, bare));
+    PASS_ON_FAILURE(participants::check_in_participant(db, participant_id));
+    PASS_ON_FAILURE(participants::check_out_participant(db, participant_id));
+    PASS_ON_FAILURE(participants::update_score(db, participant_id, 4, 6, 3, 5, 276, 268));
     return settings::set_setting(db, "theme", "dark");
 }
 
@@ -99,15 +86,15 @@ Result<void> try_program_writes(db::Connection& staged) {
     std::optional<db::Transaction> transaction;
     {
         auto guard = lent.lock();
-        if (!guard) return std::move(guard).take_error();
+        PASS_ON_FAILURE(guard);
         auto begun = db::Transaction::begin(guard->connection());
-        if (!begun) return std::move(begun).take_error();
+        PASS_ON_FAILURE(begun);
         transaction.emplace(std::move(*begun));
     }
     Result<void> written = write_each_kind(lent);
     transaction.reset();
     auto guard = lent.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     staged = std::move(guard->connection());
     return written;
 }

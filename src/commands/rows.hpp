@@ -16,10 +16,10 @@ Result<std::vector<T>> read_rows(db::Statement& statement, FromRow&& from_row) {
     std::vector<T> rows;
     for (;;) {
         auto row = statement.step();
-        if (!row) return std::move(row).take_error();
+        PASS_ON_FAILURE(row);
         if (!*row) return rows;
         Result<T> mapped = from_row(statement.columns());
-        if (!mapped) return std::move(mapped).take_error();
+        PASS_ON_FAILURE(mapped);
         rows.push_back(std::move(*mapped));
     }
 }
@@ -32,10 +32,10 @@ Result<models::JsonText> write_rows(db::Statement& statement, FromRow&& from_row
     models::JsonListWriter list;
     for (;;) {
         auto row = statement.step();
-        if (!row) return std::move(row).take_error();
+        PASS_ON_FAILURE(row);
         if (!*row) return list.finish();
         auto mapped = from_row(statement.columns());
-        if (!mapped) return std::move(mapped).take_error();
+        PASS_ON_FAILURE(mapped);
         write(list.next_element(), *mapped);
     }
 }

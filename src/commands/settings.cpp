@@ -24,7 +24,7 @@ constexpr std::string_view kSelectAll = "SELECT key, value FROM settings";
 
 Result<std::optional<std::string>> get_setting(db::connection::Database& db, const std::string& key) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     // Any failure reads as "no such setting": callers only ever fall back to
     // a default.
     auto select = db::Statement::prepare(guard->connection(), kSelectValue);
@@ -42,28 +42,28 @@ Result<void> set_setting(db::connection::Database& db, const std::string& key, c
         return fail("Unknown setting key: " + key);
     }
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     const std::string now = models::now_timestamp();
     auto upsert = db::Statement::prepare(guard->connection(), kUpsertValue);
-    if (!upsert) return std::move(upsert).take_error();
+    PASS_ON_FAILURE(upsert);
     upsert->bind(1, key).bind(2, value).bind(3, now);
     return upsert->run();
 }
 
 Result<SettingsMap> get_all_settings(db::connection::Database& db) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     auto select = db::Statement::prepare(guard->connection(), kSelectAll);
-    if (!select) return std::move(select).take_error();
+    PASS_ON_FAILURE(select);
     SettingsMap settings;
     for (;;) {
         auto row = select->step();
-        if (!row) return std::move(row).take_error();
+        PASS_ON_FAILURE(row);
         if (!*row) break;
         auto columns = select->columns();
         std::string key = columns.text(0);
         std::string value = columns.text(1);
-        if (auto read = columns.status(); !read) return std::move(read).take_error();
+        PASS_ON_FAILURE(columns.status());
         settings.insert_or_assign(std::move(key), std::move(value));
     }
     return settings;

@@ -9,7 +9,7 @@ namespace app_lib::commands::system {
 
 Result<void> init_database(db::connection::Database& db) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     return db::schema::init_schema(guard->connection());
 }
 
@@ -20,7 +20,7 @@ Result<bool> check_database_exists() {
 
 Result<std::string> get_exe_dir() {
     auto exe = db::connection::executable_path();
-    if (!exe) return std::move(exe).take_error();
+    PASS_ON_FAILURE(exe);
     const auto folder = exe->parent_path();
     if (folder.empty()) return fail("Cannot get exe directory");
     return models::to_utf8_lossy(folder.native());

@@ -69,36 +69,36 @@ Result<models::Tournament> tournament_from_row(db::Columns columns) {
         .created_at = columns.text(11),
         .updated_at = columns.text(12),
     };
-    if (auto read = columns.status(); !read) return std::move(read).take_error();
+    PASS_ON_FAILURE(columns.status());
     return tournament;
 }
 
 Result<models::Tournament> load_tournament(db::Statement& statement, std::string_view id) {
     statement.bind(1, id);
-    if (auto row = statement.first_row(); !row) return std::move(row).take_error();
+    PASS_ON_FAILURE(statement.first_row());
     return tournament_from_row(statement.columns());
 }
 
 Result<std::vector<models::Tournament>> get_tournaments(Database& db) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     auto statement = db::Statement::prepare(guard->connection(), kListSql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     return read_rows<models::Tournament>(*statement, tournament_from_row);
 }
 
 Result<models::Tournament> create_tournament(Database& db, models::TournamentFormData data) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     const std::string id = models::new_id();
     const std::string now = models::now_timestamp();
     data.currency = currency_or_default(std::move(data.currency));
     auto statement = db::Statement::prepare(guard->connection(), kInsertSql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, id);
     bind_form_fields(*statement, 2, data);
     statement->bind(11, now);
-    if (auto inserted = statement->run(); !inserted) return std::move(inserted).take_error();
+    PASS_ON_FAILURE(statement->run());
     return models::Tournament{
         .id = id,
         .name = std::move(data.name),
@@ -118,40 +118,40 @@ Result<models::Tournament> create_tournament(Database& db, models::TournamentFor
 
 Result<models::Tournament> update_tournament(Database& db, std::string id, models::TournamentFormData data) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     data.currency = currency_or_default(std::move(data.currency));
     auto update = db::Statement::prepare(guard->connection(), kUpdateSql);
-    if (!update) return std::move(update).take_error();
+    PASS_ON_FAILURE(update);
     bind_form_fields(*update, 1, data);
     update->bind(10, models::now_timestamp()).bind(11, id);
-    if (auto updated = update->run(); !updated) return std::move(updated).take_error();
+    PASS_ON_FAILURE(update->run());
     auto read = db::Statement::prepare(guard->connection(), kByIdSql);
-    if (!read) return std::move(read).take_error();
+    PASS_ON_FAILURE(read);
     return load_tournament(*read, id);
 }
 
 Result<void> delete_tournament(Database& db, std::string id) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     auto check = db::Statement::prepare(guard->connection(), kIsActiveSql);
-    if (!check) return std::move(check).take_error();
+    PASS_ON_FAILURE(check);
     check->bind(1, id);
-    if (auto row = check->first_row(); !row) return std::move(row).take_error();
+    PASS_ON_FAILURE(check->first_row());
     auto columns = check->columns();
     const bool active = columns.int32(0) != 0;
-    if (auto read = columns.status(); !read) return std::move(read).take_error();
+    PASS_ON_FAILURE(columns.status());
     if (active) return fail(kActiveTournamentProtected);
     auto statement = db::Statement::prepare(guard->connection(), kDeleteSql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     statement->bind(1, id);
     return statement->run();
 }
 
 Result<std::optional<models::Tournament>> get_active_tournament(Database& db) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     auto statement = db::Statement::prepare(guard->connection(), kActiveSql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     // A row that cannot be read counts as no active tournament: the interface
     // then offers to pick one instead of failing to start.
     auto row = statement->step();
@@ -163,16 +163,16 @@ Result<std::optional<models::Tournament>> get_active_tournament(Database& db) {
 
 Result<void> set_active_tournament(Database& db, std::string id) {
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     auto transaction = db::Transaction::begin(guard->connection());
-    if (!transaction) return std::move(transaction).take_error();
+    PASS_ON_FAILURE(transaction);
     auto clear = db::Statement::prepare(guard->connection(), kClearActiveSql);
-    if (!clear) return std::move(clear).take_error();
-    if (auto cleared = clear->run(); !cleared) return cleared;
+    PASS_ON_FAILURE(clear);
+    PASS_ON_FAILURE(clear->run());
     auto mark = db::Statement::prepare(guard->connection(), kMarkActiveSql);
-    if (!mark) return std::move(mark).take_error();
+    PASS_ON_FAILURE(mark);
     mark->bind(1, id);
-    if (auto marked = mark->run(); !marked) return marked;
+    PASS_ON_FAILURE(mark->run());
     return transaction->commit();
 }
 

@@ -36,9 +36,9 @@ fs::path live_file(const Connection& connection) {
 // busy reader or writer of another process can keep it from finishing.
 Result<void> checkpoint(const Connection& connection) {
     auto statement = Statement::prepare(connection, kCheckpoint);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     auto row = statement->step();
-    if (!row) return std::move(row).take_error();
+    PASS_ON_FAILURE(row);
     if (*row && sqlite3_column_int(statement->get(), 0) != 0) return fail(sqlite3_errstr(SQLITE_BUSY));
     return {};
 }
@@ -59,8 +59,8 @@ bool is_special_file(const std::string& path) {
 
 Result<int> page_size(const Connection& connection) {
     auto statement = Statement::prepare(connection, "PRAGMA page_size");
-    if (!statement) return std::move(statement).take_error();
-    if (auto row = statement->first_row(); !row) return std::move(row).take_error();
+    PASS_ON_FAILURE(statement);
+    PASS_ON_FAILURE(statement->first_row());
     return sqlite3_column_int(statement->get(), 0);
 }
 
@@ -68,7 +68,7 @@ Result<int> page_size(const Connection& connection) {
 // same page size, so the staged copy takes the live file's.
 Result<void> match_page_size(Connection& staged, int wanted) {
     auto current = page_size(staged);
-    if (!current) return std::move(current).take_error();
+    PASS_ON_FAILURE(current);
     if (*current == wanted) return {};
     const std::string resize = "PRAGMA journal_mode=DELETE; PRAGMA page_size=" + std::to_string(wanted) + "; VACUUM;";
     return staged.execute_batch(resize.c_str());
@@ -80,8 +80,8 @@ Result<void> match_page_size(Connection& staged, int wanted) {
 Result<void> stage(const Source& backup, const std::optional<Source>& log, const Temporary& staged) {
     if (log) {
         auto staged_log = staged.engine_file("-wal");
-        if (!staged_log) return std::move(staged_log).take_error();
-        if (auto copied = fill_from(log->file, log->length, staged_log->get()); !copied) return copied;
+        PASS_ON_FAILURE(staged_log);
+        PASS_ON_FAILURE(fill_from(log->file, log->length, staged_log->get()));
     }
     return fill_from(backup.file, backup.length, staged.file());
 }
@@ -132,7 +132,7 @@ Result<void> create_backup(Database& db, std::string path) {
     if (!has_backup_extension(path)) return fail("Invalid backup file extension");
     if (!is_safe_backup_path(path) || is_special_file(path)) return fail(kInvalidPath);
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     if (is_database_file(path, live_file(guard->connection()))) return fail(kInvalidPath);
     if (auto flushed = checkpoint(guard->connection()); !flushed) {
         return fail("WAL checkpoint failed: " + flushed.error());
@@ -149,7 +149,7 @@ Result<void> restore_backup(Database& db, std::string path, StagedCheck accepts)
     // Held from the first check to the last step: no command may use the
     // connection while its content is replaced.
     auto guard = db.lock();
-    if (!guard) return std::move(guard).take_error();
+    PASS_ON_FAILURE(guard);
     struct stat info {};
     if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &info) != 0) {
         return fail("Backup file does not exist");
@@ -158,9 +158,9 @@ Result<void> restore_backup(Database& db, std::string path, StagedCheck accepts)
     const fs::path live = live_file(live_connection);
     if (!is_safe_backup_path(path) || is_database_file(path, live) || is_special_file(path)) return fail(kInvalidPath);
     auto backup = backup_source::open_database(path);
-    if (!backup) return std::move(backup).take_error();
+    PASS_ON_FAILURE(backup);
     auto log = backup_source::open_log(path, live);
-    if (!log) return std::move(log).take_error();
+    PASS_ON_FAILURE(log);
     auto live_page_size = page_size(live_connection);
     if (!live_page_size) return fail("Restore failed: " + live_page_size.error());
 
@@ -170,7 +170,7 @@ Result<void> restore_backup(Database& db, std::string path, StagedCheck accepts)
     if (!staged) return fail("Restore failed: " + staged.error());
     Result<void> restored = [&]() -> Result<void> {
         auto prepared = prepare_staged_copy(*backup, *log, *staged, *live_page_size, accepts);
-        if (!prepared) return std::move(prepared).take_error();
+        PASS_ON_FAILURE(prepared);
         // The old content, kept until the new one is in place: a crash in
         // between leaves it beside the database.
         const fs::path pre_restore = pre_restore_of(live);

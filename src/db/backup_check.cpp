@@ -18,13 +18,13 @@ struct Table {
 // The program's layout as a fresh file gets it from the schema set-up.
 Result<std::vector<Table>> program_layout() {
     auto reference = layout_check::program_reference();
-    if (!reference) return std::move(reference).take_error();
+    PASS_ON_FAILURE(reference);
     auto names = layout_check::table_names(*reference);
-    if (!names) return std::move(names).take_error();
+    PASS_ON_FAILURE(names);
     std::vector<Table> tables;
     for (const auto& name : *names) {
         auto columns = layout_check::column_names(*reference, name);
-        if (!columns) return std::move(columns).take_error();
+        PASS_ON_FAILURE(columns);
         tables.push_back(Table{name, std::move(*columns)});
     }
     return tables;
@@ -55,9 +55,9 @@ std::vector<std::string> statements_of(const Table& table) {
 
 Result<void> check_foreign_keys(const Connection& candidate) {
     auto statement = Statement::prepare(candidate, "PRAGMA foreign_key_check");
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     auto row = statement->step();
-    if (!row) return std::move(row).take_error();
+    PASS_ON_FAILURE(row);
     if (!*row) return {};
     auto text = [&](int column) {
         const auto* value = sqlite3_column_text(statement->get(), column);
@@ -71,7 +71,7 @@ Result<void> check_foreign_keys(const Connection& candidate) {
 
 Result<void> check_pages(const Connection& candidate) {
     auto problems = layout_check::rows(candidate, "PRAGMA integrity_check(1)");
-    if (!problems) return std::move(problems).take_error();
+    PASS_ON_FAILURE(problems);
     if (problems->empty()) return fail("integrity check answered nothing");
     std::string first = problems->front().front();
     if (first == "ok") return {};
@@ -84,12 +84,12 @@ Result<void> check_pages(const Connection& candidate) {
 }
 
 Result<void> check_contents(const Connection& candidate) {
-    if (auto keys = check_foreign_keys(candidate); !keys) return keys;
+    PASS_ON_FAILURE(check_foreign_keys(candidate));
     auto layout = program_layout();
-    if (!layout) return std::move(layout).take_error();
+    PASS_ON_FAILURE(layout);
     for (const auto& table : *layout) {
         for (const auto& sql : statements_of(table)) {
-            if (auto prepared = Statement::prepare(candidate, sql); !prepared) return std::move(prepared).take_error();
+            PASS_ON_FAILURE(Statement::prepare(candidate, sql));
         }
     }
     return {};

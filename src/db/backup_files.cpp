@@ -53,9 +53,9 @@ Result<void> pump(int from, off_t length, int to) {
     std::array<char, 1 << 16> buffer;
     while (length > 0) {
         auto got = read_some(from, buffer.data(), static_cast<size_t>(std::min<off_t>(length, buffer.size())));
-        if (!got) return std::move(got).take_error();
+        PASS_ON_FAILURE(got);
         if (*got == 0) return {};
-        if (auto put = write_all(to, buffer.data(), *got); !put) return put;
+        PASS_ON_FAILURE(write_all(to, buffer.data(), *got));
         length -= static_cast<off_t>(*got);
     }
     return {};
@@ -314,17 +314,17 @@ bool is_database_identity(const FileIdentity& candidate, const fs::path& databas
 
 Result<void> fill_from(const FileDescriptor& source, off_t length, int target) {
     if (::lseek(source.get(), 0, SEEK_SET) != 0) return os_error();
-    if (auto copied = pump(source.get(), length, target); !copied) return copied;
+    PASS_ON_FAILURE(pump(source.get(), length, target));
     if (::fsync(target) != 0) return os_error();
     return {};
 }
 
 Result<void> copy_database(const Connection& from, const fs::path& target) {
     auto temporary = Temporary::beside(target);
-    if (!temporary) return std::move(temporary).take_error();
+    PASS_ON_FAILURE(temporary);
     Result<void> copied = [&]() -> Result<void> {
         auto out = connection::open_file(temporary->path());
-        if (!out) return std::move(out).take_error();
+        PASS_ON_FAILURE(out);
         return copy_pages(from.get(), out->get());
     }();
     if (copied) copied = temporary->rename_into_place();

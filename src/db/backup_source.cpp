@@ -94,7 +94,7 @@ off_t database_length(const unsigned char* header, off_t file_size) {
 Result<off_t> log_length(int file, off_t file_size) {
     unsigned char header[kLogHeaderSize];
     auto got = read_at(file, header, sizeof header, 0);
-    if (!got) return std::move(got).take_error();
+    PASS_ON_FAILURE(got);
     if (*got < sizeof header) return off_t{0};
     const uint32_t magic = big_endian(header, 4);
     const auto page_size = page_size_of(big_endian(header + kLogPageSizeAt, 4));
@@ -104,7 +104,7 @@ Result<off_t> log_length(int file, off_t file_size) {
     for (; length + frame_size <= file_size; length += frame_size) {
         unsigned char frame[kFrameHeaderSize];
         auto read = read_at(file, frame, sizeof frame, length);
-        if (!read) return std::move(read).take_error();
+        PASS_ON_FAILURE(read);
         if (*read < sizeof frame || std::memcmp(frame + kFrameSaltsAt, header + kLogSaltsAt, kSaltsSize) != 0) break;
     }
     return length == static_cast<off_t>(kLogHeaderSize) ? off_t{0} : length;
@@ -136,7 +136,7 @@ Result<std::optional<Source>> open_log(const std::string& path, const std::files
     }
     if (backup_files::is_database_file(log_path, live)) return fail(kInvalidPath);
     auto log = open_regular(log_path, unreadable);
-    if (!log) return std::move(log).take_error();
+    PASS_ON_FAILURE(log);
     auto length = log_length(log->file.get(), log->length);
     if (!length) return fail(unreadable + length.error());
     if (*length == 0) return std::optional<Source>();

@@ -83,7 +83,7 @@ Result<Connection> open_connection(const std::filesystem::path& path) {
     }
     auto connection = open_file(path);
     if (!connection) return connection;
-    if (auto configured = configure(*connection); !configured) return std::move(configured).take_error();
+    PASS_ON_FAILURE(configure(*connection));
     return connection;
 }
 

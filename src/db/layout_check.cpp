@@ -60,7 +60,7 @@ struct Column {
 Result<std::vector<Column>> columns_of(const Connection& connection, std::string_view table) {
     auto found = rows(connection, "SELECT name, coalesce(dflt_value, ''), hidden IN (2, 3) FROM pragma_table_xinfo(?1)",
                       {table});
-    if (!found) return std::move(found).take_error();
+    PASS_ON_FAILURE(found);
     std::vector<Column> columns;
     for (auto& row : *found) columns.push_back(Column{std::move(row[0]), std::move(row[1]), row[2] == "1"});
     return columns;
@@ -68,9 +68,9 @@ Result<std::vector<Column>> columns_of(const Connection& connection, std::string
 
 Result<void> check_columns(const Connection& candidate, const Connection& reference, const std::string& table) {
     auto columns = columns_of(candidate, table);
-    if (!columns) return std::move(columns).take_error();
+    PASS_ON_FAILURE(columns);
     auto own = columns_of(reference, table);
-    if (!own) return std::move(own).take_error();
+    PASS_ON_FAILURE(own);
     for (const auto& column : *columns) {
         const std::string name = table + "." + column.name;
         if (column.generated) return not_ours("generated column " + name);
@@ -87,7 +87,7 @@ Result<void> check_columns(const Connection& candidate, const Connection& refere
 // in a stop with the check's own code.
 Result<void> check_no_checks(const Connection& candidate, const std::string& table) {
     auto program = rows(candidate, "EXPLAIN INSERT INTO " + quoted_name(table) + " DEFAULT VALUES");
-    if (!program) return std::move(program).take_error();
+    PASS_ON_FAILURE(program);
     for (const auto& step : *program) {
         if (step[1] == "Halt" && step[2] == std::to_string(kCheckFailed)) {
             return not_ours("check " + step[5] + " of table " + table);
@@ -98,12 +98,12 @@ Result<void> check_no_checks(const Connection& candidate, const std::string& tab
 
 Result<void> check_table(const Connection& candidate, const Connection& reference, const std::string& table) {
     auto kind = rows(candidate, "SELECT wr, strict FROM pragma_table_list(?1) WHERE schema = 'main'", {table});
-    if (!kind) return std::move(kind).take_error();
+    PASS_ON_FAILURE(kind);
     for (const auto& row : *kind) {
         if (row[0] == "1") return not_ours("table " + table + " without row ids");
         if (row[1] == "1") return not_ours("strict table " + table);
     }
-    if (auto columns = check_columns(candidate, reference, table); !columns) return columns;
+    PASS_ON_FAILURE(check_columns(candidate, reference, table));
     return check_no_checks(candidate, table);
 }
 
@@ -120,14 +120,14 @@ struct Index {
 Result<std::vector<Index>> indexes_of(const Connection& connection, const std::string& table) {
     auto listed = rows(connection, "SELECT name, origin, \"unique\", partial FROM pragma_index_list(?1) ORDER BY name",
                        {table});
-    if (!listed) return std::move(listed).take_error();
+    PASS_ON_FAILURE(listed);
     std::vector<Index> indexes;
     for (const auto& row : *listed) {
         auto keys = rows(connection,
                          "SELECT cid, coalesce(name, ''), desc, coll FROM pragma_index_xinfo(?1) WHERE key = 1"
                          " ORDER BY seqno",
                          {row[0]});
-        if (!keys) return std::move(keys).take_error();
+        PASS_ON_FAILURE(keys);
         Index index{row[0], row[1] + (row[1] == "c" ? " " + row[0] : "") + " " + row[2] + row[3], "", row[3] == "1"};
         for (const auto& key : *keys) {
             index.on_expression_or_condition = index.on_expression_or_condition || key[0] == "-2";
@@ -150,11 +150,11 @@ std::string describe(const Index& index, const std::string& table) {
 // refuse rows the commands write. On an extra table any plain index.
 Result<void> check_indexes(const Connection& candidate, const Connection& reference, const std::string& table) {
     auto indexes = indexes_of(candidate, table);
-    if (!indexes) return std::move(indexes).take_error();
+    PASS_ON_FAILURE(indexes);
     auto own = indexes_of(reference, table);
-    if (!own) return std::move(own).take_error();
+    PASS_ON_FAILURE(own);
     auto own_columns = columns_of(reference, table);
-    if (!own_columns) return std::move(own_columns).take_error();
+    PASS_ON_FAILURE(own_columns);
     const bool program_table = !own_columns->empty();
     for (const auto& index : *indexes) {
         const auto same = std::find_if(own->begin(), own->end(), [&](const Index& o) { return o.form == index.form; });
@@ -179,13 +179,13 @@ std::string quoted_name(std::string_view name) {
 Result<std::vector<Row>> rows(const Connection& connection, std::string_view sql,
                               std::initializer_list<std::string_view> values) {
     auto statement = Statement::prepare(connection, sql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     int position = 0;
     for (auto value : values) statement->bind(++position, value);
     std::vector<Row> found;
     for (;;) {
         auto row = statement->step();
-        if (!row) return std::move(row).take_error();
+        PASS_ON_FAILURE(row);
         if (!*row) return found;
         Row values_of_row;
         for (int column = 0; column < sqlite3_column_count(statement->get()); ++column) {
@@ -198,15 +198,15 @@ Result<std::vector<Row>> rows(const Connection& connection, std::string_view sql
 
 Result<Connection> program_reference() {
     auto reference = connection::open_file(":memory:");
-    if (!reference) return std::move(reference).take_error();
-    if (auto created = schema::init_schema(*reference); !created) return std::move(created).take_error();
+    PASS_ON_FAILURE(reference);
+    PASS_ON_FAILURE(schema::init_schema(*reference));
     return reference;
 }
 
 Result<std::vector<std::string>> table_names(const Connection& reference) {
     auto found = rows(reference,
                       "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
-    if (!found) return std::move(found).take_error();
+    PASS_ON_FAILURE(found);
     std::vector<std::string> names;
     for (auto& row : *found) names.push_back(std::move(row[0]));
     return names;
@@ -214,7 +214,7 @@ Result<std::vector<std::string>> table_names(const Connection& reference) {
 
 Result<std::vector<std::string>> column_names(const Connection& connection, std::string_view table) {
     auto columns = columns_of(connection, table);
-    if (!columns) return std::move(columns).take_error();
+    PASS_ON_FAILURE(columns);
     std::vector<std::string> names;
     for (auto& column : *columns) names.push_back(std::move(column.name));
     return names;
@@ -222,10 +222,10 @@ Result<std::vector<std::string>> column_names(const Connection& connection, std:
 
 Result<void> check_objects(const Connection& candidate) {
     auto own = program_reference();
-    if (!own) return std::move(own).take_error();
+    PASS_ON_FAILURE(own);
     const Connection& reference = *own;
     auto objects = rows(candidate, "SELECT type, name, coalesce(sql, '') FROM sqlite_schema ORDER BY rowid");
-    if (!objects) return std::move(objects).take_error();
+    PASS_ON_FAILURE(objects);
     for (const auto& object : *objects) {
         if (auto foreign = foreign_object(object)) return not_ours(*foreign);
     }
@@ -233,8 +233,8 @@ Result<void> check_objects(const Connection& candidate) {
         const std::string& name = object[1];
         if (object[0] != "table" || is_engine_name(name)) continue;
         // Indexes first: compiling a write to the table compiles their expressions.
-        if (auto indexes = check_indexes(candidate, reference, name); !indexes) return indexes;
-        if (auto table = check_table(candidate, reference, name); !table) return table;
+        PASS_ON_FAILURE(check_indexes(candidate, reference, name));
+        PASS_ON_FAILURE(check_table(candidate, reference, name));
     }
     return {};
 }

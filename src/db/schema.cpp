@@ -133,7 +133,7 @@ constexpr std::string_view kSettingPresent = "SELECT 1 FROM settings WHERE key =
 
 Result<void> run_statement(const Connection& connection, std::string_view sql) {
     auto statement = Statement::prepare(connection, sql);
-    if (!statement) return std::move(statement).take_error();
+    PASS_ON_FAILURE(statement);
     return statement->run();
 }
 
@@ -143,9 +143,9 @@ Result<void> run_statement(const Connection& connection, std::string_view sql) {
 // version number.
 Result<bool> needs_migration(const Connection& connection) {
     auto gate = Statement::prepare(connection, kMigrationGate);
-    if (!gate) return std::move(gate).take_error();
+    PASS_ON_FAILURE(gate);
     auto row = gate->step();
-    if (!row) return std::move(row).take_error();
+    PASS_ON_FAILURE(row);
     return !*row;
 }
 
@@ -161,19 +161,19 @@ Result<void> migrate(const Connection& connection) {
 // long (a restore); a start that only reads goes on beside it.
 Result<void> write_defaults(const Connection& connection) {
     auto present = Statement::prepare(connection, kSettingPresent);
-    if (!present) return std::move(present).take_error();
+    PASS_ON_FAILURE(present);
     auto insert = Statement::prepare(connection, kInsertDefault);
-    if (!insert) return std::move(insert).take_error();
+    PASS_ON_FAILURE(insert);
     for (const auto& setting : kDefaultSettings) {
         present->bind(1, setting.key);
         auto found = present->step();
-        if (!found) return std::move(found).take_error();
+        PASS_ON_FAILURE(found);
         // Reset at once, so no read stays open under the insert.
         present->reset();
         if (*found) continue;
         insert->reset();
         insert->bind(1, setting.key).bind(2, setting.value);
-        if (auto done = insert->run(); !done) return done;
+        PASS_ON_FAILURE(insert->run());
     }
     return {};
 }
@@ -181,11 +181,11 @@ Result<void> write_defaults(const Connection& connection) {
 }  // namespace
 
 Result<void> init_schema(Connection& connection) {
-    if (auto created = connection.execute_batch(kCreateSchema); !created) return created;
+    PASS_ON_FAILURE(connection.execute_batch(kCreateSchema));
     auto migration = needs_migration(connection);
-    if (!migration) return std::move(migration).take_error();
+    PASS_ON_FAILURE(migration);
     if (*migration) {
-        if (auto migrated = migrate(connection); !migrated) return migrated;
+        PASS_ON_FAILURE(migrate(connection));
     }
     return write_defaults(connection);
 }

@@ -200,14 +200,14 @@ Result<bool> Statement::step() {
 Result<void> Statement::run() {
     for (;;) {
         auto row = step();
-        if (!row) return std::move(row).take_error();
+        PASS_ON_FAILURE(row);
         if (!*row) return {};
     }
 }
 
 Result<void> Statement::first_row() {
     auto row = step();
-    if (!row) return std::move(row).take_error();
+    PASS_ON_FAILURE(row);
     if (!*row) return fail("Query returned no rows");
     return {};
 }

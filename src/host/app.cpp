@@ -194,7 +194,7 @@ void App::quit(int exit_code) {
 
 Result<void> App::open_externally(std::string_view url, std::string_view window_label) {
     auto scope = acl::decide("plugin:shell|open", {window_label, true});
-    if (!scope) return std::move(scope).take_error();
+    PASS_ON_FAILURE(scope);
     if (!acl::url_admitted(*scope, url) && !acl::download_admitted(url)) {
         return fail("url not allowed on the configured scope: " + std::string(url));
     }

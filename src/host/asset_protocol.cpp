@@ -156,7 +156,7 @@ Result<ServedAsset> serve(const AssetTable& table, std::string_view path, std::s
     if (!asset) return fail("asset not found: " + std::string(path));
 
     auto body = decompress(*asset);
-    if (!body) return std::move(body).take_error();
+    PASS_ON_FAILURE(body);
     ServedAsset served{std::string(asset->key), std::string(mime_type(asset->key)), std::move(body.value()), {}};
     if (ends_with(served.key, ".html")) {
         std::vector<std::string_view> hashes(table.script_hashes.begin(), table.script_hashes.end());

@@ -48,11 +48,11 @@ Result<void> store(T Owner::*member, Record& record, const json& value) {
             return {};
         }
         auto read = read_kind<typename T::value_type>(value);
-        if (!read) return std::move(read).take_error();
+        PASS_ON_FAILURE(read);
         record.*member = std::move(read).value();
     } else {
         auto read = read_kind<T>(value);
-        if (!read) return std::move(read).take_error();
+        PASS_ON_FAILURE(read);
         record.*member = std::move(read).value();
     }
     return {};
@@ -166,7 +166,7 @@ Result<Record> read_by_key(const json& object) {
     for (auto member = object.begin(); member != object.end(); ++member) {
         for (size_t i = 0; i < fields.size(); ++i) {
             if (fields[i].key != member.key()) continue;
-            if (auto read = fields[i].read(record, member.value()); !read) return std::move(read).take_error();
+            PASS_ON_FAILURE(fields[i].read(record, member.value()));
             seen[i] = true;
             break;
         }
@@ -183,7 +183,7 @@ Result<Record> read_by_position(const json& array) {
     Record record{};
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i >= array.size()) return fail(too_few_elements<Record>(array.size()));
-        if (auto read = fields[i].read(record, array[i]); !read) return std::move(read).take_error();
+        PASS_ON_FAILURE(fields[i].read(record, array[i]));
     }
     if (array.size() > fields.size()) return fail(too_many_elements(array.size()));
     return record;
@@ -210,7 +210,7 @@ Result<std::vector<ParticipantFormData>> read_participant_list(const json& value
     records.reserve(value.size());
     for (const auto& element : value) {
         auto record = read_form<ParticipantFormData>(element);
-        if (!record) return std::move(record).take_error();
+        PASS_ON_FAILURE(record);
         records.push_back(std::move(record).value());
     }
     return records;

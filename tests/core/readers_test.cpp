@@ -210,11 +210,11 @@ TEST(ReadersTest, ValuesAreDescribedAsTheSenderWroteThem) {
 // What an import's arguments come to when read as a whole document.
 Result<ImportArguments> import_through_document(const std::string& text) {
     auto args = parse_arguments("import_participants", text);
-    if (!args) return std::move(args).take_error();
+    PASS_ON_FAILURE(args);
     auto id = decode_argument<std::string>(*args, "import_participants", "tournamentId");
-    if (!id) return std::move(id).take_error();
+    PASS_ON_FAILURE(id);
     auto list = decode_argument<std::vector<ParticipantFormData>>(*args, "import_participants", "participants");
-    if (!list) return std::move(list).take_error();
+    PASS_ON_FAILURE(list);
     return ImportArguments{*id, *list};
 }
 

@@ -128,7 +128,7 @@ Error os_failure(std::string_view what, const std::string& file) {
 
 Result<Place> admit(std::string_view path, const acl::Scope& scope, const Limits& limits) {
     auto normalised = acl::normalise_path(path);
-    if (!normalised) return std::move(normalised).take_error();
+    PASS_ON_FAILURE(normalised);
     const fs::path file(*normalised);
     if (!file.has_filename()) return fail(forbidden(path));
 

@@ -14,7 +14,7 @@ namespace {
 // the database's folder, which the save dialogs' starting folder holds.
 Result<file_access::Place> admitted_place(ServiceCall& call) {
     auto path = text_arg(call.command, call.args, "path");
-    if (!path) return std::move(path).take_error();
+    PASS_ON_FAILURE(path);
     const auto database = db::connection::db_path();
     return file_access::admit(*path, call.scope, {call.app.folders(), call.app.chosen_paths(), database});
 }
