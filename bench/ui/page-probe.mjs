@@ -96,17 +96,34 @@ export const longestGapIn = (gaps, sinceMs, untilMs = Infinity) =>
 // The longest time the page drew no frame after the wall-clock time `sinceMs`.
 export const longestFrameGap = async (driver, sinceMs) => longestGapIn(await frameGaps(driver), sinceMs);
 
-// From now on notes the wall-clock time of the next `eventType` event, and of the
-// first frame after it in which an element `css` holds `text`; `noted` reads both.
+// From now on notes the wall-clock time of the next `eventType` event, of the
+// first frame after it in which an element `css` holds `text`, and of the frame
+// from which on, after that, the page drew ten frames in a row without a gap
+// over 50 ms (settled); `noted` reads them.
 export const noteEventAndText = (driver, eventType, css, text) =>
   driver.executeScript(
     `const [eventType, css, text] = arguments;
-     const note = (window.__uiBenchNote = { event: null, shown: null });
+     const note = (window.__uiBenchNote = { event: null, shown: null, settled: null });
      addEventListener(eventType, () => (note.event = performance.timeOrigin + performance.now()), { capture: true, once: true });
+     let last = performance.now();
+     let calmSince = null;
+     let calm = 0;
      const look = (now) => {
-       if (note.event !== null && [...document.querySelectorAll(css)].some((el) => el.textContent.includes(text))) {
-         note.shown = performance.timeOrigin + now;
-       } else requestAnimationFrame(look);
+       const wall = performance.timeOrigin + now;
+       if (note.shown === null) {
+         if (note.event !== null && [...document.querySelectorAll(css)].some((el) => el.textContent.includes(text))) {
+           note.shown = wall;
+           calmSince = wall;
+         }
+       } else if (now - last > 50) {
+         calmSince = wall;
+         calm = 0;
+       } else if (++calm >= 10) {
+         note.settled = calmSince;
+         return;
+       }
+       last = now;
+       requestAnimationFrame(look);
      };
      requestAnimationFrame(look);`,
     eventType,

@@ -110,12 +110,9 @@ export async function measureProgram(size, options) {
         await driver.actions().sendKeys(Key.ESCAPE).perform();
         // The typed score is saved after a pause; whatever the page does after it shows while it is watched.
         await sleep(options.saveWatchMs);
-        const { event, shown } = await noted(driver);
-        const gaps = await frameGaps(driver);
-        result.saveGap.push(longestGapIn(gaps, event));
-        // Settled: the row shows its save, and the last long frame after the key has ended.
-        const lastGapEnd = Math.max(0, ...gaps.slice(0, -1).filter(([end]) => end > event).map(([end]) => end));
-        if (shown !== null) result.saveSettled.push(Math.max(shown, lastGapEnd) - event);
+        const { event, settled } = await noted(driver);
+        result.saveGap.push(longestGapIn(await frameGaps(driver), event));
+        if (settled !== null) result.saveSettled.push(settled - event);
         await waitForQuiet(driver);
       });
     }

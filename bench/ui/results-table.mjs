@@ -41,7 +41,7 @@ function rows({ visits, quietMs }) {
     { label: "click on a score cell to its input", unit: ms, get: (r) => median(r.program.cellClick) },
     { label: "key to repaint in a score cell", unit: ms, get: (r) => median(r.program.cellKey) },
     { label: "score save: longest frame gap after the key (the bare scoring table idle as long)", unit: ms, get: (r) => median(r.program.saveGap), beside: (r) => median(r.bare?.idleGaps) },
-    { label: "score save: key to the grid settled", unit: ms, get: (r) => median(r.program.saveSettled) },
+    { label: "score save: key to the grid settled (saved shown, then ten frames without a gap over 50 ms)", unit: ms, get: (r) => median(r.program.saveSettled) },
     { label: "participants: sort by score (descending)", unit: ms, get: (r) => r.program.sortMs },
     { label: "participants: filter unpaid", unit: ms, get: (r) => r.program.filterMs },
     { label: "participants: open the dialog (form ready)", unit: ms, get: (r) => r.program.dialogOpenMs },
