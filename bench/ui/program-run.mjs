@@ -1,12 +1,14 @@
 // Everything measured on the program at one tournament size, in one session:
 // the two pages visited in turn, memory after the first and the last visit
 // (and once more after the program has been left alone a while),
-// score cells clicked and typed into, the participant table sorted, filtered
-// and its dialog opened and closed, the reports page visited with each of its
-// tabs and report types, the result list written as a PDF, and a
-// workbook of 10,000 participants imported.
+// score cells clicked and typed into, the dashboard opened and a check-in
+// switched in its dialog, the header search's first focus and first letter,
+// the participant table sorted, filtered and its dialog opened and closed, the
+// reports page visited with each of its tabs and report types, the result
+// list written as a PDF, and a workbook of 10,000 participants imported.
 import { setTimeout as sleep } from "node:timers/promises";
 import { byText, origin, pageSteps, processesOf, startApp, startsWith, waitForBoot } from "../../tests/e2e/harness.mjs";
+import { timeDashboardAndSearch } from "./dashboard-search.mjs";
 import { timeLargeImport } from "./import-file.mjs";
 import { timeLoadedResultListPdf, timeResultListPdf } from "./pdf-export.mjs";
 import { frameGaps, longestGapIn, noted, noteEventAndText, timeEvent, waitForQuiet, watchFrameGaps } from "./page-probe.mjs";
@@ -15,7 +17,13 @@ import { treeMemoryMiB } from "./process-memory.mjs";
 import { createTournamentOfSize } from "./tournament.mjs";
 import { By, Key } from "./webdriver.mjs";
 
-const navLabels = { participants: "Teilnehmer", scoring: "Zorvik", reports: "Auswertungen" };
+const navLabels = {
+  dashboard: "Dashboard",
+  tournaments: "Turniere",
+  participants: "Teilnehmer",
+  scoring: "Zorvik",
+  reports: "Auswertungen",
+};
 const listed = (count) => `${count} von ${count} Einträge`;
 
 // What each page shows once it has drawn its data.
@@ -116,6 +124,16 @@ export async function measureProgram(size, options) {
         await waitForQuiet(driver);
       });
     }
+
+    result.dashboard = await step("dashboard and header search", () =>
+      timeDashboardAndSearch(driver, {
+        all: counts.all,
+        rounds: options.rounds,
+        goTo: async (page) => (await find(navButton(page))).click(),
+        // A letter of some of the names, as the first of a search.
+        letter: "j",
+      }),
+    );
 
     await step("participant table", async () => {
       await visit("participants");
