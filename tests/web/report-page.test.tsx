@@ -4,7 +4,7 @@ import { MemoryRouter } from "react-router";
 import { toast } from "sonner";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { ReportData } from "@/api/types";
-import { renderCertificatesPdf, renderResultsPdf } from "@/pages/reports/pdf/worker-render";
+import { renderCertificatesPdf, renderResultsPdf } from "@/pages/reports/pdf/pdf-worker-client";
 import { ReportsPage } from "@/pages/reports/reports-page";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { rankedGroup, reportData, reportGroup } from "./report-fixture";
@@ -16,7 +16,7 @@ vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
 vi.mock("@/pages/reports/read-report", async () => ({
   readReport: (await import("@/api/commands")).generateReport,
 }));
-vi.mock("@/pages/reports/pdf/worker-render", () => {
+vi.mock("@/pages/reports/pdf/pdf-worker-client", () => {
   // The worker hands back the file service's arguments for "%PDF" written to the path.
   const writeArgs = async (_props: unknown, path: string) =>
     new TextEncoder().encode(JSON.stringify({ path, data: "JVBERg==" }));

@@ -6,7 +6,7 @@ import { afterEach, describe, expect, test } from "vitest";
 import type { ReportData } from "@/api/types";
 import { formatGroupTitle } from "@/pages/reports/group-title";
 import { certificateLabels, resultsLabels } from "@/pages/reports/pdf/labels";
-import { renderCertificatesPdf, renderResultsPdf } from "@/pages/reports/pdf/render";
+import { certificatesPdfBytes, resultsPdfBytes } from "@/pages/reports/pdf/pdf-bytes";
 import { i18n } from "@/shell/i18n";
 import {
   countOf,
@@ -39,7 +39,7 @@ mkdirSync(screenshots, { recursive: true });
 const columns = { lastName: [66, 146], firstName: [146, 226], club: [226, 306] } as const;
 
 function resultList(report: ReportData, { showFlags = false, flagImages = {} } = {}) {
-  return renderResultsPdf({ reportData: report, showFlags, flagImages, labels: resultsLabels(t, t("report.overall")) });
+  return resultsPdfBytes({ reportData: report, showFlags, flagImages, labels: resultsLabels(t, t("report.overall")) });
 }
 
 afterEach(async () => {
@@ -278,7 +278,7 @@ describe("letters beyond the standard fonts", () => {
     const file = path.join(screenshots, "certificates-regional-names.pdf");
     writeFileSync(
       file,
-      await renderCertificatesPdf({
+      await certificatesPdfBytes({
         entries,
         bowClass: "Łuk klasyczny",
         ageClass: "Seniorzy",
@@ -411,7 +411,7 @@ describe.each(["de", "en"] as const)("scripts beyond the Latin faces, %s", (lang
     const file = path.join(screenshots, `certificates-scripts-${language}.pdf`);
     writeFileSync(
       file,
-      await renderCertificatesPdf({
+      await certificatesPdfBytes({
         entries,
         ...scriptClasses,
         gender: t("participant.genderMale"),
@@ -450,7 +450,7 @@ describe.each(["de", "en"] as const)("scripts beyond the Latin faces, %s", (lang
 describe("certificates", () => {
   const group = rankedGroup(2);
   const certificates = (report: ReportData, entries = group.entries) =>
-    renderCertificatesPdf({
+    certificatesPdfBytes({
       entries,
       bowClass: group.bow_class,
       ageClass: group.age_class,

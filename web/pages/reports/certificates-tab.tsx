@@ -38,18 +38,21 @@ export function CertificatesTab({
           <p className="text-center text-muted-foreground">{t("report.noData")}</p>
         ) : (
           <div className="divide-y">
-            {groups.map((group, index) => (
-              <div key={index} className="flex items-center justify-between gap-4 py-3" data-testid="certificate-group">
-                <div className="min-w-0">
-                  <p className="font-medium">{formatGroupTitle(group)}</p>
-                  <p className="text-sm text-muted-foreground">{topThreeText(group.entries)}</p>
+            {groups.map((group, index) => {
+              const exporting = generating?.document === "certificates" && generating.groupIndex === index;
+              return (
+                <div key={index} className="flex items-center justify-between gap-4 py-3" data-testid="certificate-group">
+                  <div className="min-w-0">
+                    <p className="font-medium">{formatGroupTitle(group)}</p>
+                    <p className="text-sm text-muted-foreground">{topThreeText(group.entries)}</p>
+                  </div>
+                  <Button variant="outline" size="sm" disabled={exporting} onClick={() => onExport(index)}>
+                    {exporting ? <ExportSpinner /> : <FileDown />}
+                    PDF
+                  </Button>
                 </div>
-                <Button variant="outline" size="sm" disabled={generating === index} onClick={() => onExport(index)}>
-                  {generating === index ? <ExportSpinner /> : <FileDown />}
-                  PDF
-                </Button>
-              </div>
-            ))}
+              );
+            })}
           </div>
         )}
       </CardContent>

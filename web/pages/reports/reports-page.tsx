@@ -14,7 +14,7 @@ import { buildChartData } from "./chart-data";
 import { ExportSpinner } from "./export-spinner";
 import { reportTypeButtons, reportTypeLabelKeys } from "./report-types";
 import { ResultsTab } from "./results-tab";
-import { resultListGenerating, usePdfExports } from "./use-pdf-exports";
+import { usePdfExports } from "./use-pdf-exports";
 import { useReport } from "./use-report";
 
 // The chart library is large; it loads when the charts tab is first opened.
@@ -60,7 +60,7 @@ export function ReportsPage() {
   }
 
   const reportTypeLabel = t(reportTypeLabelKeys[reportType]);
-  const exportingResultList = generating === resultListGenerating;
+  const exportingResultList = generating?.document === "results";
 
   return (
     <div>

@@ -8,12 +8,11 @@ import { joinPath } from "@/shell/file-paths";
 import { certificatesFileName, resultListFileName } from "./file-names";
 import { createFlagImageCache } from "./flag-images";
 import { certificateLabels, resultsLabels } from "./pdf/labels";
-import { renderCertificatesPdf, renderResultsPdf } from "./pdf/worker-render";
+import { renderCertificatesPdf, renderResultsPdf } from "./pdf/pdf-worker-client";
 import { reportTypeLabelKeys } from "./report-types";
 
-/** -1 while the result list is made; a group's position while its certificates are. */
-export type Generating = number | null;
-export const resultListGenerating = -1;
+/** The export being made: the result list, or the certificates of the group at that position. */
+export type Generating = { document: "results" } | { document: "certificates"; groupIndex: number } | null;
 
 // The chosen path, or null when the user cancels the dialog.
 async function choosePdfPath(fileName: string): Promise<string | null> {
@@ -27,7 +26,7 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
   const [flagImages] = useState(createFlagImageCache);
 
   // Runs one export with its marker set; every failure ends as the PDF error toast.
-  async function run(marker: number, make: () => Promise<void>) {
+  async function run(marker: Generating, make: () => Promise<void>) {
     setGenerating(marker);
     try {
       await make();
@@ -40,7 +39,7 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
 
   const exportResultList = () => {
     if (!report) return Promise.resolve();
-    return run(resultListGenerating, async () => {
+    return run({ document: "results" }, async () => {
       const reportTypeLabel = t(reportTypeLabelKeys[reportType]);
       const path = await choosePdfPath(resultListFileName(reportTypeLabel, report.tournament_name));
       if (path === null) return;
@@ -57,7 +56,7 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
   const exportCertificates = (groupIndex: number) => {
     const group = report?.groups[groupIndex];
     if (!report || !group) return Promise.resolve();
-    return run(groupIndex, async () => {
+    return run({ document: "certificates", groupIndex }, async () => {
       const entries = group.entries.slice(0, 3);
       if (entries.length === 0) {
         toast.error(t("report.noParticipantsInClass"));

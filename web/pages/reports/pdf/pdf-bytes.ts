@@ -1,4 +1,5 @@
-// The renderer and its layout engine are large; they load in the PDF worker alone.
+// The documents made into a PDF file's bytes. The renderer and its layout engine are
+// large; they load in the PDF worker alone.
 import { pdf, type DocumentProps } from "@react-pdf/renderer";
 import { createElement, type ReactElement } from "react";
 import { CertificateDocument, type CertificateDocumentProps } from "./certificate-document";
@@ -32,8 +33,8 @@ const toBytes = async (document: ReactElement) =>
 
 // The documents measure their texts as they are built, so the fonts are loaded with
 // the texts made drawable. Flag images are data URLs, plain ASCII, which that leaves as they are.
-export const renderResultsPdf = async (props: ResultsDocumentProps) =>
+export const resultsPdfBytes = async (props: ResultsDocumentProps) =>
   toBytes(createElement(ResultsDocument, await withDrawableTexts(props)));
 
-export const renderCertificatesPdf = async (props: CertificateDocumentProps) =>
+export const certificatesPdfBytes = async (props: CertificateDocumentProps) =>
   toBytes(createElement(CertificateDocument, await withDrawableTexts(props)));

@@ -1,9 +1,10 @@
+// The PDF worker's entry: it gathers the result list's pieces and makes the document asked for.
 import type { ReportGroup } from "@/api/types";
 import { fileWriteArgs } from "@/api/platform";
 import { i18n } from "@/shell/i18n";
-import { renderCertificatesPdf, renderResultsPdf } from "./render";
+import { certificatesPdfBytes, resultsPdfBytes } from "./pdf-bytes";
 import { addReportPiece } from "./report-pieces";
-import type { RenderAnswer, RenderMessage, RenderRequest } from "./worker-render";
+import type { RenderAnswer, RenderMessage, RenderRequest } from "./pdf-worker-client";
 
 // The result list's groups as they arrive, before the request that they belong to.
 const groups: ReportGroup[] = [];
@@ -12,9 +13,9 @@ const groups: ReportGroup[] = [];
 // the language the interface had when it asked for them.
 async function render(request: RenderRequest): Promise<Uint8Array> {
   await i18n.changeLanguage(request.language);
-  if (request.document === "certificates") return renderCertificatesPdf(request.props);
+  if (request.document === "certificates") return certificatesPdfBytes(request.props);
   const { reportData } = request.props;
-  return renderResultsPdf({ ...request.props, reportData: { ...reportData, groups } });
+  return resultsPdfBytes({ ...request.props, reportData: { ...reportData, groups } });
 }
 
 // Each worker makes one document and answers once, with the arguments that write it to

@@ -1,3 +1,4 @@
+// The page's side of the PDF worker: it hands the worker a document to make and waits for the answer.
 import { currentLanguage, type Language } from "@/shell/i18n";
 import type { CertificateDocumentProps } from "./certificate-document";
 import { type ReportPiece, reportPieces } from "./report-pieces";
@@ -33,7 +34,7 @@ function messagesFor(request: RenderRequest): RenderMessage[] {
 // the window; a worker of its own makes it, and ending the worker frees the renderer.
 // The answer is the file service's arguments that write the document to its path.
 function renderInWorker(request: RenderRequest): Promise<Uint8Array> {
-  const worker = new Worker(new URL("./render.worker.ts", import.meta.url), { type: "module" });
+  const worker = new Worker(new URL("./pdf-worker-entry.ts", import.meta.url), { type: "module" });
   let settled = false;
   return new Promise<Uint8Array>((resolve, reject) => {
     worker.onmessage = ({ data }: MessageEvent<RenderAnswer>) =>
