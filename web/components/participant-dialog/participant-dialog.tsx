@@ -1,16 +1,5 @@
-import { zodResolver } from "@hookform/resolvers/zod";
-import { useEffect, useRef, useState } from "react";
-import { Controller, useForm, useWatch, type FieldError } from "react-hook-form";
+import { Controller, useWatch, type FieldError } from "react-hook-form";
 import { useTranslation } from "react-i18next";
-import { toast } from "sonner";
-import {
-  changedSinceRead,
-  checkInParticipant,
-  checkOutParticipant,
-  createParticipant,
-  getParticipant,
-  updateParticipant,
-} from "@/api/commands";
 import type { Participant } from "@/api/types";
 import { genderLabelKeys } from "@/components/participant-labels";
 import { Button } from "@/components/ui/button";
@@ -22,18 +11,9 @@ import { Label } from "@/components/ui/label";
 import { mergeClassNames } from "@/components/ui/merge-class-names";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { Textarea } from "@/components/ui/textarea";
-import { CheckInBox, type CheckInState } from "./check-in-box";
-import {
-  carriedOverValues,
-  currencySign,
-  newParticipantValues,
-  participantFormData,
-  participantFormSchema,
-  participantFormValues,
-  type ParticipantFormInput,
-  type ParticipantFormValues,
-} from "./participant-form-schema";
-import { useParticipantChoices } from "./use-participant-choices";
+import { CheckInBox } from "./check-in-box";
+import { currencySign } from "./participant-form-schema";
+import { useParticipantForm } from "./use-participant-form";
 
 export interface ParticipantDialogProps {
   open: boolean;
@@ -63,12 +43,6 @@ const flagFields = [
   { name: "is_guest", labelKey: "participant.guest" },
 ] as const;
 
-const notCheckedIn: CheckInState = { checkedIn: false, checkedInAt: null };
-const checkInOf = (participant: Participant): CheckInState => ({
-  checkedIn: participant.checked_in,
-  checkedInAt: participant.checked_in_at,
-});
-
 function RequiredNotice({ error }: { error: FieldError | undefined }) {
   const { t } = useTranslation();
   if (!error) return null;
@@ -85,143 +59,16 @@ export function ParticipantDialog({
 }: ParticipantDialogProps) {
   const { t } = useTranslation();
   const editing = participant ?? null;
-  const choices = useParticipantChoices(tournamentId);
-  const [checkIn, setCheckIn] = useState<CheckInState>(notCheckedIn);
-  const [loading, setLoading] = useState(false);
-  const [checkInBusy, setCheckInBusy] = useState(false);
-  const [saving, setSaving] = useState(false);
-  // Each opening and each closing starts a new generation; answers of an older one are dropped.
-  const generation = useRef(0);
-  // The values shown when an edited participant was opened, to tell what the user changed.
-  const opened = useRef<ParticipantFormValues>(newParticipantValues);
-  // The `updated_at` of the record the form shows: a save names it, so that it is
-  // refused when the participant was changed elsewhere meanwhile (the score grid,
-  // another window) instead of storing back what the form read.
-  const openedAt = useRef("");
-  // Each participant the form starts on gets its searchable selects anew, with no
-  // search text left from the one before: the dialog stays mounted between them.
-  const [formRound, setFormRound] = useState(0);
-  const firstField = useRef<HTMLButtonElement>(null);
-
+  const { form, choices, checkIn, checkInBusy, loading, busy, formRound, firstField, submit, submitAndNew, changeCheckIn } =
+    useParticipantForm({ open, onOpenChange, editing, tournamentId, onSuccess });
   const {
     register,
     control,
-    handleSubmit,
-    reset,
     formState: { errors },
-  } = useForm<ParticipantFormInput, unknown, ParticipantFormValues>({
-    resolver: zodResolver(participantFormSchema),
-    defaultValues: newParticipantValues,
-  });
-
-  useEffect(() => {
-    const current = ++generation.current;
-    if (!open) return;
-    setFormRound((round) => round + 1);
-    // The form starts at once from what is known. Keys typed while the lists and
-    // the fresh record load reach it (only the pointer is held off), and the
-    // fields they changed stay as typed when the fresh record fills the rest.
-    opened.current = editing ? participantFormValues(editing) : newParticipantValues;
-    openedAt.current = editing?.updated_at ?? "";
-    reset(opened.current);
-    const isCurrent = () => current === generation.current;
-    const opening = async () => {
-      setLoading(true);
-      await choices.loadAll(isCurrent);
-      if (editing) {
-        let fresh = editing;
-        try {
-          fresh = await getParticipant(editing.id);
-        } catch {
-          // Shown from the given record; a following save reports what went wrong.
-        }
-        if (!isCurrent()) return;
-        startFrom(fresh);
-      } else {
-        if (!isCurrent()) return;
-        setCheckIn(notCheckedIn);
-      }
-      setLoading(false);
-    };
-    void opening();
-    // Only the moment of opening counts: the inputs are read then, not on later changes.
-  }, [open]);
-
-  // The fields the user changed keep what was typed; every other field shows the record.
-  function startFrom(record: Participant) {
-    opened.current = participantFormValues(record);
-    openedAt.current = record.updated_at;
-    reset(opened.current, { keepDirtyValues: true });
-    setCheckIn(checkInOf(record));
-  }
-
-  const store = async (values: ParticipantFormValues) => {
-    if (editing) {
-      try {
-        await updateParticipant(editing.id, participantFormData(values), openedAt.current);
-      } catch (error) {
-        if (!changedSinceRead(error)) throw error;
-        startFrom(await getParticipant(editing.id));
-        throw t("participant.changedElsewhere");
-      }
-      toast.success(t("participant.updatedSuccess"));
-    } else {
-      await createParticipant(tournamentId, participantFormData(values));
-      toast.success(t("participant.createdSuccess"));
-    }
-  };
-
-  const guarded = (action: (values: ParticipantFormValues) => Promise<void>) => async (values: ParticipantFormValues) => {
-    setSaving(true);
-    try {
-      await action(values);
-    } catch (error) {
-      toast.error(String(error));
-    } finally {
-      setSaving(false);
-    }
-  };
-
-  const save = guarded(async (values) => {
-    await store(values);
-    onOpenChange(false);
-    onSuccess?.();
-  });
-
-  const saveAndNew = guarded(async (values) => {
-    await store(values);
-    reset(carriedOverValues(values));
-    setFormRound((round) => round + 1);
-    // The button pressed is disabled while it saves, which left the focus on the page.
-    firstField.current?.focus();
-    onSuccess?.();
-    void choices.reloadClubs();
-  });
-
-  const changeCheckIn = async (checkedIn: boolean) => {
-    if (!editing) return;
-    setCheckInBusy(true);
-    try {
-      if (checkedIn) {
-        await checkInParticipant(editing.id);
-        toast.success(t("participant.checkedInSuccess"));
-      } else {
-        await checkOutParticipant(editing.id);
-        toast.success(t("participant.checkedOutSuccess"));
-      }
-      // The switch stored a new `updated_at`, which a following save names.
-      startFrom(await getParticipant(editing.id));
-      onSuccess?.();
-    } catch (error) {
-      toast.error(String(error));
-    } finally {
-      setCheckInBusy(false);
-    }
-  };
+  } = form;
 
   const storedTotal = useWatch({ control, name: "score_total" });
   const sign = currencySign(currency);
-  const busy = saving || loading;
 
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
@@ -234,7 +81,7 @@ export function ParticipantDialog({
         </DialogHeader>
 
         <form
-          onSubmit={handleSubmit(save)}
+          onSubmit={submit}
           aria-busy={loading}
           className={mergeClassNames("space-y-4", loading && "pointer-events-none opacity-50")}
         >
@@ -409,7 +256,7 @@ export function ParticipantDialog({
               {t("common.cancel")}
             </Button>
             {!editing && (
-              <Button type="button" variant="secondary" disabled={busy} onClick={() => void handleSubmit(saveAndNew)()}>
+              <Button type="button" variant="secondary" disabled={busy} onClick={() => void submitAndNew()}>
                 {t("participant.saveAndNew")}
               </Button>
             )}

@@ -1,0 +1,166 @@
+import { zodResolver } from "@hookform/resolvers/zod";
+import { useEffect, useRef, useState } from "react";
+import { useForm } from "react-hook-form";
+import { useTranslation } from "react-i18next";
+import { toast } from "sonner";
+import { checkInParticipant, checkOutParticipant, getParticipant } from "@/api/commands";
+import type { Participant } from "@/api/types";
+import type { CheckInState } from "./check-in-box";
+import {
+  carriedOverValues,
+  newParticipantValues,
+  participantFormSchema,
+  participantFormValues,
+  type ParticipantFormInput,
+  type ParticipantFormValues,
+} from "./participant-form-schema";
+import { freshRecord, storeParticipant } from "./participant-record";
+import { useParticipantChoices } from "./use-participant-choices";
+
+export interface ParticipantFormOptions {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  /** The participant edited, or null for a new one. */
+  editing: Participant | null;
+  tournamentId: string;
+  onSuccess?: () => void;
+}
+
+const notCheckedIn: CheckInState = { checkedIn: false, checkedInAt: null };
+const checkInOf = (participant: Participant): CheckInState => ({
+  checkedIn: participant.checked_in,
+  checkedInAt: participant.checked_in_at,
+});
+
+const storedMessageKeys = { created: "participant.createdSuccess", updated: "participant.updatedSuccess" } as const;
+
+const checkInSwitches = {
+  in: { store: checkInParticipant, messageKey: "participant.checkedInSuccess" },
+  out: { store: checkOutParticipant, messageKey: "participant.checkedOutSuccess" },
+} as const;
+
+/**
+ * The participant dialog's form and what it does: it starts from the record when
+ * the dialog opens, stores it (Save, and Save & New for a new participant) and
+ * switches the check-in.
+ */
+export function useParticipantForm({ open, onOpenChange, editing, tournamentId, onSuccess }: ParticipantFormOptions) {
+  const { t } = useTranslation();
+  const choices = useParticipantChoices(tournamentId);
+  const [checkIn, setCheckIn] = useState<CheckInState>(notCheckedIn);
+  const [loading, setLoading] = useState(false);
+  const [checkInBusy, setCheckInBusy] = useState(false);
+  const [saving, setSaving] = useState(false);
+  // Each opening and each closing starts a new generation; answers of an older one are dropped.
+  const generation = useRef(0);
+  // The `updated_at` of the record the form shows, which a save names.
+  const openedAt = useRef("");
+  // Each participant the form starts on gets its searchable selects anew, with no
+  // search text left from the one before: the dialog stays mounted between them.
+  const [formRound, setFormRound] = useState(0);
+  const firstField = useRef<HTMLButtonElement>(null);
+
+  const form = useForm<ParticipantFormInput, unknown, ParticipantFormValues>({
+    resolver: zodResolver(participantFormSchema),
+    defaultValues: newParticipantValues,
+  });
+  const { reset, handleSubmit } = form;
+
+  useEffect(() => {
+    const current = ++generation.current;
+    if (!open) return;
+    setFormRound((round) => round + 1);
+    // The form starts at once from what is known. Keys typed while the lists and
+    // the fresh record load reach it (only the pointer is held off), and the
+    // fields they changed stay as typed when the fresh record fills the rest.
+    openedAt.current = editing?.updated_at ?? "";
+    reset(editing ? participantFormValues(editing) : newParticipantValues);
+    const isCurrent = () => current === generation.current;
+    const opening = async () => {
+      setLoading(true);
+      await choices.loadAll(isCurrent);
+      const fresh = editing && (await freshRecord(editing));
+      if (!isCurrent()) return;
+      if (fresh) startFrom(fresh);
+      else setCheckIn(notCheckedIn);
+      setLoading(false);
+    };
+    void opening();
+    // Only the moment of opening counts: the inputs are read then, not on later changes.
+  }, [open]);
+
+  // The fields the user changed keep what was typed; every other field shows the record.
+  function startFrom(record: Participant) {
+    openedAt.current = record.updated_at;
+    reset(participantFormValues(record), { keepDirtyValues: true });
+    setCheckIn(checkInOf(record));
+  }
+
+  const store = async (values: ParticipantFormValues) => {
+    const target = editing ? { id: editing.id, updatedAt: openedAt.current } : { tournamentId };
+    const outcome = await storeParticipant(target, values);
+    if (outcome.kind === "changedElsewhere") {
+      startFrom(outcome.stored);
+      throw t("participant.changedElsewhere");
+    }
+    toast.success(t(storedMessageKeys[outcome.kind]));
+  };
+
+  const guarded = (action: (values: ParticipantFormValues) => Promise<void>) => async (values: ParticipantFormValues) => {
+    setSaving(true);
+    try {
+      await action(values);
+    } catch (error) {
+      toast.error(String(error));
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const save = guarded(async (values) => {
+    await store(values);
+    onOpenChange(false);
+    onSuccess?.();
+  });
+
+  const saveAndNew = guarded(async (values) => {
+    await store(values);
+    reset(carriedOverValues(values));
+    setFormRound((round) => round + 1);
+    // The button pressed is disabled while it saves, which left the focus on the page.
+    firstField.current?.focus();
+    onSuccess?.();
+    void choices.reloadClubs();
+  });
+
+  const changeCheckIn = async (checkedIn: boolean) => {
+    if (!editing) return;
+    const change = checkInSwitches[checkedIn ? "in" : "out"];
+    setCheckInBusy(true);
+    try {
+      await change.store(editing.id);
+      toast.success(t(change.messageKey));
+      // The switch stored a new `updated_at`, which a following save names.
+      startFrom(await getParticipant(editing.id));
+      onSuccess?.();
+    } catch (error) {
+      toast.error(String(error));
+    } finally {
+      setCheckInBusy(false);
+    }
+  };
+
+  return {
+    form,
+    choices,
+    checkIn,
+    checkInBusy,
+    loading,
+    busy: saving || loading,
+    formRound,
+    firstField,
+    submit: handleSubmit(save),
+    submitAndNew: handleSubmit(saveAndNew),
+    changeCheckIn,
+  };
+}
