@@ -8,8 +8,8 @@ import { i18n } from "@/shell/i18n";
 import { answerCommands, callsOf, participant, type CommandHandler } from "./participant-fixture";
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
-vi.mock("@/pages/participants/import-worker", async (importOriginal) => ({
-  ...(await importOriginal<typeof import("@/pages/participants/import-worker")>()),
+vi.mock("@/pages/participants/open-import-worker", async (importOriginal) => ({
+  ...(await importOriginal<typeof import("@/pages/participants/open-import-worker")>()),
   openImportWorker: (await import("./participant-fixture")).inThreadImportWorker,
 }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }));

@@ -1,6 +1,6 @@
 import type { ClassRecord, Country, Participant } from "@/api/types";
 import { ImportSession } from "@/pages/participants/import-session";
-import type { ImportWorker } from "@/pages/participants/import-worker";
+import type { ImportWorker } from "@/pages/participants/open-import-worker";
 
 // Shares the command mocking of the tournament tests; load it after the same vi.mock lines.
 export { answerCommands, callsOf, commandNames, resetTournamentStore, tournament } from "./tournaments-fixture";

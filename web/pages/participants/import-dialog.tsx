@@ -10,7 +10,7 @@ import { ImportPreview } from "./import-preview";
 import type { ImportSummary } from "./import-session";
 import { downloadImportTemplate } from "./import-template";
 import { importBounds, megabytes, type ImportBound } from "./import-bounds";
-import { ImportWorkerFailure, openImportWorker, type ImportWorker } from "./import-worker";
+import { ImportWorkerFailure, openImportWorker, type ImportWorker } from "./open-import-worker";
 import type { ImportFileReading, UnreadableReason } from "./read-import-file";
 import { runImport } from "./run-import";
 

@@ -9,7 +9,7 @@ import {
 } from "@/api/commands";
 import type { ClassFormData, ClassRecord } from "@/api/types";
 import type { ImportLookups } from "./import-rows";
-import type { ImportWorker } from "./import-worker";
+import type { ImportWorker } from "./open-import-worker";
 
 export interface ImportOutcome {
   imported: number;
