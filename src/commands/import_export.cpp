@@ -17,23 +17,10 @@ namespace {
 
 // The imported total goes into round 1 as well, so that an imported row keeps
 // score_total = score_round1 + score_round2.
-constexpr const char* kImportInsert =
-    "INSERT INTO participants (id, tournament_id, first_name, last_name, club,\n"
-    "             country_id, bow_class_id, age_class_id, group_name, gender, has_license, is_guest,\n"
-    "             is_active, is_paid, paid_date, paid_amount, email, phone, notes,\n"
-    "             count_20s_r1, count_18s_r1, count_20s_r2, count_18s_r2,\n"
-    "             score_round1, score_round2, score_total,\n"
-    "             created_at, updated_at)\n"
-    "             VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, "
-    "?20, ?21, ?22, ?23, ?24, 0, ?24, ?25, ?25)";
-
 Result<void> insert_imported(db::Statement& insert, std::string_view tournament_id,
                              const models::ParticipantFormData& record, std::string_view now) {
-    insert.reset();
-    insert.bind(1, models::new_id()).bind(2, tournament_id);
-    participants::bind_form_fields(insert, 3, record);
-    insert.bind(24, participants::clamp_score(record.score_total)).bind(25, now);
-    return insert.run();
+    return participants::insert_participant(insert, models::new_id(), tournament_id, record,
+                                            {participants::clamp_score(record.score_total), 0}, now);
 }
 
 // ---- demo data ----
@@ -114,16 +101,6 @@ constexpr const char* kDemoAgeClassInsert =
 constexpr const char* kCountryIdByName = "SELECT id FROM countries WHERE tournament_id = ?1 AND name = ?2";
 constexpr const char* kBowClassIdByName = "SELECT id FROM bow_classes WHERE tournament_id = ?1 AND name = ?2";
 constexpr const char* kAgeClassIdByName = "SELECT id FROM age_classes WHERE tournament_id = ?1 AND name = ?2";
-constexpr const char* kDemoParticipantInsert =
-    "INSERT INTO participants (id, tournament_id, first_name, last_name, club,\n"
-    "             country_id, bow_class_id, age_class_id, gender, has_license, is_guest, is_active,\n"
-    "             is_paid, paid_amount, email,\n"
-    "             count_20s_r1, count_18s_r1, count_20s_r2, count_18s_r2,\n"
-    "             score_round1, score_round2, score_total,\n"
-    "             created_at, updated_at)\n"
-    "             VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, 1, ?12, 25.0, ?13, ?14, ?15, ?16, ?17, "
-    "?18, ?19, ?20, ?21, ?21)";
-
 using IdsByName = std::map<std::string_view, std::string>;
 
 Result<std::string> lookup_id_by_name(const db::Connection& connection, const char* select,
@@ -174,36 +151,41 @@ std::string demo_email(const DemoParticipant& row) {
     return email;
 }
 
+// A demo participant is entered as the form would enter one, active and, but
+// for the guests, licensed and paid, with the total split over the two rounds.
 Result<void> insert_demo_participants(const db::Connection& connection, std::string_view tournament_id,
                                       std::string_view now, const IdsByName& countries, const IdsByName& bow_classes,
                                       const IdsByName& age_classes) {
-    auto insert = db::Statement::prepare(connection, kDemoParticipantInsert);
+    auto insert = db::Statement::prepare(connection, participants::insert_sql());
     PASS_ON_FAILURE(insert);
     for (const auto& row : kDemoParticipants) {
+        const models::ParticipantFormData record{
+            .first_name = std::string(row.first_name),
+            .last_name = std::string(row.last_name),
+            .club = std::string(row.club),
+            .country_id = id_for(countries, row.country),
+            .bow_class_id = id_for(bow_classes, row.bow_class),
+            .age_class_id = id_for(age_classes, row.age_class),
+            .group_name = std::nullopt,
+            .gender = std::string(row.gender),
+            .has_license = !row.guest,
+            .is_guest = row.guest,
+            .is_active = true,
+            .is_paid = !row.guest,
+            .paid_date = std::nullopt,
+            .paid_amount = 25.0,
+            .email = demo_email(row),
+            .phone = std::nullopt,
+            .notes = std::nullopt,
+            .count_20s_r1 = row.count_20s_r1,
+            .count_18s_r1 = row.count_18s_r1,
+            .count_20s_r2 = row.count_20s_r2,
+            .count_18s_r2 = row.count_18s_r2,
+            .score_total = row.total,
+        };
         const int32_t round1 = row.total / 2;
-        insert->reset();
-        insert->bind(1, models::new_id())
-            .bind(2, tournament_id)
-            .bind(3, row.first_name)
-            .bind(4, row.last_name)
-            .bind(5, row.club)
-            .bind(6, id_for(countries, row.country))
-            .bind(7, id_for(bow_classes, row.bow_class))
-            .bind(8, id_for(age_classes, row.age_class))
-            .bind(9, row.gender)
-            .bind(10, !row.guest)
-            .bind(11, row.guest)
-            .bind(12, !row.guest)
-            .bind(13, demo_email(row))
-            .bind(14, row.count_20s_r1)
-            .bind(15, row.count_18s_r1)
-            .bind(16, row.count_20s_r2)
-            .bind(17, row.count_18s_r2)
-            .bind(18, round1)
-            .bind(19, row.total - round1)
-            .bind(20, row.total)
-            .bind(21, now);
-        PASS_ON_FAILURE(insert->run());
+        PASS_ON_FAILURE(participants::insert_participant(*insert, models::new_id(), tournament_id, record,
+                                                         {round1, row.total - round1}, now));
     }
     return {};
 }
@@ -243,7 +225,7 @@ Result<int32_t> import_participants(Database& db, std::string tournament_id,
     PASS_ON_FAILURE(transaction);
     const std::string now = models::now_timestamp();
 
-    auto insert = db::Statement::prepare(connection, kImportInsert);
+    auto insert = db::Statement::prepare(connection, participants::insert_sql());
     PASS_ON_FAILURE(insert);
     int32_t count = 0;
     for (const auto& record : participants) {

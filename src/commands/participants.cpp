@@ -3,28 +3,37 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 #include "commands/arguments.hpp"
 #include "commands/rows.hpp"
 #include "models/ids.hpp"
+#include "models/participant_table.hpp"
 
 namespace app_lib::commands::participants {
 
 namespace {
 
-const std::string kByIdSql = std::string(kParticipantSelect) + " WHERE p.id = ?1";
+const std::string kParticipantSelect =
+    "SELECT " + select_list(models::kParticipantRecordFields<std::string>) +
+    " FROM participants p"
+    " LEFT JOIN countries c ON p.country_id = c.id"
+    " LEFT JOIN bow_classes bc ON p.bow_class_id = bc.id"
+    " LEFT JOIN age_classes ac ON p.age_class_id = ac.id";
+
+const std::string kByIdSql = kParticipantSelect + " WHERE p.id = ?1";
 // The row id orders participants of the same name, so that a save, which moves
 // a row within an index on the scores, never swaps two of them between reads:
 // the pages follow this order with the keyboard.
-const std::string kTournamentListSql = std::string(kParticipantSelect) +
+const std::string kTournamentListSql = kParticipantSelect +
                                        " WHERE p.tournament_id = ?1 ORDER BY p.last_name, p.first_name, p.rowid";
 
 // A piece of the same list: the first `limit` rows, or those after the place
 // bound as ?3 to ?5, in the whole list's order, so that every piece goes on
 // exactly where the one before it ended. The piece is chosen over the names
 // alone, and only its rows are joined and read whole.
-const std::string kListPieceSql = std::string(kParticipantSelect) +
+const std::string kListPieceSql = kParticipantSelect +
                                   " WHERE p.rowid IN (SELECT rowid FROM participants WHERE tournament_id = ?1"
                                   " AND (?5 IS NULL OR (last_name, first_name, rowid) > (?3, ?4, ?5))"
                                   " ORDER BY last_name, first_name, rowid LIMIT ?2)"
@@ -36,9 +45,9 @@ const std::string kListPieceSql = std::string(kParticipantSelect) +
 // and put in its order by name where they are joined; that order keeps
 // participants of the same name in this one, which is the row id's.
 const std::string kStoredFirstPieceSql =
-    std::string(kParticipantSelect) + " WHERE p.tournament_id = ?1 ORDER BY p.rowid LIMIT ?2";
+    kParticipantSelect + " WHERE p.tournament_id = ?1 ORDER BY p.rowid LIMIT ?2";
 const std::string kStoredPieceAfterSql =
-    std::string(kParticipantSelect) + " WHERE p.tournament_id = ?1 AND p.rowid > ?5 ORDER BY p.rowid LIMIT ?2";
+    kParticipantSelect + " WHERE p.tournament_id = ?1 AND p.rowid > ?5 ORDER BY p.rowid LIMIT ?2";
 
 // The statements of each order: for the list's first piece and a piece after
 // a place, and for the whole list where it has one of its own (else it is a
@@ -60,30 +69,85 @@ constexpr const char* kListPlaceSql =
 constexpr const char* kClubListSql =
     "SELECT DISTINCT club FROM participants WHERE tournament_id = ?1 AND club != '' ORDER BY club";
 
-constexpr const char* kInsertSql =
-    "INSERT INTO participants (id, tournament_id, first_name, last_name, club,\n"
-    "         country_id, bow_class_id, age_class_id, group_name, gender, has_license, is_guest,\n"
-    "         is_active, is_paid, paid_date, paid_amount, email, phone, notes,\n"
-    "         count_20s_r1, count_18s_r1, count_20s_r2, count_18s_r2,\n"
-    "         score_round1, score_round2, score_total, created_at, updated_at)\n"
-    "         VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, "
-    "?21, ?22, ?23, 0, 0, ?24, ?25, ?25)";
+// Binds the form fields that `stored` accepts at `first_position` onwards, in
+// the table's order, with the value rules applied. Texts are bound where they
+// lie in `data`.
+template <class Stored>
+void bind_form(db::Statement& statement, int first_position, const models::ParticipantFormData& data, Stored stored) {
+    int position = first_position;
+    models::for_each_field(models::kParticipantFormFields, [&](const auto& field) {
+        using Field = std::remove_cvref_t<decltype(field)>;
+        if (!stored(Field::value)) return;
+        const auto& value = data.*Field::member;
+        using enum models::FormValue;
+        if constexpr (Field::value == gender) {
+            statement.bind_borrowed(position, text_or_unknown(value));
+        } else if constexpr (Field::value == amount) {
+            statement.bind(position, value.value_or(0.0));
+        } else if constexpr (Field::value == count) {
+            statement.bind(position, clamp_count(value));
+        } else if constexpr (Field::value == total) {
+            statement.bind(position, clamp_score(value));
+        } else if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, bool>) {
+            statement.bind(position, value);
+        } else {
+            statement.bind_borrowed(position, value);
+        }
+        ++position;
+    });
+}
 
-// The form carries no round scores, so the total is rebuilt from the stored ones.
-constexpr const char* kUpdateSql =
-    "UPDATE participants SET first_name=?1, last_name=?2, club=?3, country_id=?4,\n"
-    "         bow_class_id=?5, age_class_id=?6, group_name=?7, gender=?8, has_license=?9,\n"
-    "         is_guest=?10, is_active=?11, is_paid=?12, paid_date=?13, paid_amount=?14,\n"
-    "         email=?15, phone=?16, notes=?17,\n"
-    "         count_20s_r1=?18, count_18s_r1=?19, count_20s_r2=?20, count_18s_r2=?21,\n"
-    "         score_total = score_round1 + score_round2,\n"
-    "         updated_at=?22\n"
-    "         WHERE id=?23";
+bool every_field(models::FormValue) { return true; }
+// The update leaves the rounds as they are stored, so the form's total is
+// not taken: the total is rebuilt from the stored rounds.
+bool all_but_total(models::FormValue value) { return value != models::FormValue::total; }
+
+// The columns of the form fields that `stored` accepts, bound from
+// ?`first_position` on: as a column list with its list of places, and as the
+// assignments of an UPDATE.
+struct FormColumns {
+    std::string names{};
+    std::string places{};
+    std::string assignments{};
+    int next_position = 0;
+};
+
+template <class Stored>
+FormColumns form_columns(int first_position, Stored stored) {
+    FormColumns columns{.next_position = first_position};
+    models::for_each_field(models::kParticipantFormFields, [&](const auto& field) {
+        if (!stored(std::remove_cvref_t<decltype(field)>::value)) return;
+        const std::string separator = columns.names.empty() ? "" : ", ";
+        const std::string place = "?" + std::to_string(columns.next_position++);
+        columns.names += separator + std::string(field.name);
+        columns.places += separator + place;
+        columns.assignments += separator + std::string(field.name) + "=" + place;
+    });
+    return columns;
+}
+
+// ?1 the id, ?2 the tournament, the form fields, the two rounds, and the time
+// that stands for both the creation and the change.
+const FormColumns kInsertColumns = form_columns(3, every_field);
+const int kInsertRounds = kInsertColumns.next_position;
+const int kInsertTime = kInsertRounds + 2;
+const std::string kInsertSql =
+    "INSERT INTO participants (id, tournament_id, " + kInsertColumns.names +
+    ", score_round1, score_round2, created_at, updated_at) VALUES (?1, ?2, " + kInsertColumns.places + ", ?" +
+    std::to_string(kInsertRounds) + ", ?" + std::to_string(kInsertRounds + 1) + ", ?" + std::to_string(kInsertTime) +
+    ", ?" + std::to_string(kInsertTime) + ")";
+
+// The form fields, then the time of the change and the id.
+const FormColumns kUpdateColumns = form_columns(1, all_but_total);
+const int kUpdateTime = kUpdateColumns.next_position;
+const std::string kUpdateSql = "UPDATE participants SET " + kUpdateColumns.assignments +
+                               ", score_total = score_round1 + score_round2, updated_at=?" +
+                               std::to_string(kUpdateTime) + " WHERE id=?" + std::to_string(kUpdateTime + 1);
 
 // A write that names the `updated_at` its caller read goes through only while
 // the row still holds it, so a second window never stores over what another
 // one stored meanwhile.
-const std::string kUpdateUnchangedSql = std::string(kUpdateSql) + " AND updated_at=?24";
+const std::string kUpdateUnchangedSql = kUpdateSql + " AND updated_at=?" + std::to_string(kUpdateTime + 2);
 
 constexpr const char* kDeleteSql = "DELETE FROM participants WHERE id = ?1";
 
@@ -125,51 +189,7 @@ int32_t clamp(std::optional<int32_t> value, int32_t limit) {
 // The one reading of the participant columns, into either kind of record.
 template <class Text>
 Result<models::ParticipantFields<Text>> read_participant(db::Columns columns) {
-    const auto text = [&](int column) { return Text(columns.text_view(column)); };
-    const auto optional_text = [&](int column) -> std::optional<Text> {
-        auto value = columns.optional_text_view(column);
-        if (!value) return std::nullopt;
-        return Text(*value);
-    };
-    models::ParticipantFields<Text> participant{
-        .id = text(0),
-        .tournament_id = text(1),
-        .first_name = text(2),
-        .last_name = text(3),
-        .club = text(4),
-        .country_id = optional_text(5),
-        .bow_class_id = optional_text(6),
-        .age_class_id = optional_text(7),
-        .group_name = optional_text(8),
-        .gender = optional_text(9),
-        .has_license = columns.int32(10) != 0,
-        .is_guest = columns.int32(11) != 0,
-        .is_active = columns.int32(12) != 0,
-        .is_paid = columns.int32(13) != 0,
-        .paid_date = optional_text(14),
-        .paid_amount = columns.real(15),
-        .email = optional_text(16),
-        .phone = optional_text(17),
-        .count_20s_r1 = columns.int32(18),
-        .count_18s_r1 = columns.int32(19),
-        .count_20s_r2 = columns.int32(20),
-        .count_18s_r2 = columns.int32(21),
-        .score_round1 = columns.int32(22),
-        .score_round2 = columns.int32(23),
-        .score_total = columns.int32(24),
-        .notes = optional_text(25),
-        .checked_in = columns.int32(26) != 0,
-        .checked_in_at = optional_text(27),
-        .created_at = text(28),
-        .updated_at = text(29),
-        .country_name = optional_text(30),
-        .country_abbreviation = optional_text(31),
-        .country_flag_code = optional_text(32),
-        .bow_class_name = optional_text(33),
-        .age_class_name = optional_text(34),
-    };
-    PASS_ON_FAILURE(columns.status());
-    return participant;
+    return read_fields<models::ParticipantFields<Text>>(columns, models::kParticipantRecordFields<Text>);
 }
 
 // Nothing found is a value here, so get_participant can answer with its own text.
@@ -238,28 +258,17 @@ std::string_view text_or_unknown(const std::optional<std::string>& text) {
     return text && !text->empty() ? std::string_view(*text) : std::string_view("unknown");
 }
 
-void bind_form_fields(db::Statement& statement, int first_position, const models::ParticipantFormData& data) {
-    statement.bind_borrowed(first_position, data.first_name)
-        .bind_borrowed(first_position + 1, data.last_name)
-        .bind_borrowed(first_position + 2, data.club)
-        .bind_borrowed(first_position + 3, data.country_id)
-        .bind_borrowed(first_position + 4, data.bow_class_id)
-        .bind_borrowed(first_position + 5, data.age_class_id)
-        .bind_borrowed(first_position + 6, data.group_name)
-        .bind_borrowed(first_position + 7, text_or_unknown(data.gender))
-        .bind(first_position + 8, data.has_license)
-        .bind(first_position + 9, data.is_guest)
-        .bind(first_position + 10, data.is_active)
-        .bind(first_position + 11, data.is_paid)
-        .bind_borrowed(first_position + 12, data.paid_date)
-        .bind(first_position + 13, data.paid_amount.value_or(0.0))
-        .bind_borrowed(first_position + 14, data.email)
-        .bind_borrowed(first_position + 15, data.phone)
-        .bind_borrowed(first_position + 16, data.notes)
-        .bind(first_position + 17, clamp_count(data.count_20s_r1))
-        .bind(first_position + 18, clamp_count(data.count_18s_r1))
-        .bind(first_position + 19, clamp_count(data.count_20s_r2))
-        .bind(first_position + 20, clamp_count(data.count_18s_r2));
+const std::string& participant_select() { return kParticipantSelect; }
+
+const std::string& insert_sql() { return kInsertSql; }
+
+Result<void> insert_participant(db::Statement& insert, std::string_view id, std::string_view tournament_id,
+                                const models::ParticipantFormData& data, Rounds rounds, std::string_view now) {
+    insert.reset();
+    insert.bind(1, id).bind(2, tournament_id);
+    bind_form(insert, 3, data, every_field);
+    insert.bind(kInsertRounds, rounds.round1).bind(kInsertRounds + 1, rounds.round2).bind(kInsertTime, now);
+    return insert.run();
 }
 
 Result<models::Participant> participant_from_row(db::Columns columns) {
@@ -354,10 +363,7 @@ Result<models::Participant> create_participant(Database& db, std::string tournam
     const std::string id = models::new_id();
     auto statement = db::Statement::prepare(guard->connection(), kInsertSql);
     PASS_ON_FAILURE(statement);
-    statement->bind(1, id).bind(2, tournament_id);
-    bind_form_fields(*statement, 3, data);
-    statement->bind(24, clamp_score(data.score_total)).bind(25, models::now_timestamp());
-    PASS_ON_FAILURE(statement->run());
+    PASS_ON_FAILURE(insert_participant(*statement, id, tournament_id, data, Rounds{}, models::now_timestamp()));
     return load_participant(guard->connection(), id);
 }
 
@@ -366,11 +372,11 @@ Result<models::Participant> update_participant(Database& db, std::string id, mod
     auto guard = db.lock();
     PASS_ON_FAILURE(guard);
     const auto& connection = guard->connection();
-    auto statement = db::Statement::prepare(connection, expected_updated_at ? kUpdateUnchangedSql.c_str() : kUpdateSql);
+    auto statement = db::Statement::prepare(connection, expected_updated_at ? kUpdateUnchangedSql : kUpdateSql);
     PASS_ON_FAILURE(statement);
-    bind_form_fields(*statement, 1, data);
-    statement->bind(22, models::now_timestamp()).bind(23, id);
-    if (expected_updated_at) statement->bind(24, *expected_updated_at);
+    bind_form(*statement, 1, data, all_but_total);
+    statement->bind(kUpdateTime, models::now_timestamp()).bind(kUpdateTime + 1, id);
+    if (expected_updated_at) statement->bind(kUpdateTime + 2, *expected_updated_at);
     PASS_ON_FAILURE(statement->run());
     if (expected_updated_at && connection.changes() == 0) {
         PASS_ON_FAILURE(refuse_if_changed(connection, id));

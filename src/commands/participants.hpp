@@ -16,25 +16,9 @@ namespace app_lib::commands::participants {
 
 using db::connection::Database;
 
-// The one column list and join of every participant query, in the order
-// participant_from_row reads it; formed statements append their clause.
-inline constexpr std::string_view kParticipantSelect =
-    "\n"
-    "    SELECT p.id, p.tournament_id, p.first_name, p.last_name, p.club,\n"
-    "           p.country_id, p.bow_class_id, p.age_class_id, p.group_name, p.gender,\n"
-    "           p.has_license, p.is_guest, p.is_active, p.is_paid,\n"
-    "           p.paid_date, p.paid_amount, p.email, p.phone,\n"
-    "           p.count_20s_r1, p.count_18s_r1, p.count_20s_r2, p.count_18s_r2,\n"
-    "           p.score_round1, p.score_round2, p.score_total,\n"
-    "           p.notes, p.checked_in, p.checked_in_at, p.created_at, p.updated_at,\n"
-    "           c.name as country_name,\n"
-    "           c.abbreviation as country_abbreviation,\n"
-    "           c.flag_code as country_flag_code,\n"
-    "           bc.name as bow_class_name, ac.name as age_class_name\n"
-    "    FROM participants p\n"
-    "    LEFT JOIN countries c ON p.country_id = c.id\n"
-    "    LEFT JOIN bow_classes bc ON p.bow_class_id = bc.id\n"
-    "    LEFT JOIN age_classes ac ON p.age_class_id = ac.id";
+// The one column list and join of every participant query, in the order of
+// the participant's table of fields; formed statements append their clause.
+const std::string& participant_select();
 
 Result<models::Participant> participant_from_row(db::Columns columns);
 // "Query returned no rows" when the id names no participant.
@@ -47,11 +31,20 @@ int32_t clamp_count(std::optional<int32_t> value);
 int32_t clamp_score(std::optional<int32_t> value);
 std::string_view text_or_unknown(const std::optional<std::string>& text);
 
-// Binds the 21 form fields that every participant write stores, first_name
-// through count_18s_r2 in table order, at `first_position` onwards, with the
-// value rules above applied. The texts are bound where they lie, so `data`
-// must stay unchanged until the statement has run.
-void bind_form_fields(db::Statement& statement, int first_position, const models::ParticipantFormData& data);
+// The round scores a new row starts with, beside the form's total: none for
+// a participant entered in the form, who has not shot yet.
+struct Rounds {
+    int32_t round1 = 0;
+    int32_t round2 = 0;
+};
+
+// The one INSERT of a participant, prepared once for any number of rows, and
+// one row through it: every form field by the value rules above, the rounds,
+// and `now` as its creation and change time. The texts are bound where they
+// lie, so `data` must stay unchanged until the row is inserted.
+const std::string& insert_sql();
+Result<void> insert_participant(db::Statement& insert, std::string_view id, std::string_view tournament_id,
+                                const models::ParticipantFormData& data, Rounds rounds, std::string_view now);
 
 Result<models::Participant> get_participant(Database& db, std::string id);
 // The tournament's participants as a JSON list of participant records: all of

@@ -5,8 +5,10 @@
 #include <tuple>
 #include <utility>
 
+#include "commands/rows.hpp"
 #include "commands/tournaments.hpp"
 #include "models/ids.hpp"
+#include "models/participant_table.hpp"
 #include "models/records.hpp"
 
 namespace app_lib::commands::reports {
@@ -15,23 +17,14 @@ namespace {
 
 constexpr std::string_view kTournamentById = " WHERE id = ?1";
 
-// The report SELECT around its one slot, the type's filter. Names of missing
-// classes become "—" so that such participants still group and sort together.
-constexpr std::string_view kReportSelectHead =
-    "SELECT p.id, p.first_name, p.last_name, p.club, p.gender,\n"
-    "                COALESCE(c.name, '') as country_name,\n"
-    "                COALESCE(c.abbreviation, '') as country_abbreviation,\n"
-    "                c.flag_code as country_flag_code,\n"
-    "                COALESCE(bc.name, '\u2014') as bow_class_name,\n"
-    "                COALESCE(ac.name, '\u2014') as age_class_name,\n"
-    "                p.count_20s_r1, p.count_18s_r1, p.count_20s_r2, p.count_18s_r2,\n"
-    "                p.score_round1, p.score_round2, p.score_total,\n"
-    "                p.has_license, p.is_guest\n"
-    "         FROM participants p\n"
-    "         LEFT JOIN countries c ON p.country_id = c.id\n"
-    "         LEFT JOIN bow_classes bc ON p.bow_class_id = bc.id\n"
-    "         LEFT JOIN age_classes ac ON p.age_class_id = ac.id\n"
-    "         WHERE p.tournament_id = ?1 AND p.is_active = 1 ";
+// The report SELECT around its one slot, the type's filter.
+const std::string kReportSelectHead =
+    "SELECT " + select_list(models::kReportEntryFields<std::string_view>) +
+    " FROM participants p"
+    " LEFT JOIN countries c ON p.country_id = c.id"
+    " LEFT JOIN bow_classes bc ON p.bow_class_id = bc.id"
+    " LEFT JOIN age_classes ac ON p.age_class_id = ac.id"
+    " WHERE p.tournament_id = ?1 AND p.is_active = 1 ";
 constexpr std::string_view kReportSelectTail =
     "\n         ORDER BY bow_class_name, age_class_name, p.gender,\n"
     "                  p.score_total DESC,\n"
@@ -75,29 +68,7 @@ const ReportType* find_report_type(std::string_view name) {
 }
 
 Result<models::ReportEntryView> report_entry_from_row(db::Columns columns) {
-    models::ReportEntryView entry{
-        .participant_id = columns.text_view(0),
-        .first_name = columns.text_view(1),
-        .last_name = columns.text_view(2),
-        .club = columns.text_view(3),
-        .gender = columns.optional_text_view(4),
-        .country_name = columns.text_view(5),
-        .country_abbreviation = columns.text_view(6),
-        .country_flag_code = columns.optional_text_view(7),
-        .bow_class_name = columns.text_view(8),
-        .age_class_name = columns.text_view(9),
-        .count_20s_r1 = columns.int32(10),
-        .count_18s_r1 = columns.int32(11),
-        .count_20s_r2 = columns.int32(12),
-        .count_18s_r2 = columns.int32(13),
-        .score_round1 = columns.int32(14),
-        .score_round2 = columns.int32(15),
-        .score_total = columns.int32(16),
-        .has_license = columns.int32(17) != 0,
-        .is_guest = columns.int32(18) != 0,
-    };
-    PASS_ON_FAILURE(columns.status());
-    return entry;
+    return read_fields<models::ReportEntryView>(columns, models::kReportEntryFields<std::string_view>);
 }
 
 // The labels follow the stored setting, not the language the interface shows;

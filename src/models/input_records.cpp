@@ -8,6 +8,7 @@
 
 #include "models/json_text.hpp"
 #include "models/json_values.hpp"
+#include "models/participant_table.hpp"
 
 namespace app_lib::models {
 
@@ -87,32 +88,12 @@ struct Layout<TournamentFormData> {
 
 template <>
 struct Layout<ParticipantFormData> {
-    using R = ParticipantFormData;
     static constexpr std::string_view name = "ParticipantFormData";
-    static constexpr std::array fields = {
-        field<R, &R::first_name>("first_name"),
-        field<R, &R::last_name>("last_name"),
-        field<R, &R::club>("club"),
-        field<R, &R::country_id>("country_id"),
-        field<R, &R::bow_class_id>("bow_class_id"),
-        field<R, &R::age_class_id>("age_class_id"),
-        field<R, &R::group_name>("group_name"),
-        field<R, &R::gender>("gender"),
-        field<R, &R::has_license>("has_license"),
-        field<R, &R::is_guest>("is_guest"),
-        field<R, &R::is_active>("is_active"),
-        field<R, &R::is_paid>("is_paid"),
-        field<R, &R::paid_date>("paid_date"),
-        field<R, &R::paid_amount>("paid_amount"),
-        field<R, &R::email>("email"),
-        field<R, &R::phone>("phone"),
-        field<R, &R::notes>("notes"),
-        field<R, &R::count_20s_r1>("count_20s_r1"),
-        field<R, &R::count_18s_r1>("count_18s_r1"),
-        field<R, &R::count_20s_r2>("count_20s_r2"),
-        field<R, &R::count_18s_r2>("count_18s_r2"),
-        field<R, &R::score_total>("score_total"),
-    };
+    static constexpr std::array fields = std::apply(
+        [](auto... form_field) {
+            return std::array{field<ParticipantFormData, decltype(form_field)::member>(form_field.name)...};
+        },
+        kParticipantFormFields);
 };
 
 template <>

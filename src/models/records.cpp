@@ -1,6 +1,7 @@
 #include "models/records.hpp"
 
 #include "models/json_text.hpp"
+#include "models/participant_table.hpp"
 
 namespace app_lib::models {
 
@@ -46,42 +47,8 @@ namespace {
 
 template <class Text>
 void write_participant(std::string& out, const ParticipantFields<Text>& p) {
-    JsonObject(out)
-        .member("id", p.id)
-        .member("tournament_id", p.tournament_id)
-        .member("first_name", p.first_name)
-        .member("last_name", p.last_name)
-        .member("club", p.club)
-        .member("country_id", p.country_id)
-        .member("bow_class_id", p.bow_class_id)
-        .member("age_class_id", p.age_class_id)
-        .member("group_name", p.group_name)
-        .member("gender", p.gender)
-        .member("has_license", p.has_license)
-        .member("is_guest", p.is_guest)
-        .member("is_active", p.is_active)
-        .member("is_paid", p.is_paid)
-        .member("paid_date", p.paid_date)
-        .member("paid_amount", p.paid_amount)
-        .member("email", p.email)
-        .member("phone", p.phone)
-        .member("count_20s_r1", p.count_20s_r1)
-        .member("count_18s_r1", p.count_18s_r1)
-        .member("count_20s_r2", p.count_20s_r2)
-        .member("count_18s_r2", p.count_18s_r2)
-        .member("score_round1", p.score_round1)
-        .member("score_round2", p.score_round2)
-        .member("score_total", p.score_total)
-        .member("notes", p.notes)
-        .member("checked_in", p.checked_in)
-        .member("checked_in_at", p.checked_in_at)
-        .member("created_at", p.created_at)
-        .member("updated_at", p.updated_at)
-        .member("country_name", p.country_name)
-        .member("country_abbreviation", p.country_abbreviation)
-        .member("country_flag_code", p.country_flag_code)
-        .member("bow_class_name", p.bow_class_name)
-        .member("age_class_name", p.age_class_name);
+    JsonObject object(out);
+    write_fields(object, kParticipantRecordFields<Text>, p);
 }
 
 }  // namespace
@@ -108,25 +75,7 @@ namespace {
 
 template <class Text>
 void write_report_entry_members(JsonObject& object, const ReportEntryFields<Text>& e) {
-    object.member("participant_id", e.participant_id)
-        .member("first_name", e.first_name)
-        .member("last_name", e.last_name)
-        .member("club", e.club)
-        .member("gender", e.gender)
-        .member("country_name", e.country_name)
-        .member("country_abbreviation", e.country_abbreviation)
-        .member("country_flag_code", e.country_flag_code)
-        .member("bow_class_name", e.bow_class_name)
-        .member("age_class_name", e.age_class_name)
-        .member("count_20s_r1", e.count_20s_r1)
-        .member("count_18s_r1", e.count_18s_r1)
-        .member("count_20s_r2", e.count_20s_r2)
-        .member("count_18s_r2", e.count_18s_r2)
-        .member("score_round1", e.score_round1)
-        .member("score_round2", e.score_round2)
-        .member("score_total", e.score_total)
-        .member("has_license", e.has_license)
-        .member("is_guest", e.is_guest);
+    write_fields(object, kReportEntryFields<Text>, e);
 }
 
 }  // namespace
