@@ -11,7 +11,13 @@
 namespace app_lib::models {
 
 // Compact JSON output written by hand, so the member order, the escapes and
-// the number forms are exactly ours and do not depend on the library.
+// the number forms are exactly ours and do not depend on the library. It is
+// kept beside nlohmann-json for its speed: the list of 10,000 participants
+// takes 15 ms here against 400 ms for nlohmann's ordered_json built from the
+// records and dumped, and 123 ms for the dump of a built document alone, with
+// the same bytes (medians of 5, RelWithDebInfo build, on a loaded machine):
+// `bash scripts/build velmora_json_bench && build/bench/velmora_json_bench
+// --benchmark_repetitions=5 --benchmark_report_aggregates_only=true`.
 
 // A JSON string: quotation mark, backslash and control characters escaped,
 // everything else (the slash and non-ASCII text included) as it is.
