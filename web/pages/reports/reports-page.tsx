@@ -22,6 +22,14 @@ const ChartsTab = lazy(() => import("./charts-tab").then((module) => ({ default:
 
 type TabName = "results" | "charts" | "certificates";
 
+// What a kept tab shows: while it is out of sight it keeps what it last showed, so a
+// new report redraws only the open tab, and the others when they are opened again.
+function useShownWhileOpen<T>(value: T, open: boolean): T {
+  const [kept, setKept] = useState(value);
+  if (open && kept !== value) setKept(value);
+  return open ? value : kept;
+}
+
 // A tab once opened stays drawn, out of sight and out of reach while another one is
 // open, so that going back shows it at once instead of building it again. It keeps
 // its width, so the charts need not be laid out anew; on paper only the open tab shows.
@@ -43,6 +51,12 @@ export function ReportsPage() {
     setOpenTab(tab);
     setOpenedTabs((opened) => (opened.has(tab) ? opened : new Set([...opened, tab])));
   };
+  const shownReport = {
+    results: useShownWhileOpen(report, openTab === "results"),
+    resultsLabel: useShownWhileOpen(t(reportTypeLabelKeys[reportType]), openTab === "results"),
+    certificates: useShownWhileOpen(report, openTab === "certificates"),
+  };
+  const shownChartItems = useShownWhileOpen(chartItems, openTab === "charts");
   const kept = (tab: TabName) => ({
     forceMount: openedTabs.has(tab) || undefined,
     inert: tab !== openTab,
@@ -123,19 +137,19 @@ export function ReportsPage() {
           </TabsList>
           <TabsContent value="results" className={`print:mt-0 ${keptTab}`} {...kept("results")}>
             <ResultsTab
-              report={report}
-              reportTypeLabel={reportTypeLabel}
+              report={shownReport.results}
+              reportTypeLabel={shownReport.resultsLabel}
               showFlags={showFlags}
               printing={printing && openTab === "results"}
             />
           </TabsContent>
           <TabsContent value="charts" className={keptTab} {...kept("charts")}>
             <Suspense fallback={<LoadingSpinner />}>
-              <ChartsTab items={chartItems} printing={printing && openTab === "charts"} />
+              <ChartsTab items={shownChartItems} printing={printing && openTab === "charts"} />
             </Suspense>
           </TabsContent>
           <TabsContent value="certificates" className={keptTab} {...kept("certificates")}>
-            <CertificatesTab report={report} generating={generating} onExport={(index) => void exportCertificates(index)} />
+            <CertificatesTab report={shownReport.certificates} generating={generating} onExport={(index) => void exportCertificates(index)} />
           </TabsContent>
         </Tabs>
       </div>
