@@ -2,38 +2,35 @@
 
 #include <utility>
 
+#include "commands/field_statements.hpp"
 #include "commands/rows.hpp"
 #include "models/ids.hpp"
+#include "models/record_tables.hpp"
 
 namespace app_lib::commands::classifications {
 
 namespace {
 
-constexpr const char* kCountryListSql =
-    "SELECT id, tournament_id, name, abbreviation, flag_code, created_at, updated_at\n"
-    "         FROM countries WHERE tournament_id = ?1 ORDER BY name";
-constexpr const char* kCountryByIdSql =
-    "SELECT id, tournament_id, name, abbreviation, flag_code, created_at, updated_at\n"
-    "         FROM countries WHERE id = ?1";
-constexpr const char* kCountryInsertSql =
-    "INSERT INTO countries (id, tournament_id, name, abbreviation, flag_code, created_at, updated_at)\n"
-    "         VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)";
-constexpr const char* kCountryUpdateSql =
-    "UPDATE countries SET name=?1, abbreviation=?2, flag_code=?3, updated_at=?4 WHERE id=?5";
+const std::string kCountrySelect = "SELECT " + select_list(models::kCountryFields) + " FROM countries";
+const std::string kCountryListSql = kCountrySelect + " WHERE tournament_id = ?1 ORDER BY name";
+const std::string kCountryByIdSql = kCountrySelect + " WHERE id = ?1";
+const std::string kCountryInsertSql = insert_record_sql("countries", models::kCountryFields);
+const std::string kCountryUpdateSql = update_form_sql("countries", models::kCountryFormFields);
+constexpr int kCountryUpdateTime = models::kFieldCount<decltype(models::kCountryFormFields)> + 1;
 constexpr const char* kCountryDeleteSql = "DELETE FROM countries WHERE id = ?1";
 
 // Bow classes and age classes run the same statements on their own table.
 struct ClassTable {
     explicit ClassTable(const std::string& table)
-        : list_sql("SELECT id, tournament_id, name, sort_order, created_at, updated_at\n         FROM " + table +
-                   " WHERE tournament_id = ?1 ORDER BY sort_order, name"),
-          by_id_sql("SELECT id, tournament_id, name, sort_order, created_at, updated_at\n         FROM " + table +
-                    " WHERE id = ?1"),
-          insert_sql("INSERT INTO " + table +
-                     " (id, tournament_id, name, sort_order, created_at, updated_at)\n"
-                     "         VALUES (?1, ?2, ?3, ?4, ?5, ?5)"),
+        : list_sql(select(table) + " WHERE tournament_id = ?1 ORDER BY sort_order, name"),
+          by_id_sql(select(table) + " WHERE id = ?1"),
+          insert_sql(insert_record_sql(table, models::kClassFields)),
           update_sql("UPDATE " + table + " SET name=?1, sort_order=?2, updated_at=?3 WHERE id=?4"),
           delete_sql("DELETE FROM " + table + " WHERE id = ?1") {}
+
+    static std::string select(const std::string& table) {
+        return "SELECT " + select_list(models::kClassFields) + " FROM " + table;
+    }
 
     std::string list_sql;
     std::string by_id_sql;
@@ -46,30 +43,11 @@ const ClassTable kBowClasses("bow_classes");
 const ClassTable kAgeClasses("age_classes");
 
 Result<models::Country> country_from_row(db::Columns columns) {
-    models::Country country{
-        .id = columns.text(0),
-        .tournament_id = columns.text(1),
-        .name = columns.text(2),
-        .abbreviation = columns.text(3),
-        .flag_code = columns.optional_text(4),
-        .created_at = columns.text(5),
-        .updated_at = columns.text(6),
-    };
-    PASS_ON_FAILURE(columns.status());
-    return country;
+    return read_fields<models::Country>(columns, models::kCountryFields);
 }
 
 Result<models::ClassRecord> class_from_row(db::Columns columns) {
-    models::ClassRecord record{
-        .id = columns.text(0),
-        .tournament_id = columns.text(1),
-        .name = columns.text(2),
-        .sort_order = columns.int32(3),
-        .created_at = columns.text(4),
-        .updated_at = columns.text(5),
-    };
-    PASS_ON_FAILURE(columns.status());
-    return record;
+    return read_fields<models::ClassRecord>(columns, models::kClassFields);
 }
 
 template <class T, class FromRow>
@@ -120,11 +98,7 @@ Result<models::ClassRecord> create_class(Database& db, const ClassTable& table, 
     record.updated_at = record.created_at;
     auto statement = db::Statement::prepare(guard->connection(), table.insert_sql);
     PASS_ON_FAILURE(statement);
-    statement->bind(1, record.id)
-        .bind(2, record.tournament_id)
-        .bind(3, record.name)
-        .bind(4, record.sort_order)
-        .bind(5, record.created_at);
+    bind_fields(*statement, models::kClassFields, record);
     PASS_ON_FAILURE(statement->run());
     return record;
 }
@@ -162,12 +136,7 @@ Result<models::Country> create_country(Database& db, std::string tournament_id, 
     country.updated_at = country.created_at;
     auto statement = db::Statement::prepare(guard->connection(), kCountryInsertSql);
     PASS_ON_FAILURE(statement);
-    statement->bind(1, country.id)
-        .bind(2, country.tournament_id)
-        .bind(3, country.name)
-        .bind(4, country.abbreviation)
-        .bind(5, country.flag_code)
-        .bind(6, country.created_at);
+    bind_fields(*statement, models::kCountryFields, country);
     PASS_ON_FAILURE(statement->run());
     return country;
 }
@@ -177,11 +146,8 @@ Result<models::Country> update_country(Database& db, std::string id, models::Cou
     PASS_ON_FAILURE(guard);
     auto statement = db::Statement::prepare(guard->connection(), kCountryUpdateSql);
     PASS_ON_FAILURE(statement);
-    statement->bind(1, data.name)
-        .bind(2, data.abbreviation)
-        .bind(3, data.flag_code)
-        .bind(4, models::now_timestamp())
-        .bind(5, id);
+    bind_fields(*statement, models::kCountryFormFields, data);
+    statement->bind(kCountryUpdateTime, models::now_timestamp()).bind(kCountryUpdateTime + 1, id);
     PASS_ON_FAILURE(statement->run());
     return reread(guard->connection(), kCountryByIdSql, id, country_from_row);
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "commands/arguments.hpp"
+#include "commands/field_statements.hpp"
 #include "commands/rows.hpp"
 #include "models/ids.hpp"
 #include "models/participant_table.hpp"
@@ -16,7 +17,7 @@ namespace app_lib::commands::participants {
 namespace {
 
 const std::string kParticipantSelect =
-    "SELECT " + select_list(models::kParticipantRecordFields<std::string>) +
+    "SELECT " + select_list(models::kParticipantRecordFields<std::string>, "p.") +
     " FROM participants p"
     " LEFT JOIN countries c ON p.country_id = c.id"
     " LEFT JOIN bow_classes bc ON p.bow_class_id = bc.id"

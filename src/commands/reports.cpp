@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "commands/field_statements.hpp"
 #include "commands/rows.hpp"
 #include "commands/tournaments.hpp"
 #include "models/ids.hpp"
@@ -19,7 +20,7 @@ constexpr std::string_view kTournamentById = " WHERE id = ?1";
 
 // The report SELECT around its one slot, the type's filter.
 const std::string kReportSelectHead =
-    "SELECT " + select_list(models::kReportEntryFields<std::string_view>) +
+    "SELECT " + select_list(models::kReportEntryFields<std::string_view>, "p.") +
     " FROM participants p"
     " LEFT JOIN countries c ON p.country_id = c.id"
     " LEFT JOIN bow_classes bc ON p.bow_class_id = bc.id"
@@ -195,7 +196,7 @@ Result<models::JsonText> generate_report(Database& db, std::string tournament_id
     // The tournament is read before the type is looked at, so an unknown id
     // answers "Query returned no rows" whatever the type.
     auto tournament_statement =
-        db::Statement::prepare(connection, std::string(tournaments::kTournamentSelect).append(kTournamentById));
+        db::Statement::prepare(connection, tournaments::tournament_select() + std::string(kTournamentById));
     PASS_ON_FAILURE(tournament_statement);
     auto tournament = tournaments::load_tournament(*tournament_statement, tournament_id);
     PASS_ON_FAILURE(tournament);

@@ -1,13 +1,9 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "db/statement.hpp"
-#include "models/field_table.hpp"
 #include "models/json_text.hpp"
 #include "result.hpp"
 
@@ -42,54 +38,6 @@ Result<models::JsonText> write_rows(db::Statement& statement, FromRow&& from_row
         PASS_ON_FAILURE(mapped);
         write(list.next_element(), *mapped);
     }
-}
-
-namespace row_values {
-
-// One column into a record's member, by the member's type: a text, owned or
-// borrowed from the row, a flag stored as 0 or 1, or a number.
-template <class Text>
-void read(db::Columns& columns, int column, Text& value) {
-    value = Text(columns.text_view(column));
-}
-template <class Text>
-void read(db::Columns& columns, int column, std::optional<Text>& value) {
-    auto text = columns.optional_text_view(column);
-    value = text ? std::optional<Text>(Text(*text)) : std::nullopt;
-}
-inline void read(db::Columns& columns, int column, bool& value) { value = columns.int32(column) != 0; }
-inline void read(db::Columns& columns, int column, int32_t& value) { value = columns.int32(column); }
-inline void read(db::Columns& columns, int column, double& value) { value = columns.real(column); }
-
-}  // namespace row_values
-
-// The columns of a record's table as a SELECT lists them: `p.name`, or the
-// field's expression named as the field.
-template <class Table>
-std::string select_list(const Table& table) {
-    std::string list;
-    models::for_each_field(table, [&](const auto& field) {
-        if (!list.empty()) list += ", ";
-        if (field.selected.empty()) {
-            list += "p.";
-            list += field.name.name();
-        } else {
-            list += field.selected;
-            list += " AS ";
-            list += field.name.name();
-        }
-    });
-    return list;
-}
-
-// A row selected by select_list(table), read into a record.
-template <class Record, class Table>
-Result<Record> read_fields(db::Columns columns, const Table& table) {
-    Record record{};
-    int column = 0;
-    models::for_each_field(table, [&](const auto& field) { row_values::read(columns, column++, record.*field.member); });
-    PASS_ON_FAILURE(columns.status());
-    return record;
 }
 
 }  // namespace app_lib::commands

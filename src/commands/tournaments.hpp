@@ -14,15 +14,12 @@ namespace app_lib::commands::tournaments {
 
 using db::connection::Database;
 
-// The 13 tournament columns in the order tournament_from_row reads them;
-// every tournament query starts with this text.
-inline constexpr std::string_view kTournamentSelect =
-    "SELECT id, name, location, date, description, organizer, tournament_director,\n"
-    "            referee, logo_path, currency, is_active, created_at, updated_at\n"
-    "     FROM tournaments";
+// The tournament's columns in the order of its table of fields, from the
+// tournaments table; formed statements append their clause.
+const std::string& tournament_select();
 
 Result<models::Tournament> tournament_from_row(db::Columns columns);
-// Runs a statement prepared with the 13 columns and one ?1 for the id; the
+// Runs a statement prepared with those columns and one ?1 for the id; the
 // first row is the tournament.
 Result<models::Tournament> load_tournament(db::Statement& statement, std::string_view id);
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 
 #include "models/json_text.hpp"
 
@@ -33,6 +34,9 @@ struct FormField {
     static constexpr auto member = Member;
     static constexpr FormValue value = Value;
 };
+
+template <class Table>
+inline constexpr int kFieldCount = static_cast<int>(std::tuple_size_v<std::remove_cvref_t<Table>>);
 
 template <class Table, class Visit>
 constexpr void for_each_field(const Table& table, Visit&& visit) {

@@ -9,6 +9,7 @@
 #include "models/json_text.hpp"
 #include "models/json_values.hpp"
 #include "models/participant_table.hpp"
+#include "models/record_tables.hpp"
 
 namespace app_lib::models {
 
@@ -65,46 +66,34 @@ constexpr Field<Record> field(std::string_view key) {
     return {key, !IsOptional<T>::value, [](Record& record, const json& value) { return store(Member, record, value); }};
 }
 
+// A reader's fields made from a record's table of form fields.
+template <class Record, class Table>
+constexpr auto fields_of(const Table& table) {
+    return std::apply(
+        [](auto... form_field) { return std::array{field<Record, decltype(form_field)::member>(form_field.name)...}; },
+        table);
+}
+
 // Everything a reader needs to know about one record type.
 template <class Record>
 struct Layout;
 
 template <>
 struct Layout<TournamentFormData> {
-    using R = TournamentFormData;
     static constexpr std::string_view name = "TournamentFormData";
-    static constexpr std::array fields = {
-        field<R, &R::name>("name"),
-        field<R, &R::location>("location"),
-        field<R, &R::date>("date"),
-        field<R, &R::description>("description"),
-        field<R, &R::organizer>("organizer"),
-        field<R, &R::tournament_director>("tournament_director"),
-        field<R, &R::referee>("referee"),
-        field<R, &R::logo_path>("logo_path"),
-        field<R, &R::currency>("currency"),
-    };
+    static constexpr std::array fields = fields_of<TournamentFormData>(kTournamentFormFields);
 };
 
 template <>
 struct Layout<ParticipantFormData> {
     static constexpr std::string_view name = "ParticipantFormData";
-    static constexpr std::array fields = std::apply(
-        [](auto... form_field) {
-            return std::array{field<ParticipantFormData, decltype(form_field)::member>(form_field.name)...};
-        },
-        kParticipantFormFields);
+    static constexpr std::array fields = fields_of<ParticipantFormData>(kParticipantFormFields);
 };
 
 template <>
 struct Layout<CountryFormData> {
-    using R = CountryFormData;
     static constexpr std::string_view name = "CountryFormData";
-    static constexpr std::array fields = {
-        field<R, &R::name>("name"),
-        field<R, &R::abbreviation>("abbreviation"),
-        field<R, &R::flag_code>("flag_code"),
-    };
+    static constexpr std::array fields = fields_of<CountryFormData>(kCountryFormFields);
 };
 
 template <class R>

@@ -2,45 +2,23 @@
 
 #include "models/json_text.hpp"
 #include "models/participant_table.hpp"
+#include "models/record_tables.hpp"
 
 namespace app_lib::models {
 
-void serialize_tournament(std::string& out, const Tournament& t) {
-    JsonObject(out)
-        .member("id", t.id)
-        .member("name", t.name)
-        .member("location", t.location)
-        .member("date", t.date)
-        .member("description", t.description)
-        .member("organizer", t.organizer)
-        .member("tournament_director", t.tournament_director)
-        .member("referee", t.referee)
-        .member("logo_path", t.logo_path)
-        .member("currency", t.currency)
-        .member("is_active", t.is_active)
-        .member("created_at", t.created_at)
-        .member("updated_at", t.updated_at);
+void serialize_tournament(std::string& out, const Tournament& tournament) {
+    JsonObject object(out);
+    write_fields(object, kTournamentFields, tournament);
 }
 
-void serialize_country(std::string& out, const Country& c) {
-    JsonObject(out)
-        .member("id", c.id)
-        .member("tournament_id", c.tournament_id)
-        .member("name", c.name)
-        .member("abbreviation", c.abbreviation)
-        .member("flag_code", c.flag_code)
-        .member("created_at", c.created_at)
-        .member("updated_at", c.updated_at);
+void serialize_country(std::string& out, const Country& country) {
+    JsonObject object(out);
+    write_fields(object, kCountryFields, country);
 }
 
-void serialize_class(std::string& out, const ClassRecord& c) {
-    JsonObject(out)
-        .member("id", c.id)
-        .member("tournament_id", c.tournament_id)
-        .member("name", c.name)
-        .member("sort_order", c.sort_order)
-        .member("created_at", c.created_at)
-        .member("updated_at", c.updated_at);
+void serialize_class(std::string& out, const ClassRecord& record) {
+    JsonObject object(out);
+    write_fields(object, kClassFields, record);
 }
 
 namespace {
