@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
 #include <functional>
 #include <tuple>
 #include <type_traits>
@@ -201,15 +200,7 @@ std::optional<CommandAnswer> dispatch(Database& db, std::string_view name, std::
     const auto& table = command_table();
     auto entry = std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.name == name; });
     if (entry == table.end()) return std::nullopt;
-    // Nothing may escape to the host's event loop; a body that threw has
-    // already set the lock's failed mark if it held the lock.
-    try {
-        return entry->handler(db, args_json);
-    } catch (const std::exception& error) {
-        return CommandAnswer{false, "Command " + std::string(name) + " failed: " + error.what()};
-    } catch (...) {
-        return CommandAnswer{false, "Command " + std::string(name) + " failed"};
-    }
+    return entry->handler(db, args_json);
 }
 
 std::string command_not_found(std::string_view name) { return "Command " + std::string(name) + " not found"; }

@@ -17,7 +17,8 @@ struct CommandAnswer {
 
 // Routes one call by its exact name. Answers std::nullopt when the name is not
 // one of the program's commands; the caller then answers "Command {} not found".
-// Never throws.
+// A body's exception goes on to the caller, which answers it where it crosses
+// into its thread or loop; a body that held the lock has set its failed mark.
 std::optional<CommandAnswer> dispatch(db::connection::Database& db, std::string_view name,
                                       std::string_view args_json);
 

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -118,10 +117,8 @@ void handle_call(App& app, WebKitURISchemeRequest* request) {
     // The copy of `respond` shares the request, so the first answer still wins.
     try {
         answer_call(app, request, name, respond);
-    } catch (const std::exception& error) {
-        respond(error_answer("Command " + name + " failed: " + error.what()));
     } catch (...) {
-        respond(error_answer("Command " + name + " failed"));
+        respond(failed_call(name));
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <glib.h>
 
-#include <exception>
 #include <utility>
 
 namespace app_lib::host {
@@ -48,13 +47,13 @@ void CommandRunner::run(std::string name, std::string body, Respond respond) {
 }
 
 Answer CommandRunner::answer(const Call& call) const {
+    // An exception would end the program on this thread. A body that threw
+    // under the lock has set its failed mark on the way out.
     try {
         auto answer = handler_(call.name, call.body);
         return answer ? std::move(*answer) : not_found(call.name);
-    } catch (const std::exception& error) {
-        return error_answer("Command " + call.name + " failed: " + error.what());
     } catch (...) {
-        return error_answer("Command " + call.name + " failed");
+        return failed_call(call.name);
     }
 }
 

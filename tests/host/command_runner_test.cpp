@@ -58,6 +58,15 @@ TEST(CommandRunner, RunsCallsInOrderOffTheLoopAndAnswersOnIt) {
     EXPECT_EQ(answers[3].second.text, "Command unknown not found");
 }
 
+TEST(CommandRunner, AnswersAThrownNonStandardExceptionWithoutItsText) {
+    CommandRunner runner([](std::string_view, std::string_view) -> std::optional<Answer> { throw 7; });
+    std::optional<Answer> answer;
+    runner.run("odd", "{}", [&](Answer given) { answer = std::move(given); });
+    run_loop_until([&] { return answer.has_value(); });
+    EXPECT_FALSE(answer->ok);
+    EXPECT_EQ(answer->text, "Command odd failed");
+}
+
 TEST(CommandRunner, RunsWhatIsQueuedBeforeItGoesAndDropsTheAnswers) {
     std::mutex mutex;
     std::vector<std::string> ran;
