@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "db/sqlite_connection.hpp"
 #include "db/statement.hpp"
 #include "result.hpp"
 
