@@ -1,4 +1,4 @@
-# The core: data store, records, command bodies and the dispatcher. No GTK here;
+# The core: data store, file helpers, records, command bodies and the dispatcher. No GTK here;
 # the host and the tests link this library.
 find_package(SQLite3 REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
@@ -7,6 +7,7 @@ include(GoogleTest)
 
 file(GLOB velmora_core_sources CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/db/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/files/*.cpp
   ${CMAKE_SOURCE_DIR}/src/models/*.cpp
   ${CMAKE_SOURCE_DIR}/src/commands/*.cpp)
 

@@ -12,11 +12,16 @@
 #include "db/backup_source.hpp"
 #include "db/layout_check.hpp"
 #include "db/schema.hpp"
+#include "files/descriptor.hpp"
+#include "files/temporary.hpp"
 
 namespace app_lib::db::backup {
 
 namespace fs = std::filesystem;
 using namespace backup_files;
+using files::fill_from;
+using files::os_error_text;
+using files::Temporary;
 
 namespace {
 

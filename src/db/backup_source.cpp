@@ -14,7 +14,7 @@ namespace app_lib::db::backup_source {
 
 namespace {
 
-using backup_files::os_error_text;
+using files::os_error_text;
 
 constexpr const char* kUnreadable = "Failed to read backup file: ";
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "db/backup_files.hpp"
+#include "files/descriptor.hpp"
 #include "result.hpp"
 
 // The file a restore is asked to take, and its write-ahead log: opened for
@@ -15,7 +16,7 @@
 // no more than it holds.
 namespace app_lib::db::backup_source {
 
-using backup_files::FileDescriptor;
+using files::FileDescriptor;
 
 inline constexpr const char* kInvalidPath = "Invalid backup path";
 

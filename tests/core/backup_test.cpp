@@ -14,6 +14,8 @@
 #include <random>
 
 #include "db/backup_files.hpp"
+#include "files/descriptor.hpp"
+#include "files/temporary.hpp"
 
 #include "sql_rows_fixture.hpp"
 
@@ -579,7 +581,7 @@ TEST_F(BackupTest, StartUpRemovesTheTemporariesOfInterruptedCopiesOnly) {
 // side of it are asked again; no other process locks the file meanwhile, so the
 // locks found never overlap.
 std::vector<std::string> locks_held(pid_t pid, const fs::path& file) {
-    app_lib::db::backup_files::FileDescriptor probe(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    app_lib::files::FileDescriptor probe(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!probe.is_open()) return {};
     std::vector<std::string> held;
     std::vector<std::pair<off_t, off_t>> unasked = {{0, std::numeric_limits<off_t>::max()}};
@@ -724,7 +726,7 @@ TEST_F(BackupTest, ACleanUpPassesOverWhatAnotherCopyIsStillWriting) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             channel.as_child();
-            auto temporary = app_lib::db::backup_files::Temporary::beside(c.target);
+            auto temporary = app_lib::files::Temporary::beside(c.target);
             if (!temporary) _exit(2);
             write_bytes(temporary->path().string() + "-wal", "log");
             write_bytes(temporary->path().string() + "-shm", "index");

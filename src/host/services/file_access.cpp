@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/backup_files.hpp"
+#include "files/temporary.hpp"
 
 namespace app_lib::host::file_access {
 
@@ -77,8 +78,8 @@ Result<void> write_all(int fd, std::string_view bytes, const std::string& file) 
     return {};
 }
 
-using db::backup_files::FileIdentity;
-using db::backup_files::identity_of;
+using files::FileIdentity;
+using files::identity_of;
 
 // Where the folder that `folder` holds lies now, as the system names it.
 Result<std::string> where_held(int folder) {
@@ -204,7 +205,7 @@ Result<void> replace_file(const Place& place, std::string_view bytes) {
     const bool exists = ::fstatat(folder, place.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists && !S_ISREG(existing.st_mode)) return fail("not a regular file: " + place.shown);
     if (exists && ::faccessat(folder, place.name.c_str(), W_OK, 0) != 0) return os_failure("open", place.shown);
-    auto temporary = db::backup_files::Temporary::in_folder(folder, place.shown, 0666);
+    auto temporary = files::Temporary::in_folder(folder, place.shown, 0666);
     if (!temporary) return fail("failed to open " + place.shown + ": " + temporary.error());
     Result<void> written = write_all(temporary->file(), bytes, place.shown);
     if (written && exists && ::fchmod(temporary->file(), existing.st_mode & 07777) != 0) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/backup_files.hpp"
+#include "files/descriptor.hpp"
 #include "host/acl.hpp"
 #include "result.hpp"
 
@@ -18,7 +18,7 @@
 // send a write or a read anywhere else.
 namespace app_lib::host::file_access {
 
-using db::backup_files::FileDescriptor;
+using files::FileDescriptor;
 
 // What a call may touch besides its scope.
 struct Limits {

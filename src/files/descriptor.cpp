@@ -1,0 +1,74 @@
+#include "files/descriptor.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace app_lib::files {
+
+namespace {
+
+Result<size_t> read_some(int file, char* buffer, size_t size) {
+    for (;;) {
+        ssize_t got = ::read(file, buffer, size);
+        if (got >= 0) return static_cast<size_t>(got);
+        if (errno != EINTR) return os_error();
+    }
+}
+
+Result<void> write_all(int file, const char* bytes, size_t size) {
+    while (size > 0) {
+        ssize_t put = ::write(file, bytes, size);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return os_error();
+        }
+        bytes += put;
+        size -= static_cast<size_t>(put);
+    }
+    return {};
+}
+
+Result<void> pump(int from, off_t length, int to) {
+    std::array<char, 1 << 16> buffer;
+    while (length > 0) {
+        auto got = read_some(from, buffer.data(), static_cast<size_t>(std::min<off_t>(length, buffer.size())));
+        PASS_ON_FAILURE(got);
+        if (*got == 0) return {};
+        PASS_ON_FAILURE(write_all(to, buffer.data(), *got));
+        length -= static_cast<off_t>(*got);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string os_error_text(int code) {
+    return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
+}
+
+Error os_error() { return fail(os_error_text(errno)); }
+
+std::optional<FileIdentity> identity_of(int file) {
+    struct stat info {};
+    if (::fstat(file, &info) != 0) return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+std::optional<FileIdentity> identity_of(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+Result<void> fill_from(const FileDescriptor& source, off_t length, int target) {
+    if (::lseek(source.get(), 0, SEEK_SET) != 0) return os_error();
+    PASS_ON_FAILURE(pump(source.get(), length, target));
+    if (::fsync(target) != 0) return os_error();
+    return {};
+}
+
+}  // namespace app_lib::files
