@@ -1,8 +1,8 @@
 #include "db/backup_check.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "db/layout_check.hpp"
 
@@ -10,70 +10,77 @@ namespace app_lib::db::backup_check {
 
 namespace {
 
-struct Table {
-    std::string name;
-    std::vector<std::string> columns;
-};
+constexpr const char* kIntegrityCheck = "PRAGMA integrity_check(1)";
+constexpr const char* kForeignKeyCheck = "PRAGMA foreign_key_check";
+// Whether the table is there, and whether it has a column of the name, in
+// the engine's own case folding of names.
+constexpr const char* kHasTable = "SELECT EXISTS (SELECT 1 FROM pragma_table_info(?1))";
+constexpr const char* kHasColumn = "SELECT EXISTS (SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE)";
 
-// The program's layout as a fresh file gets it from the schema set-up.
-Result<std::vector<Table>> program_layout() {
+Result<bool> answers_yes(const Connection& candidate, const char* sql, std::string_view table,
+                         std::string_view column = {}) {
+    auto statement = Statement::prepare(candidate, sql);
+    PASS_ON_FAILURE(statement);
+    statement->bind(1, table);
+    if (!column.empty()) statement->bind(2, column);
+    PASS_ON_FAILURE(statement->first_row());
+    auto columns = statement->columns();
+    const bool yes = columns.int64(0) != 0;
+    PASS_ON_FAILURE(columns.status());
+    return yes;
+}
+
+// The first table or column of the program's layout that `candidate` lacks,
+// named as the engine names it when a statement of the commands that reads or
+// writes it is prepared.
+Result<void> check_tables(const Connection& candidate) {
     auto reference = layout_check::program_reference();
     PASS_ON_FAILURE(reference);
     auto names = layout_check::table_names(*reference);
     PASS_ON_FAILURE(names);
-    std::vector<Table> tables;
-    for (const auto& name : *names) {
-        auto columns = layout_check::column_names(*reference, name);
+    for (const auto& table : *names) {
+        auto there = answers_yes(candidate, kHasTable, table);
+        PASS_ON_FAILURE(there);
+        if (!*there) return fail("no such table: " + table);
+        auto columns = layout_check::column_names(*reference, table);
         PASS_ON_FAILURE(columns);
-        tables.push_back(Table{name, std::move(*columns)});
+        for (const auto& column : *columns) {
+            auto has = answers_yes(candidate, kHasColumn, table, column);
+            PASS_ON_FAILURE(has);
+            if (!*has) return fail("no such column: " + column);
+        }
     }
-    return tables;
+    return {};
 }
 
-// Reading, adding, changing and removing rows with every column: preparing
-// these resolves each name and compiles the foreign keys and triggers that
-// the commands' own statements run into.
-std::vector<std::string> statements_of(const Table& table) {
-    std::string columns, values, assignments;
-    for (size_t i = 0; i < table.columns.size(); ++i) {
-        const std::string column = layout_check::quoted_name(table.columns[i]);
-        const std::string value = "?" + std::to_string(i + 1);
-        const char* separator = i ? ", " : "";
-        columns += separator + column;
-        values += separator + value;
-        assignments += separator + column + " = " + value;
-    }
-    const std::string name = layout_check::quoted_name(table.name);
-    const std::string key = layout_check::quoted_name(table.columns.front()) + " = ?1";
-    return {
-        "SELECT " + columns + " FROM " + name,
-        "INSERT INTO " + name + " (" + columns + ") VALUES (" + values + ")",
-        "UPDATE " + name + " SET " + assignments + " WHERE " + key,
-        "DELETE FROM " + name + " WHERE " + key,
-    };
-}
-
+// The engine compiles every foreign key here, so a key that names no unique
+// column of its parent fails as it would in the commands' writes.
 Result<void> check_foreign_keys(const Connection& candidate) {
-    auto statement = Statement::prepare(candidate, "PRAGMA foreign_key_check");
+    auto statement = Statement::prepare(candidate, kForeignKeyCheck);
     PASS_ON_FAILURE(statement);
     auto row = statement->step();
     PASS_ON_FAILURE(row);
     if (!*row) return {};
-    auto text = [&](int column) {
-        const auto* value = sqlite3_column_text(statement->get(), column);
-        return std::string(value ? reinterpret_cast<const char*>(value) : "");
-    };
-    return fail("FOREIGN KEY constraint failed: row " + text(1) + " of " + text(0) + " refers to a missing row of " +
-                text(2));
+    auto columns = statement->columns();
+    const std::string table = columns.text(0);
+    const int64_t row_id = columns.int64(1);
+    const std::string parent = columns.text(2);
+    PASS_ON_FAILURE(columns.status());
+    return fail("FOREIGN KEY constraint failed: row " + std::to_string(row_id) + " of " + table +
+                " refers to a missing row of " + parent);
 }
 
 }  // namespace
 
 Result<void> check_pages(const Connection& candidate) {
-    auto problems = layout_check::rows(candidate, "PRAGMA integrity_check(1)");
-    PASS_ON_FAILURE(problems);
-    if (problems->empty()) return fail("integrity check answered nothing");
-    std::string first = problems->front().front();
+    auto statement = Statement::prepare(candidate, kIntegrityCheck);
+    PASS_ON_FAILURE(statement);
+    auto row = statement->step();
+    PASS_ON_FAILURE(row);
+    if (!*row) return fail("integrity check answered nothing");
+    auto columns = statement->columns();
+    std::string first = columns.text(0);
+    PASS_ON_FAILURE(columns.status());
     if (first == "ok") return {};
     // The engine heads its list with the name of the database; the problem follows.
     constexpr std::string_view heading = "*** in database ";
@@ -85,14 +92,7 @@ Result<void> check_pages(const Connection& candidate) {
 
 Result<void> check_contents(const Connection& candidate) {
     PASS_ON_FAILURE(check_foreign_keys(candidate));
-    auto layout = program_layout();
-    PASS_ON_FAILURE(layout);
-    for (const auto& table : *layout) {
-        for (const auto& sql : statements_of(table)) {
-            PASS_ON_FAILURE(Statement::prepare(candidate, sql));
-        }
-    }
-    return {};
+    return check_tables(candidate);
 }
 
 }  // namespace app_lib::db::backup_check

@@ -83,6 +83,18 @@ Result<void> check_columns(const Connection& candidate, const Connection& refere
     return {};
 }
 
+// A name for the one SQL text that must name a table of the file, since
+// EXPLAIN takes no bound table; back-quoted, since an unknown name in double
+// quotes would be read as a text value instead of failing.
+std::string quoted_name(std::string_view name) {
+    std::string out = "`";
+    for (char c : name) {
+        out += c;
+        if (c == '`') out += '`';
+    }
+    return out + "`";
+}
+
 // The engine codes every check of a table into an insert into it, each ending
 // in a stop with the check's own code.
 Result<void> check_no_checks(const Connection& candidate, const std::string& table) {
@@ -166,15 +178,6 @@ Result<void> check_indexes(const Connection& candidate, const Connection& refere
 }
 
 }  // namespace
-
-std::string quoted_name(std::string_view name) {
-    std::string out = "`";
-    for (char c : name) {
-        out += c;
-        if (c == '`') out += '`';
-    }
-    return out + "`";
-}
 
 Result<std::vector<Row>> rows(const Connection& connection, std::string_view sql,
                               std::initializer_list<std::string_view> values) {

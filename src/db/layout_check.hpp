@@ -12,10 +12,6 @@
 // the program makes itself.
 namespace app_lib::db::layout_check {
 
-// A name for an SQL text; back-quoted, since an unknown name in double quotes
-// would be read as a text value instead of failing.
-std::string quoted_name(std::string_view name);
-
 // Every row of `sql`, each value as text (NULL as empty text), with `values`
 // bound to ?1, ?2 and on.
 using Row = std::vector<std::string>;

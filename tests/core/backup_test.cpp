@@ -513,6 +513,19 @@ TEST_F(RefusedRestoreTest, ADamagedOrUnusableBackupIsRefused) {
     EXPECT_EQ(scalar("PRAGMA integrity_check"), "ok");
 }
 
+// A refusal that would name the file's own text names it only when it is
+// UTF-8: the answer goes to the page as text.
+TEST_F(RefusedRestoreTest, ARefusalQuotesNoTextOfTheFileThatIsNotUtf8) {
+    const fs::path orphan = altered_backup(
+        "orphan-in-odd-table.db",
+        "PRAGMA foreign_keys=OFF; CREATE TABLE \"odd\xff\" (tournament_id TEXT REFERENCES tournaments(id));"
+        " INSERT INTO \"odd\xff\" VALUES ('gone');");
+    expect_refused({
+        {orphan.string(), "Invalid backup file: Invalid UTF-8 text at index: 0: invalid utf-8 sequence of 1 bytes "
+                          "from index 3"},
+    });
+}
+
 // Whatever would run code of the file's own inside the commands' reads and
 // writes, or change how the engine keeps or finds their rows, is refused
 // before any of it runs: each passes a probe of the commands' writes and then
