@@ -1,5 +1,6 @@
 #pragma once
 
+// A fixed name: the shared state is known everywhere as app_lib::db::connection::Database.
 namespace app_lib {
 
 // The program: prepares the database before any window, then runs the host

@@ -8,6 +8,7 @@
 #include "models/input_records.hpp"
 #include "result.hpp"
 
+// A fixed name, though nothing here exports: the import and the demo data are known by it.
 namespace app_lib::commands::import_export {
 
 using db::connection::Database;

@@ -15,6 +15,7 @@ constexpr int read_scope = 3;
 // Each HTTP command has its own scope number, all with the same entry.
 constexpr int fetch_scope = 4;
 
+// Fixed names: the pages call these services by exactly these entries.
 const std::vector<std::string_view> unscoped_commands = {
     "plugin:app|version", "plugin:app|name", "plugin:app|identifier", "plugin:app|bundle_type",
     "plugin:app|register_listener", "plugin:app|remove_listener", "plugin:app|runtime_version",
