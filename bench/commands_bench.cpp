@@ -217,7 +217,7 @@ void participants_command(benchmark::State& state, int size) {
 void participants_sqlite(benchmark::State& state, int size) {
     auto& t = tournament(size);
     const std::string sql = app_lib::commands::participants::participant_select() +
-                            " WHERE p.tournament_id = ?1 ORDER BY p.last_name, p.first_name";
+                            " WHERE p.tournament_id = ?1 ORDER BY p.last_name, p.first_name, p.rowid";
     std::optional<Database::Guard> guard;
     Connection& connection = locked_connection(*t.db, guard);
     for (auto _ : state) step_all(connection, sql, t.id);

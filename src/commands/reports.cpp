@@ -26,11 +26,16 @@ const std::string kReportSelectHead =
     " LEFT JOIN bow_classes bc ON p.bow_class_id = bc.id"
     " LEFT JOIN age_classes ac ON p.age_class_id = ac.id"
     " WHERE p.tournament_id = ?1 AND p.is_active = 1 ";
+// Entries equal in total, 20s and 18s take consecutive places in the order of
+// the list's names and then row ids, so that every read of a report (the page,
+// its printout, the PDF and the certificates of the winners' cut) gives each
+// archer the same place.
 constexpr std::string_view kReportSelectTail =
     "\n         ORDER BY bow_class_name, age_class_name, p.gender,\n"
     "                  p.score_total DESC,\n"
     "                  (p.count_20s_r1 + p.count_20s_r2) DESC,\n"
-    "                  (p.count_18s_r1 + p.count_18s_r2) DESC";
+    "                  (p.count_18s_r1 + p.count_18s_r2) DESC,\n"
+    "                  p.last_name, p.first_name, p.rowid";
 
 constexpr const char* kLanguageSelect = "SELECT value FROM settings WHERE key = 'language'";
 

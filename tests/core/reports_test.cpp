@@ -129,6 +129,49 @@ TEST_F(ReportTest, WinnersKeepThreePerGroupAndCountOnlyThose) {
               " | \u2014/\u2014/M\u00e4nnlich: N2#1 = 12");
 }
 
+// A save rewrites a row's scores and so its place in the score index, which
+// must not move it among archers it ties with: full ties stand by name, then
+// by row id, on every read, and the winners' cut takes the same three.
+TEST_F(ReportTest, FullTiesStandByNameThenRowIdBeforeAndAfterASave) {
+    const std::string cup = add_tournament("Cup");
+    const std::string bow = add_class("bow_classes", cup, "Langbogen");
+    const std::string age = add_class("age_classes", cup, "Allgemein");
+    std::vector<std::string> ids;
+    for (const auto& [last, club] : std::vector<std::pair<std::string, std::string>>{
+             {"Zeller", "Z"}, {"Huber", "first"}, {"Adler", "A"}, {"Huber", "second"}}) {
+        ParticipantRow row;
+        row.last_name = last;
+        row.first_name = "Franz";
+        row.club = club;
+        row.bow_class_id = bow;
+        row.age_class_id = age;
+        row.score_round1 = 150;
+        row.score_round2 = 150;
+        row.count_20s_r1 = 4;
+        row.count_18s_r1 = 2;
+        ids.push_back(add_participant(cup, row));
+    }
+    const auto clubs = [&](const std::string& type) {
+        auto answer = report(cup, type);
+        if (!answer.ok) return "error " + answer.text;
+        const auto data = nlohmann::json::parse(answer.text);
+        std::string text;
+        for (const auto& entry : data["groups"][0]["entries"]) {
+            text += entry["club"].get<std::string>() + "#" + std::to_string(entry["placement"].get<int>()) + " ";
+        }
+        return text;
+    };
+    for (const std::string& id : {ids[0], ids[1]}) {
+        EXPECT_EQ(clubs("overall"), "A#1 first#2 second#3 Z#4 ");
+        EXPECT_EQ(clubs("winners"), "A#1 first#2 second#3 ");
+        ASSERT_TRUE(call("update_score", R"({"id":")" + id +
+                                             R"(","count20sR1":4,"count18sR1":2,"count20sR2":0,"count18sR2":0,)"
+                                             R"("scoreRound1":150,"scoreRound2":150})")
+                        .ok);
+    }
+    EXPECT_EQ(clubs("overall"), "A#1 first#2 second#3 Z#4 ");
+}
+
 TEST_F(ReportTest, GuestsListsActiveGuestsPaidOrNot) {
     EXPECT_EQ(summary("guests"), "Recurve/Allgemein/M\u00e4nnlich: G1#1 | Recurve/Allgemein/Weiblich: G2#1 = 2");
 }
