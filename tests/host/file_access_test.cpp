@@ -189,7 +189,12 @@ TEST_F(FileAccessTest, AFolderSwappedWithALinkIntoTheDatabaseFolderNeverLetsACal
     });
     int written = 0;
     int read = 0;
-    for (int round = 0; round < 2000; ++round) {
+    // At least 2,000 rounds, and on until the swapper has swapped and a write
+    // and a read have each gone through between its swaps: on a busy machine
+    // the swapper may not have run yet, or every call of a short run may meet
+    // the link. The cap only keeps a broken build from looping for ever.
+    const auto each_seen = [&] { return swaps > 0 && written > 0 && read > 0; };
+    for (int round = 0; round < 2'000'000 && (round < 2000 || !each_seen()); ++round) {
         if (auto place = admit_path(box / "export.csv"); place && replace_file(*place, "exported")) ++written;
         if (auto place = admit_path(box / "3vavived.db")) {
             auto bytes = read_regular_file(*place);
