@@ -48,7 +48,7 @@ const app = await startApp();
 const { driver } = app;
 const { find } = pageSteps(() => driver);
 const readings = [];
-const counts = { saved: 0, dashboard: 0, reports: 0, pdfs: 0 };
+const counts = { saved: 0, failed: 0, dashboard: 0, reports: 0, pdfs: 0 };
 try {
   await driver.manage().setTimeouts({ script: 900_000 });
   await createTournamentOfSize(driver, size);
@@ -102,10 +102,20 @@ try {
   for (let round = 0; Date.now() - start < dayMs; round += 1) {
     if (Date.now() >= nextReading) {
       readings.push({ minute: (Date.now() - start) / 60_000, ...treeMemoryMiB(pid) });
+      console.log(JSON.stringify(readings.at(-1)));
       nextReading += sampleMs;
     }
-    await saveScore(round);
-    await saveScore(round + 1);
+    // A click that misses its cell (covered for a moment, or a cell left
+    // open) costs that save, not the readings of a whole day.
+    for (const row of [round, round + 1]) {
+      try {
+        await saveScore(row);
+      } catch (error) {
+        counts.failed += 1;
+        console.log(`save ${counts.failed} failed: ${error.name}`);
+        await driver.actions().sendKeys(Key.ESCAPE).perform();
+      }
+    }
     await go("Dashboard", "main");
     counts.dashboard += 1;
     if (round % 2 === 1) await visitReports();
@@ -115,6 +125,8 @@ try {
     }
   }
   readings.push({ minute: (Date.now() - start) / 60_000, ...treeMemoryMiB(pid) });
+} catch (error) {
+  console.log("The day ended early, after the readings below:", error);
 } finally {
   await app.quit();
 }
@@ -136,7 +148,7 @@ function growth(key) {
 }
 
 const mib = (value) => `${Math.round(value)} MiB`;
-console.log(`\n${size} participants, ${(readings.at(-1)?.minute ?? 0).toFixed(0)} minutes: ${counts.saved} scores saved, dashboard ${counts.dashboard} and reports ${counts.reports} times, ${counts.pdfs} PDFs.\n`);
+console.log(`\n${size} participants, ${(readings.at(-1)?.minute ?? 0).toFixed(0)} minutes: ${counts.saved} scores saved (${counts.failed} failed), dashboard ${counts.dashboard} and reports ${counts.reports} times, ${counts.pdfs} PDFs.\n`);
 console.log("| minute | PSS | held (without mapped files) |\n|---:|---:|---:|");
 for (const reading of readings) console.log(`| ${reading.minute.toFixed(1)} | ${mib(reading.pss)} | ${mib(reading.held)} |`);
 if (readings.length > 2) {
