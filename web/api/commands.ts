@@ -50,20 +50,8 @@ export const deleteParticipant = (id: string) =>
   changingParticipants(invokeCommand<null>("delete_participant", { id }));
 export const getParticipantStats = (tournamentId: string) =>
   invokeCommand<ParticipantStats>("get_participant_stats", { tournamentId });
-/**
- * Answers null; with `expectedUpdatedAt`, the row as stored, and it is refused
- * while the stored row holds another (see `changedSinceRead`).
- */
-export function updateScore(
-  id: string,
-  count20sR1: number,
-  count18sR1: number,
-  count20sR2: number,
-  count18sR2: number,
-  scoreRound1: number,
-  scoreRound2: number,
-): Promise<null>;
-export function updateScore(
+/** The row as stored; refused while the stored row holds another `updated_at` (see `changedSinceRead`). */
+export const updateScore = (
   id: string,
   count20sR1: number,
   count18sR1: number,
@@ -72,19 +60,9 @@ export function updateScore(
   scoreRound1: number,
   scoreRound2: number,
   expectedUpdatedAt: string,
-): Promise<Participant>;
-export function updateScore(
-  id: string,
-  count20sR1: number,
-  count18sR1: number,
-  count20sR2: number,
-  count18sR2: number,
-  scoreRound1: number,
-  scoreRound2: number,
-  expectedUpdatedAt?: string,
-) {
-  return changingParticipants(
-    invokeCommand<Participant | null>("update_score", {
+) =>
+  changingParticipants(
+    invokeCommand<Participant>("update_score", {
       id,
       count20sR1,
       count18sR1,
@@ -95,7 +73,6 @@ export function updateScore(
       expectedUpdatedAt,
     }),
   );
-}
 /** Whether a write naming the `updated_at` it read was refused because the row changed since. */
 export const changedSinceRead = (error: unknown) => String(error).startsWith("Participant changed since it was read: ");
 export const checkInParticipant = (id: string) =>
