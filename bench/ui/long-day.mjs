@@ -12,11 +12,17 @@
 //   --pdf-every 10     minutes between two result list PDFs (0: none)
 //   --json FILE        also write every reading there
 //
-// Prints the readings, then the growth: along a straight line fitted through
-// all readings, and from the mean of the first to that of the last stretch
-// (five minutes, or a fifth of a shorter day).
+// The day starts once every page of a round has been opened: what the program
+// holds before any page is open is printed, not counted as the day's start.
+// A reading is left out for a while after each PDF: the worker that made it
+// frees its memory within seconds, and a reading at its end would count that
+// peak as growth; each PDF's peak is printed apart. Prints the readings, then
+// the growth: along a straight line fitted through all readings, and from the
+// mean of the first to that of the last stretch (five minutes, or a fifth of a
+// shorter day).
 import { rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
 import { parseArgs } from "node:util";
 import { byText, origin, pageSteps, processesOf, startApp, waitForBoot } from "../../tests/e2e/harness.mjs";
 import { waitForQuiet } from "./page-probe.mjs";
@@ -41,6 +47,10 @@ const sampleMs = Number(values.sample) * 1000;
 const pdfEveryMs = Number(values["pdf-every"]) * 60_000;
 const tournamentName = `Benchmark ${size}`;
 
+// The PDF worker's memory was back within 2 s of the file and settled within
+// 16 s (2,500 participants); this leaves the next reading room for a slower machine.
+const afterPdfMs = 30_000;
+
 const shownRows = "main tbody tr:not([aria-hidden])";
 const navButton = (label) => By.xpath(`//aside//button[normalize-space(.)=${JSON.stringify(label)}]`);
 
@@ -48,6 +58,8 @@ const app = await startApp();
 const { driver } = app;
 const { find } = pageSteps(() => driver);
 const readings = [];
+const pdfPeaks = [];
+let beforePages = null;
 const counts = { saved: 0, failed: 0, dashboard: 0, reports: 0, pdfs: 0 };
 try {
   await driver.manage().setTimeouts({ script: 900_000 });
@@ -92,21 +104,14 @@ try {
     const folder = app.folder;
     rmSync(path.join(folder, `Gesamtauswertung_${tournamentName}.pdf`), { force: true });
     await go("Auswertungen", "[data-testid=report-group] td");
-    await timeResultListPdf(driver, { folder, pid, tournamentName, timeoutMs: 900_000 });
+    const { peakMiB } = await timeResultListPdf(driver, { folder, pid, tournamentName, timeoutMs: 900_000 });
     counts.pdfs += 1;
+    return peakMiB;
   };
 
-  const start = Date.now();
-  let nextReading = start;
-  let nextPdf = pdfEveryMs > 0 ? start + pdfEveryMs : Infinity;
-  for (let round = 0; Date.now() - start < dayMs; round += 1) {
-    if (Date.now() >= nextReading) {
-      readings.push({ minute: (Date.now() - start) / 60_000, ...treeMemoryMiB(pid) });
-      console.log(JSON.stringify(readings.at(-1)));
-      nextReading += sampleMs;
-    }
-    // A click that misses its cell (covered for a moment, or a cell left
-    // open) costs that save, not the readings of a whole day.
+  // A click that misses its cell (covered for a moment, or a cell left
+  // open) costs that save, not the readings of a whole day.
+  const playRound = async (round) => {
     for (const row of [round, round + 1]) {
       try {
         await saveScore(row);
@@ -119,12 +124,36 @@ try {
     await go("Dashboard", "main");
     counts.dashboard += 1;
     if (round % 2 === 1) await visitReports();
+  };
+
+  beforePages = treeMemoryMiB(pid);
+  console.log("before any page:", JSON.stringify(beforePages));
+  await playRound(0);
+  await playRound(1);
+  const start = Date.now();
+  const read = () => {
+    readings.push({ minute: (Date.now() - start) / 60_000, ...treeMemoryMiB(pid) });
+    console.log(JSON.stringify(readings.at(-1)));
+  };
+  let nextReading = start;
+  let settledAt = start;
+  let nextPdf = pdfEveryMs > 0 ? start + pdfEveryMs : Infinity;
+  for (let round = 2; Date.now() - start < dayMs; round += 1) {
+    if (Date.now() >= nextReading) {
+      read();
+      nextReading += sampleMs;
+    }
+    await playRound(round);
     if (Date.now() >= nextPdf) {
-      await writePdf();
+      pdfPeaks.push({ minute: (Date.now() - start) / 60_000, pss: await writePdf() });
+      console.log(`PDF: ${JSON.stringify(pdfPeaks.at(-1))}`);
       nextPdf += pdfEveryMs;
+      settledAt = Date.now() + afterPdfMs;
+      nextReading = Math.max(nextReading, settledAt);
     }
   }
-  readings.push({ minute: (Date.now() - start) / 60_000, ...treeMemoryMiB(pid) });
+  await sleep(Math.max(0, settledAt - Date.now()));
+  read();
 } catch (error) {
   console.log("The day ended early, after the readings below:", error);
 } finally {
@@ -148,13 +177,15 @@ function growth(key) {
 }
 
 const mib = (value) => `${Math.round(value)} MiB`;
+if (beforePages) console.log(`\nBefore any page was opened: PSS ${mib(beforePages.pss)}, held ${mib(beforePages.held)}.`);
 console.log(`\n${size} participants, ${(readings.at(-1)?.minute ?? 0).toFixed(0)} minutes: ${counts.saved} scores saved (${counts.failed} failed), dashboard ${counts.dashboard} and reports ${counts.reports} times, ${counts.pdfs} PDFs.\n`);
 console.log("| minute | PSS | held (without mapped files) |\n|---:|---:|---:|");
 for (const reading of readings) console.log(`| ${reading.minute.toFixed(1)} | ${mib(reading.pss)} | ${mib(reading.held)} |`);
+if (pdfPeaks.length > 0) console.log(`\nPeak PSS while each PDF was made: ${pdfPeaks.map((peak) => `${mib(peak.pss)} (minute ${peak.minute.toFixed(1)})`).join(", ")}.`);
 if (readings.length > 2) {
   console.log("\n| growth | PSS | held |\n|---|---:|---:|");
   const [pss, held] = [growth("pss"), growth("held")];
   console.log(`| along the line through all readings | ${pss.line.toFixed(1)} % | ${held.line.toFixed(1)} % |`);
   console.log(`| first ${pss.stretch.toFixed(1)} min to last ${pss.stretch.toFixed(1)} min | ${pss.stretches.toFixed(1)} % | ${held.stretches.toFixed(1)} % |`);
 }
-if (values.json) writeFileSync(values.json, JSON.stringify({ date: new Date().toISOString(), size, counts, readings }, null, 2));
+if (values.json) writeFileSync(values.json, JSON.stringify({ date: new Date().toISOString(), size, counts, beforePages, readings, pdfPeaks }, null, 2));
