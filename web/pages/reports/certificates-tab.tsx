@@ -3,6 +3,8 @@ import { useTranslation } from "react-i18next";
 import type { ReportData, ReportEntry } from "@/api/types";
 import { Button } from "@/components/ui/button";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
+import { useDrawnInSteps } from "@/components/ui/use-drawn-in-steps";
+import { usePrinting } from "@/shell/use-printing";
 import { ExportSpinner } from "./export-spinner";
 import { formatGroupTitle } from "./group-title";
 import type { Generating } from "./use-pdf-exports";
@@ -12,6 +14,9 @@ export function topThreeText(entries: ReportEntry[]): string {
   const names = entries.slice(0, 3).map((entry) => `${entry.placement}. ${entry.first_name} ${entry.last_name}`);
   return `Top 3: ${names.join(", ")}`;
 }
+
+// More groups than a window shows at once; the others follow this many a frame.
+const GROUPS_PER_FRAME = 20;
 
 export function CertificatesTab({
   report,
@@ -24,6 +29,7 @@ export function CertificatesTab({
 }) {
   const { t } = useTranslation();
   const groups = report?.groups ?? [];
+  const drawn = useDrawnInSteps(groups.length, { first: GROUPS_PER_FRAME, step: GROUPS_PER_FRAME, all: usePrinting() });
   return (
     <Card>
       <CardHeader>
@@ -38,7 +44,7 @@ export function CertificatesTab({
           <p className="text-center text-muted-foreground">{t("report.noData")}</p>
         ) : (
           <div className="divide-y">
-            {groups.map((group, index) => {
+            {groups.slice(0, drawn).map((group, index) => {
               const exporting = generating?.document === "certificates" && generating.groupIndex === index;
               return (
                 <div key={index} className="flex items-center justify-between gap-4 py-3" data-testid="certificate-group">
