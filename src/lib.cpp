@@ -12,7 +12,7 @@
 #include "host/app.hpp"
 #include "host/manifest.hpp"
 #include "host/message_box.hpp"
-#include "host/script_heap.hpp"
+#include "host/web_process_heaps.hpp"
 
 namespace app_lib {
 namespace {
@@ -75,7 +75,7 @@ int run() {
         std::cerr << "Failed to start the window system: cannot open a display\n";
         return 101;
     }
-    host::limit_script_heap_growth();
+    host::limit_web_process_heaps();
     host::App app(
         [&database](std::string_view name, std::string_view args) -> std::optional<host::Answer> {
             auto answer = commands::dispatch(database, name, args);

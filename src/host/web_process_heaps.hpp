@@ -2,10 +2,12 @@
 
 namespace app_lib::host {
 
-// Tells the web engine's script collector to collect garbage before a heap
-// has grown much past what it held alive at the last full collection. Must run
-// before the first web view starts its processes, which take this process's
-// environment. A value already set in the environment is kept.
-void limit_script_heap_growth();
+// Keeps the web engine's heaps close to what its processes use: the script
+// collector collects garbage before a heap has grown much past what it held
+// alive at the last full collection, and the C library's allocator keeps few
+// pools of freed memory. Must run before the first web view starts its
+// processes, which take this process's environment. A value already set in the
+// environment is kept.
+void limit_web_process_heaps();
 
 }  // namespace app_lib::host
