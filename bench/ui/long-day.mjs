@@ -10,6 +10,7 @@
 //   --minutes 10       how long the day lasts (60 or more for a real one)
 //   --sample 30        seconds between two readings of the memory
 //   --pdf-every 10     minutes between two result list PDFs (0: none)
+//   --reports on       the reports page and its charts every second round ("off": never)
 //   --json FILE        also write every reading there
 //
 // The day starts once every page of a round has been opened: what the program
@@ -37,6 +38,7 @@ const { values } = parseArgs({
     minutes: { type: "string", default: "10" },
     sample: { type: "string", default: "30" },
     "pdf-every": { type: "string", default: "10" },
+    reports: { type: "string", default: "on" },
     json: { type: "string" },
   },
 });
@@ -123,7 +125,7 @@ try {
     }
     await go("Dashboard", "main");
     counts.dashboard += 1;
-    if (round % 2 === 1) await visitReports();
+    if (values.reports !== "off" && round % 2 === 1) await visitReports();
   };
 
   beforePages = treeMemoryMiB(pid);
