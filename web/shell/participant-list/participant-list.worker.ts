@@ -12,17 +12,18 @@ const forms: Record<ParticipantListRequest["form"], (participant: Participant) =
 };
 
 // The list is put in its order once all of it is here, then handed over in
-// pieces as it was read: the page takes in each one between two frames.
-self.onmessage = async ({ data: { tournamentId, form } }: MessageEvent<ParticipantListRequest>) => {
+// pieces as it was read: the page takes in each one between two frames. Every
+// message names its request, since the page may ask for the next read meanwhile.
+self.onmessage = async ({ data: { id, tournamentId, form } }: MessageEvent<ParticipantListRequest>) => {
   try {
     const stored: Participant[] = [];
     await readParticipantPieces(tournamentId, (piece) => stored.push(...piece));
     const entries = inListOrder(stored).map(forms[form]);
     for (let start = 0; start < entries.length; start += pieceSize) {
-      post({ kind: "piece", entries: entries.slice(start, start + pieceSize) });
+      post({ id, kind: "piece", entries: entries.slice(start, start + pieceSize) });
     }
-    post({ kind: "done" });
+    post({ id, kind: "done" });
   } catch (error) {
-    post({ kind: "failed", error: error instanceof Error ? error.message : String(error) });
+    post({ id, kind: "failed", error: error instanceof Error ? error.message : String(error) });
   }
 };
