@@ -96,7 +96,7 @@ try {
   const visitReports = async () => {
     await go("Auswertungen", "[data-testid=report-group] td");
     await (await driver.findElement(byText("Charts", "button[@role='tab']"))).click();
-    await find(By.css("[role=tabpanel][data-state=active] .recharts-bar-rectangle"));
+    await find(By.css("[role=tabpanel][data-state=active] [data-testid=chart-bar]"));
     await waitForQuiet(driver);
     await (await driver.findElement(byText("Gesamtauswertung", "button[@role='tab']"))).click();
     await waitForQuiet(driver);

@@ -10,7 +10,7 @@ const openTab = (label) => ["[role=tab][data-state=active]", label];
 
 // What the page shows once each step has drawn.
 const steps = [
-  { name: "charts tab", click: byText("Charts", "button[@role='tab']"), state: { present: [openTab("Charts"), [`${openPanel} .recharts-bar-rectangle`], [`${openPanel} .recharts-pie-sector`]] } },
+  { name: "charts tab", click: byText("Charts", "button[@role='tab']"), state: { present: [openTab("Charts"), [`${openPanel} [data-testid=chart-bar]`], [`${openPanel} [data-testid=chart-slice]`]] } },
   { name: "results tab", click: byText("Gesamtauswertung", "button[@role='tab']"), state: { present: [openTab("Gesamtauswertung"), [`${openPanel} [data-testid=report-group] td`]] } },
   { name: "certificates tab", click: byText("Urkunden", "button[@role='tab']"), state: { present: [openTab("Urkunden"), [`${openPanel} [data-testid=certificate-group]`]] } },
   { name: "results tab", click: byText("Gesamtauswertung", "button[@role='tab']"), state: { present: [openTab("Gesamtauswertung"), [`${openPanel} [data-testid=report-group] td`]] } },

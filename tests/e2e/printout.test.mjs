@@ -178,20 +178,23 @@ describe("the printed result list", () => {
     assert.equal(report.groups.length, 6);
     const titles = report.groups.map((group) => `${group.bow_class} / ${group.age_class} / ${group.gender}`);
     await click(byText("Charts", "button"));
-    await findVisible(By.css(".recharts-pie-sector"));
+    await findVisible(By.css("[data-testid=chart-slice]"));
 
     await driver.executeScript("window.dispatchEvent(new Event('beforeprint'))");
-    const scoreLabels = "document.querySelectorAll('[data-testid=score-chart] .recharts-xAxis-tick-labels .recharts-cartesian-axis-tick-value')";
+    const scoreLabels = "document.querySelectorAll('[role=group][aria-label=Punkteverteilung] [data-testid=score-axis-label]')";
     await driver.wait(() => driver.executeScript(`return ${scoreLabels}.length === 6`), WAIT_MS, "the score chart's labels are not drawn");
     // Each label as the corners of its turned box; two boxes meet unless a side of one parts them.
     const touching = await driver.executeScript(`
       const labels = [...${scoreLabels}];
       const corners = labels.map((label) => {
-        const box = label.getBBox();
-        const matrix = label.getScreenCTM();
-        return [[box.x, box.y], [box.x + box.width, box.y], [box.x + box.width, box.y + box.height], [box.x, box.y + box.height]].map(
-          ([x, y]) => new DOMPoint(x, y).matrixTransform(matrix),
-        );
+        const style = getComputedStyle(label);
+        const matrix = new DOMMatrix(style.transform);
+        const [ox, oy] = style.transformOrigin.split(" ").map(parseFloat);
+        const [width, height] = [label.offsetWidth, label.offsetHeight];
+        return [[0, 0], [width, 0], [width, height], [0, height]].map(([x, y]) => {
+          const turned = matrix.transformPoint(new DOMPoint(x - ox, y - oy));
+          return { x: label.offsetLeft + ox + turned.x, y: label.offsetTop + oy + turned.y };
+        });
       });
       const parted = (a, b) =>
         [a, b].some((shape) =>

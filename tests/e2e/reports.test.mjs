@@ -157,31 +157,32 @@ describe("reports of the demo tournament", () => {
     const report = await command("generate_report", { tournamentId, reportType: "overall" });
     await findVisible(byText(`${report.total_participants} Einträge`, "main//*[@data-slot='badge']"));
     await click(byText("Charts", "button"));
+    const comparison = "[role=group][aria-label=Klassenvergleich]";
     await driver.wait(
-      async () => (await count(".recharts-wrapper:first-of-type .recharts-label-list text")) === report.groups.length,
+      async () => (await count(`${comparison} [data-testid=chart-bar-value]`)) === report.groups.length,
       WAIT_MS,
       "not every bar has its value",
     );
     const values = await driver.executeScript(`
-      const chart = document.querySelector(".recharts-wrapper svg").getBoundingClientRect();
-      return [...document.querySelector(".recharts-wrapper").querySelectorAll(".recharts-label-list text")].map((label) => {
-        const box = label.getBoundingClientRect();
-        return { text: label.textContent, inside: box.width > 0 && box.left >= chart.left && box.right <= chart.right };
-      });`);
+      const chart = document.querySelector(arguments[0]);
+      const box = chart.getBoundingClientRect();
+      return [...chart.querySelectorAll("[data-testid=chart-bar-value]")].map((label) => {
+        const drawn = label.getBoundingClientRect();
+        return { text: label.textContent, inside: drawn.width > 0 && drawn.left >= box.left && drawn.right <= box.right };
+      });`, comparison);
     const averages = report.groups.map((group) => Math.round(group.entries.reduce((sum, entry) => sum + entry.score_total, 0) / group.entries.length));
     assert.deepEqual(values.map((value) => value.text), averages.map(String));
     assert.ok(averages.includes(0) && averages.includes(600));
     assert.deepEqual(values.filter((value) => !value.inside), []);
-    await driver.wait(async () => (await count(".recharts-bar-rectangle")) > 0, WAIT_MS, "no bars drawn");
-    await driver.wait(async () => (await count(".recharts-pie-sector")) > 0, WAIT_MS, "no slices drawn");
-    await driver.wait(
-      () => driver.executeScript("return document.querySelector('.recharts-bar-rectangle path')?.getBoundingClientRect().width > 0"),
-      WAIT_MS,
+    await driver.wait(async () => (await count("[data-testid=chart-slice]")) > 0, WAIT_MS, "no slices drawn");
+    await driver.wait(async () => (await count("[role=group][aria-label=Punkteverteilung] [data-testid=chart-bar]")) > 0, WAIT_MS, "no columns drawn");
+    assert.ok(
+      await driver.executeScript(`return document.querySelector(arguments[0] + " [data-testid=chart-bar]").getBoundingClientRect().width > 0`, comparison),
       "the bars have no width",
     );
     await sleep(2_000);
     await screenshot(driver, "reports-5-charts");
-    await driver.executeScript("document.querySelector('.recharts-pie').scrollIntoView({ block: 'center' })");
+    await driver.executeScript("document.querySelector('[role=group][aria-label=Teilnahme-Statistik]').scrollIntoView({ block: 'center' })");
     await sleep(500);
     await screenshot(driver, "reports-5-charts-lower");
     // Light, dark, system, light: the charts take the dark theme's colours.
@@ -190,9 +191,9 @@ describe("reports of the demo tournament", () => {
     await screenshot(driver, "reports-5-charts-dark");
     // The class comparison's tooltip writes its value in the popover's text colour.
     await driver.executeScript("window.scrollTo(0, 0)");
-    const firstBar = await find(By.css(".recharts-bar-rectangle path"));
+    const firstBar = await find(By.css(`${comparison} [data-testid=chart-bar]`));
     await driver.actions().move({ origin: firstBar }).perform();
-    const tooltipItem = await findVisible(By.css(".recharts-tooltip-item"));
+    const tooltipItem = await findVisible(By.css("[data-testid=chart-tooltip-line]"));
     const [itemColour, popoverText] = await driver.executeScript(
       `const probe = document.createElement("span");
        probe.style.color = "var(--color-popover-foreground)";
