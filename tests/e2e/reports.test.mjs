@@ -6,7 +6,7 @@ import { copyFile, readFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
-import { By } from "selenium-webdriver";
+import { By, Key } from "selenium-webdriver";
 import {
   WAIT_MS,
   byText,
@@ -207,6 +207,34 @@ describe("reports of the demo tournament", () => {
     await screenshot(driver, "reports-5-charts-dark-tooltip");
     await click(By.css("[data-testid=theme-toggle]"));
     await click(By.css("[data-testid=theme-toggle]"));
+    await driver.executeScript("window.scrollTo(0, 0)");
+  });
+
+  test("from the keyboard the class comparison's tooltip goes from group to group and stays in view", async () => {
+    const report = await command("generate_report", { tournamentId, reportType: "overall" });
+    const steps = Math.min(report.groups.length - 1, 20);
+    // From the open tab: its panel, then the first chart.
+    (await find(byText("Charts", "button[@role='tab']"))).sendKeys(Key.TAB, Key.TAB);
+    await driver.wait(
+      () => driver.executeScript("return document.activeElement?.getAttribute('aria-label') === 'Klassenvergleich'"),
+      WAIT_MS,
+      "the class comparison did not take the focus",
+    );
+    await driver.actions().sendKeys(...Array(steps).fill(Key.ARROW_DOWN)).perform();
+    const group = report.groups[steps];
+    const title = [group.bow_class, group.age_class, group.gender].filter((part) => part !== "").join(" / ");
+    await driver.wait(
+      () => driver.executeScript("return document.querySelector('[data-testid=chart-tooltip]')?.firstElementChild?.textContent === arguments[0]", title),
+      WAIT_MS,
+      `the tooltip did not name ${title}`,
+    );
+    const inView = await driver.executeScript(`
+      const box = document.querySelector("[data-testid=chart-tooltip]").getBoundingClientRect();
+      return box.top >= 0 && box.bottom <= innerHeight;`);
+    assert.ok(inView, "the tooltip is out of view");
+    await screenshot(driver, "reports-5-charts-keyboard");
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    await driver.wait(async () => (await count("[data-testid=chart-tooltip]")) === 0, WAIT_MS, "Escape left the tooltip open");
     await driver.executeScript("window.scrollTo(0, 0)");
   });
 

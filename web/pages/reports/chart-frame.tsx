@@ -1,4 +1,4 @@
-import { type ComponentProps, type CSSProperties, type KeyboardEvent, type PointerEvent, type ReactNode, useId, useRef, useState } from "react";
+import { type ComponentProps, type CSSProperties, type KeyboardEvent, type PointerEvent, type ReactNode, type Ref, useEffect, useId, useRef, useState } from "react";
 import { mergeClassNames } from "@/components/ui/merge-class-names";
 import type { Box } from "./chart-geometry";
 
@@ -31,6 +31,8 @@ interface Active {
   index: number;
   x: number;
   y: number;
+  /** Chosen from the keyboard rather than under the pointer. */
+  byKey: boolean;
 }
 
 const tooltipBox: CSSProperties = {
@@ -50,9 +52,9 @@ function tipPlace({ x, y }: Active, width: number, height: number): CSSPropertie
   };
 }
 
-function ChartTooltip({ id, tip, style }: { id: string; tip: ChartTip; style: CSSProperties }) {
+function ChartTooltip({ id, tip, style, ref }: { id: string; tip: ChartTip; style: CSSProperties; ref: Ref<HTMLDivElement> }) {
   return (
-    <div id={id} role="tooltip" data-testid="chart-tooltip" className="pointer-events-none absolute z-10 whitespace-nowrap p-2.5" style={style}>
+    <div ref={ref} id={id} role="tooltip" data-testid="chart-tooltip" className="pointer-events-none absolute z-10 whitespace-nowrap p-2.5" style={style}>
       {tip.title && <p>{tip.title}</p>}
       <ul>
         {tip.lines.map((line) => (
@@ -84,8 +86,15 @@ export function ChartFrame({ width, height, label, count, itemAt, anchorOf, tipO
   // A click focuses the chart too; only the keyboard's focus opens the first tooltip.
   const pointerDown = useRef(false);
   const tipId = useId();
+  const cursorRef = useRef<HTMLDivElement>(null);
+  const tipRef = useRef<HTMLDivElement>(null);
+  // An item chosen from the keyboard is scrolled into view with its tooltip, as the arrows go down a long chart.
+  useEffect(() => {
+    if (!active?.byKey) return;
+    for (const shown of [cursorRef.current, tipRef.current]) shown?.scrollIntoView?.({ block: "nearest" });
+  }, [active]);
   const show = (index: number | null, at?: { x: number; y: number }) =>
-    setActive(index === null ? null : { index, ...(at ?? anchorOf(index)) });
+    setActive(index === null ? null : { index, ...(at ?? anchorOf(index)), byKey: at === undefined });
 
   const onPointerMove = (event: PointerEvent<HTMLDivElement>) => {
     const box = event.currentTarget.getBoundingClientRect();
@@ -123,9 +132,9 @@ export function ChartFrame({ width, height, label, count, itemAt, anchorOf, tipO
       }}
       onKeyDown={onKeyDown}
     >
-      {cursor && <div className="absolute bg-muted" style={{ left: cursor.x, top: cursor.y, width: cursor.width, height: cursor.height }} />}
+      {cursor && <div ref={cursorRef} className="absolute bg-muted" style={{ left: cursor.x, top: cursor.y, width: cursor.width, height: cursor.height }} />}
       {children}
-      {active && <ChartTooltip id={tipId} tip={tipOf(active.index)} style={tipPlace(active, width, height)} />}
+      {active && <ChartTooltip ref={tipRef} id={tipId} tip={tipOf(active.index)} style={tipPlace(active, width, height)} />}
     </div>
   );
 }
