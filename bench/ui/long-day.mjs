@@ -83,7 +83,12 @@ try {
       row,
       shownRows,
     );
-    const cell = await driver.findElement(By.css(`button[aria-label=${JSON.stringify(label)}]`));
+    const locator = By.css(`button[aria-label=${JSON.stringify(label)}]`);
+    // The grid keeps its place between visits, so the row may be one drawn above or
+    // below the grid's view, under its sticky head: it is brought into view first.
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", await driver.findElement(locator));
+    await waitForQuiet(driver);
+    const cell = await driver.findElement(locator);
     const key = (await cell.getText()) === "7" ? "8" : "7";
     await cell.click();
     await waitForQuiet(driver);
@@ -111,7 +116,7 @@ try {
     return peakMiB;
   };
 
-  // A click that misses its cell (covered for a moment, or a cell left
+  // A click that still misses its cell (covered for a moment, or a cell left
   // open) costs that save, not the readings of a whole day.
   const playRound = async (round) => {
     for (const row of [round, round + 1]) {
