@@ -1,35 +1,24 @@
 import type { ReportData, ReportType } from "@/api/types";
+import { servedWorker } from "@/shell/served-worker";
 import { addReportPiece, type ReportPiece } from "./pdf/report-pieces";
 
-/** What the report's worker sends: its groups piece by piece, then the rest of the report. */
-export type ReportMessage =
-  | { kind: "piece"; piece: ReportPiece }
-  | { kind: "done"; report: ReportData }
-  | { kind: "failed"; error: string };
+/** What the report's worker is asked for. */
+export interface ReportRequest {
+  tournamentId: string;
+  reportType: ReportType;
+}
 
-/**
- * A report, read and parsed in a worker and handed over in pieces: the report
- * of ten thousand entries parsed at once held the page's thread for more than
- * half a second. Failures come as their text, as the program's own answers do.
- */
-export function readReport(tournamentId: string, reportType: ReportType): Promise<ReportData> {
-  const worker = new Worker(new URL("./report.worker.ts", import.meta.url), { type: "module" });
+// The report of ten thousand entries parsed at once held the page's thread for
+// more than half a second, so it is read and parsed in a worker, the same one on
+// every visit of the page, and handed over in pieces: its groups, then the rest of the report.
+const readInWorker = servedWorker<ReportRequest, ReportPiece, ReportData>(
+  () => new Worker(new URL("./report.worker.ts", import.meta.url), { type: "module" }),
+  "the report could not be read",
+);
+
+export async function readReport(tournamentId: string, reportType: ReportType): Promise<ReportData> {
+  const { pieces, end } = await readInWorker({ tournamentId, reportType });
   const groups: ReportData["groups"] = [];
-  return new Promise<ReportData>((resolve, reject) => {
-    worker.onmessage = ({ data }: MessageEvent<ReportMessage>) => {
-      if (data.kind === "piece") {
-        addReportPiece(groups, data.piece);
-        return;
-      }
-      worker.terminate();
-      if (data.kind === "done") resolve({ ...data.report, groups });
-      else reject(data.error);
-    };
-    worker.onerror = (event) => {
-      event.preventDefault();
-      worker.terminate();
-      reject(event.message || "the report could not be read");
-    };
-    worker.postMessage({ tournamentId, reportType });
-  });
+  for (const piece of pieces) addReportPiece(groups, piece);
+  return { ...end, groups };
 }

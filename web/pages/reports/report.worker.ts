@@ -1,19 +1,14 @@
 import { generateReport } from "@/api/commands";
-import type { ReportType } from "@/api/types";
-import { reportPieces } from "./pdf/report-pieces";
-import type { ReportMessage } from "./read-report";
+import type { ReportData } from "@/api/types";
+import { serveRequests } from "@/shell/served-worker";
+import { type ReportPiece, reportPieces } from "./pdf/report-pieces";
+import type { ReportRequest } from "./read-report";
 
 // Pieces this small are copied to the page in a few milliseconds each, and the page draws between them.
 const entriesPerPiece = 500;
 
-const post = (message: ReportMessage) => self.postMessage(message);
-
-self.onmessage = async ({ data }: MessageEvent<{ tournamentId: string; reportType: ReportType }>) => {
-  try {
-    const report = await generateReport(data.tournamentId, data.reportType);
-    for (const piece of reportPieces(report.groups, entriesPerPiece)) post({ kind: "piece", piece });
-    post({ kind: "done", report: { ...report, groups: [] } });
-  } catch (error) {
-    post({ kind: "failed", error: error instanceof Error ? error.message : String(error) });
-  }
-};
+serveRequests<ReportRequest, ReportPiece, ReportData>(async ({ tournamentId, reportType }, send) => {
+  const report = await generateReport(tournamentId, reportType);
+  for (const piece of reportPieces(report.groups, entriesPerPiece)) send(piece);
+  return { ...report, groups: [] };
+});
