@@ -16,6 +16,7 @@
 #include "host/bridge.hpp"
 #include "host/print_setup.hpp"
 #include "host/scheme_response.hpp"
+#include "host/web_process_heaps.hpp"
 
 namespace app_lib::host {
 namespace {
@@ -97,7 +98,7 @@ App::App(CommandHandler handler, acl::BaseFolders folders)
     : end_signals_(on_end_signal, this),
       commands_(std::move(handler)),
       folders_(std::move(folders)),
-      context_(GRef<WebKitWebContext>::adopt(webkit_web_context_new())),
+      context_(new_web_context()),
       automation_(started_by_web_driver()) {
     const std::string scheme(manifest::scheme);
     webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), on_scheme_request, this, nullptr);

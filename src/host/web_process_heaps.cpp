@@ -30,10 +30,37 @@ constexpr HeapOption options[] = {
     {"MALLOC_ARENA_MAX", "2"},
 };
 
+// Left alone, a web process frees its caches only once it nears the machine's
+// whole memory, so a day of use kept what each page visit and each PDF had
+// filled: the caches of styles, fonts and decoded resources, the code compiled
+// for scripts since run no more, the allocator's freed pages. Over the strict
+// mark a process releases all of it at every look, as under real pressure,
+// which the program's page is from the first tournament opened (its web
+// process holds 150 MiB and more): a day of half an hour at 2,500 participants
+// then held 230 to 250 MiB, flat from its tenth minute, where it had climbed
+// from 248 to 278 MiB. What the release drops is made again when next needed.
+// No process is ever ended for its memory (the kill mark stays off).
+constexpr guint memory_limit_mib = 1024;
+constexpr double conservative_mark = 0.05;  // of the limit: 51 MiB
+constexpr double strict_mark = 0.1;         // 102 MiB
+constexpr double look_every_s = 30;
+
 }  // namespace
 
 void limit_web_process_heaps() {
     for (const auto& option : options) g_setenv(option.variable, option.value, FALSE);
+}
+
+GRef<WebKitWebContext> new_web_context() {
+    WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(pressure, memory_limit_mib);
+    webkit_memory_pressure_settings_set_conservative_threshold(pressure, conservative_mark);
+    webkit_memory_pressure_settings_set_strict_threshold(pressure, strict_mark);
+    webkit_memory_pressure_settings_set_poll_interval(pressure, look_every_s);
+    auto context = GRef<WebKitWebContext>::adopt(
+        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr)));
+    webkit_memory_pressure_settings_free(pressure);
+    return context;
 }
 
 }  // namespace app_lib::host

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <webkit2/webkit2.h>
+
+#include "host/gobject_ref.hpp"
+
 namespace app_lib::host {
 
 // Keeps the web engine's heaps close to what its processes use: the script
@@ -9,5 +13,9 @@ namespace app_lib::host {
 // processes, which take this process's environment. A value already set in the
 // environment is kept.
 void limit_web_process_heaps();
+
+// The web context of the program's windows, whose web processes look at their
+// memory every half minute and give back what they hold but no longer need.
+GRef<WebKitWebContext> new_web_context();
 
 }  // namespace app_lib::host
