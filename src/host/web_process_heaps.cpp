@@ -36,14 +36,16 @@ constexpr HeapOption options[] = {
 // for scripts since run no more, the allocator's freed pages. Over the strict
 // mark a process releases all of it at every look, as under real pressure,
 // which the program's page is from the first tournament opened (its web
-// process holds 150 MiB and more): a day of half an hour at 2,500 participants
-// then held 230 to 250 MiB, flat from its tenth minute, where it had climbed
-// from 248 to 278 MiB. What the release drops is made again when next needed.
-// No process is ever ended for its memory (the kill mark stays off).
+// process holds 150 MiB and more). A release holds the page for 80 to 100 ms
+// (it collects the script heap at once), so it comes every five minutes: an
+// hour of use at 2,500 participants then grew its memory by 7 to 8 %, where it
+// had grown by 17 to 18 %; looking every half minute held it no lower. What a
+// release drops is made again when next needed. No process is ever ended for
+// its memory (the kill mark stays off).
 constexpr guint memory_limit_mib = 1024;
 constexpr double conservative_mark = 0.05;  // of the limit: 51 MiB
 constexpr double strict_mark = 0.1;         // 102 MiB
-constexpr double look_every_s = 30;
+constexpr double look_every_s = 300;
 
 }  // namespace
 
