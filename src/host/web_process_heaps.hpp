@@ -15,7 +15,7 @@ namespace app_lib::host {
 void limit_web_process_heaps();
 
 // The web context of the program's windows, whose web processes look at their
-// memory every half minute and give back what they hold but no longer need.
+// memory every five minutes and give back what they hold but no longer need.
 GRef<WebKitWebContext> new_web_context();
 
 }  // namespace app_lib::host
