@@ -21,6 +21,19 @@ add_custom_command(
   COMMENT "Embedding the web interface"
   VERBATIM)
 
+# The module each web process of the program loads, carried inside the
+# executable: it needs nothing of WebKit's but the name of its entry.
+add_library(velmora_web_process MODULE ${CMAKE_SOURCE_DIR}/src/web_process/freed_memory.cpp)
+target_compile_options(velmora_web_process PRIVATE -Wall -Wextra -fvisibility=hidden)
+set_target_properties(velmora_web_process PROPERTIES
+  PREFIX ""
+  OUTPUT_NAME velmora-web-process
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web-process)
+set(velmora_web_process_module ${CMAKE_BINARY_DIR}/web-process/velmora-web-process.so)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/host/web_process_module.cpp PROPERTIES
+  OBJECT_DEPENDS ${velmora_web_process_module}
+  COMPILE_DEFINITIONS VELMORA_WEB_PROCESS_MODULE="${velmora_web_process_module}")
+
 file(GLOB velmora_host_sources CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/host/*.cpp
   ${CMAKE_SOURCE_DIR}/src/host/services/*.cpp)
@@ -34,6 +47,7 @@ target_compile_definitions(velmora_host PUBLIC
   VELMORA_AUTHOR_PAGE="${VELMORA_AUTHOR_PAGE}"
   VELMORA_IDENTIFIER="${VELMORA_IDENTIFIER}")
 target_compile_options(velmora_host PRIVATE -Wall -Wextra)
+add_dependencies(velmora_host velmora_web_process)
 
 add_executable(velmora ${CMAKE_SOURCE_DIR}/src/main.cpp ${CMAKE_SOURCE_DIR}/src/lib.cpp ${velmora_generated_assets})
 target_link_libraries(velmora PRIVATE velmora_host velmora_core)
@@ -43,6 +57,8 @@ set_target_properties(velmora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY
 file(GLOB velmora_host_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*.cpp)
 add_executable(host_tests ${velmora_host_test_sources})
 target_link_libraries(host_tests PRIVATE velmora_host GTest::gtest_main)
+# The web process module's test loads it into the test, where it finds what it changes by name.
+set_target_properties(host_tests PROPERTIES ENABLE_EXPORTS ON)
 gtest_discover_tests(host_tests DISCOVERY_TIMEOUT 600)
 
 # Prints a page saved by an end-to-end test through WebKit's print operation to a PDF.

@@ -98,7 +98,8 @@ App::App(CommandHandler handler, acl::BaseFolders folders)
     : end_signals_(on_end_signal, this),
       commands_(std::move(handler)),
       folders_(std::move(folders)),
-      context_(new_web_context()),
+      web_process_module_(written_web_process_module()),
+      context_(new_web_context(web_process_module_)),
       automation_(started_by_web_driver()) {
     const std::string scheme(manifest::scheme);
     webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), on_scheme_request, this, nullptr);

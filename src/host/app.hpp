@@ -14,6 +14,7 @@
 #include "host/command_runner.hpp"
 #include "host/gobject_ref.hpp"
 #include "host/manifest.hpp"
+#include "host/web_process_module.hpp"
 #include "result.hpp"
 
 namespace app_lib::host {
@@ -89,6 +90,7 @@ private:
     EndSignals end_signals_;
     CommandRunner commands_;
     acl::BaseFolders folders_;
+    std::optional<WebProcessModuleFolder> web_process_module_;
     GRef<WebKitWebContext> context_;
     bool automation_;
     std::vector<HostWindow> windows_;

@@ -2,7 +2,10 @@
 
 #include <webkit2/webkit2.h>
 
+#include <optional>
+
 #include "host/gobject_ref.hpp"
+#include "host/web_process_module.hpp"
 
 namespace app_lib::host {
 
@@ -15,7 +18,8 @@ namespace app_lib::host {
 void limit_web_process_heaps();
 
 // The web context of the program's windows, whose web processes look at their
-// memory every five minutes and give back what they hold but no longer need.
-GRef<WebKitWebContext> new_web_context();
+// memory every five minutes and give back what they hold but no longer need,
+// and load the program's module from `module` where there is one.
+GRef<WebKitWebContext> new_web_context(const std::optional<WebProcessModuleFolder>& module);
 
 }  // namespace app_lib::host

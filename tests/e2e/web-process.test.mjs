@@ -45,6 +45,9 @@ async function webProcessesOf(pid) {
   return [...names].filter(([id, name]) => name === "WebKitWebProces" && below(id)).map(([id]) => id);
 }
 
+// Whether the web process `pid` has loaded the program's own module.
+const loadsProgramModule = async (pid) => (await readFile(`/proc/${pid}/maps`, "utf8")).includes("/velmora-web-process.so");
+
 // The driver ends its session when the page's process ends, and ends a
 // program it started with it; so the test starts the program itself, with
 // WebKit's inspector server, and the driver attaches to it, once before the
@@ -108,6 +111,7 @@ describe("a window whose web process ends", () => {
     await succeed(driver, "set_setting", { key: "language", value: "en" });
     const [ended] = await webProcessesOf(program);
     assert.ok(ended, "the program has a web process");
+    assert.ok(await loadsProgramModule(ended), "the web process runs with the program's module");
 
     // Sent without waiting for their answers, which then go to a page that is
     // gone; the service's answer, given on the window's loop, comes once all
@@ -132,6 +136,7 @@ describe("a window whose web process ends", () => {
     t.diagnostic(`the new page answered ${Date.now() - endedAt} ms after its process was ended`);
     const [started] = await webProcessesOf(program);
     assert.ok(started && started !== ended, "a new web process shows the page");
+    assert.ok(await loadsProgramModule(started), "the new web process runs with the program's module too");
     const tournaments = await succeed(attached, "get_tournaments");
     assert.equal(tournaments.filter(({ name }) => name.startsWith("Sent ")).length, sent);
     await screenshot(attached, "web-process-after");
