@@ -1,4 +1,5 @@
 import { Award, FileDown } from "lucide-react";
+import { memo } from "react";
 import { useTranslation } from "react-i18next";
 import type { ReportData, ReportEntry } from "@/api/types";
 import { Button } from "@/components/ui/button";
@@ -18,14 +19,15 @@ export function topThreeText(entries: ReportEntry[]): string {
 // More groups than a window shows at once; the others follow this many a frame.
 const GROUPS_PER_FRAME = 20;
 
-export function CertificatesTab({
+// Kept while the page's other state changes (another tab, the flags switch, a toast).
+export const CertificatesTab = memo(function CertificatesTab({
   report,
   generating,
   onExport,
 }: {
   report: ReportData | null;
   generating: Generating;
-  onExport: (groupIndex: number) => void;
+  onExport: (groupIndex: number) => Promise<void>;
 }) {
   const { t } = useTranslation();
   const groups = report?.groups ?? [];
@@ -52,7 +54,7 @@ export function CertificatesTab({
                     <p className="font-medium">{formatGroupTitle(group)}</p>
                     <p className="text-sm text-muted-foreground">{topThreeText(group.entries)}</p>
                   </div>
-                  <Button variant="outline" size="sm" disabled={exporting} onClick={() => onExport(index)}>
+                  <Button variant="outline" size="sm" disabled={exporting} onClick={() => void onExport(index)}>
                     {exporting ? <ExportSpinner /> : <FileDown />}
                     PDF
                   </Button>
@@ -64,4 +66,4 @@ export function CertificatesTab({
       </CardContent>
     </Card>
   );
-}
+});

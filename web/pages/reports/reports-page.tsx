@@ -149,7 +149,7 @@ export function ReportsPage() {
             </Suspense>
           </TabsContent>
           <TabsContent value="certificates" className={keptTab} {...kept("certificates")}>
-            <CertificatesTab report={shownReport.certificates} generating={generating} onExport={(index) => void exportCertificates(index)} />
+            <CertificatesTab report={shownReport.certificates} generating={generating} onExport={exportCertificates} />
           </TabsContent>
         </Tabs>
       </div>

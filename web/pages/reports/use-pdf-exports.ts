@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useCallback, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { getExeDir } from "@/api/commands";
@@ -26,16 +26,19 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
   const [flagImages] = useState(createFlagImageCache);
 
   // Runs one export with its marker set; every failure ends as the PDF error toast.
-  async function run(marker: Generating, make: () => Promise<void>) {
-    setGenerating(marker);
-    try {
-      await make();
-    } catch (error) {
-      toast.error(t("report.pdfError", { error: String(error) }));
-    } finally {
-      setGenerating(null);
-    }
-  }
+  const run = useCallback(
+    async (marker: Generating, make: () => Promise<void>) => {
+      setGenerating(marker);
+      try {
+        await make();
+      } catch (error) {
+        toast.error(t("report.pdfError", { error: String(error) }));
+      } finally {
+        setGenerating(null);
+      }
+    },
+    [t],
+  );
 
   const exportResultList = () => {
     if (!report) return Promise.resolve();
@@ -53,7 +56,9 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
     });
   };
 
-  const exportCertificates = (groupIndex: number) => {
+  // The same function until the report changes, so the certificate list it is handed to
+  // keeps its drawing while the rest of the page redraws.
+  const exportCertificates = useCallback((groupIndex: number) => {
     const group = report?.groups[groupIndex];
     if (!report || !group) return Promise.resolve();
     return run({ document: "certificates", groupIndex }, async () => {
@@ -80,7 +85,7 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
       await writePreparedFile(write);
       toast.success(t("report.certificatesSaved", { path }));
     });
-  };
+  }, [report, run, t]);
 
   return { generating, exportResultList, exportCertificates };
 }
