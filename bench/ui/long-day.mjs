@@ -50,8 +50,10 @@ const pdfEveryMs = Number(values["pdf-every"]) * 60_000;
 const tournamentName = `Benchmark ${size}`;
 
 // The PDF worker's memory was back within 2 s of the file and settled within
-// 16 s (2,500 participants); this leaves the next reading room for a slower machine.
-const afterPdfMs = 30_000;
+// 16 s (2,500 participants); the web process then keeps the freed pages half a
+// minute more before it gives them back. This leaves the next reading room for
+// both on a slower machine.
+const afterPdfMs = 60_000;
 
 const shownRows = "main tbody tr:not([aria-hidden])";
 const navButton = (label) => By.xpath(`//aside//button[normalize-space(.)=${JSON.stringify(label)}]`);
