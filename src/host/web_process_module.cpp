@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "host/gobject_ref.hpp"
+
 #include <fstream>
 #include <iostream>
 #include <system_error>
@@ -28,14 +30,10 @@ std::span<const unsigned char> web_process_module_bytes() {
 }
 
 Result<WebProcessModuleFolder> WebProcessModuleFolder::write(std::string_view name, std::span<const unsigned char> bytes) {
-    GError* error = nullptr;
+    GErrorHolder error;
     // Made with the rights of its user alone, so no one else can put a module of theirs there.
-    gchar* made = g_dir_make_tmp("velmora-web-process-XXXXXX", &error);
-    if (!made) {
-        Error failed = fail(std::string("cannot make a folder for the web process module: ") + error->message);
-        g_error_free(error);
-        return failed;
-    }
+    gchar* made = g_dir_make_tmp("velmora-web-process-XXXXXX", error.out());
+    if (!made) return fail(std::string("cannot make a folder for the web process module: ") + error.message());
     WebProcessModuleFolder folder{std::filesystem::path(made)};
     g_free(made);
     std::ofstream file(folder.path_ / name, std::ios::binary);
@@ -46,7 +44,7 @@ Result<WebProcessModuleFolder> WebProcessModuleFolder::write(std::string_view na
 }
 
 std::optional<WebProcessModuleFolder> written_web_process_module() {
-    auto folder = WebProcessModuleFolder::write("velmora-web-process.so", web_process_module_bytes());
+    auto folder = WebProcessModuleFolder::write(web_process_module_name, web_process_module_bytes());
     if (!folder) {
         std::cerr << "The web processes run without the program's module: " << folder.error() << '\n';
         return std::nullopt;

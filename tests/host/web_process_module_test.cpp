@@ -41,7 +41,7 @@ TEST(WebProcessModule, IsWrittenToAFolderOfItsUserAloneThatGoesWithIt) {
 TEST(WebProcessModule, KeepsFreedMemoryHalfAMinuteWhereTheDelayIsOneItKnows) {
     auto written = written_web_process_module();
     ASSERT_TRUE(written);
-    void* module = dlopen((written->path() / "velmora-web-process.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen((written->path() / web_process_module_name).c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
     auto* initialize = reinterpret_cast<void (*)(void*)>(dlsym(module, "webkit_web_extension_initialize"));
     ASSERT_NE(initialize, nullptr);
