@@ -2,12 +2,12 @@
 
 #include <glib.h>
 
-#include "host/gobject_ref.hpp"
-
 #include <fstream>
 #include <iostream>
 #include <system_error>
 #include <utility>
+
+#include "host/gobject_ref.hpp"
 
 // The module's bytes, put into this object by the assembler from the file the
 // build made of src/web_process/.
@@ -24,10 +24,13 @@ extern "C" const unsigned char web_process_module_start[];
 extern "C" const unsigned char web_process_module_end[];
 
 namespace app_lib::host {
+namespace {
 
 std::span<const unsigned char> web_process_module_bytes() {
     return {web_process_module_start, web_process_module_end};
 }
+
+}  // namespace
 
 Result<WebProcessModuleFolder> WebProcessModuleFolder::write(std::string_view name, std::span<const unsigned char> bytes) {
     GErrorHolder error;

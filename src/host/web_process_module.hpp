@@ -9,9 +9,8 @@
 
 namespace app_lib::host {
 
-// The module that each web process of the program loads at its start (see
-// src/web_process/), carried inside the executable, as the program is one file.
-std::span<const unsigned char> web_process_module_bytes();
+// The name of the module that each web process of the program loads at its
+// start (see src/web_process/), carried inside the executable, as the program is one file.
 inline constexpr std::string_view web_process_module_name = "velmora-web-process.so";
 
 // A folder of this process's own, readable by its user alone, holding `bytes`
