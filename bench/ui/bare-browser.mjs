@@ -52,6 +52,30 @@ export async function startBareBrowser({ width, height }) {
       await sleep(ms);
       return longestFrameGap(driver, since);
     },
+    // The same after a panel of the table's first 100 rows, made beforehand and
+    // kept out of sight, is shown over the page: what drawing a kept tab costs a
+    // static page, beside what the page pays for nothing at all.
+    async panelFrameGapMs(ms) {
+      await driver.executeScript(`
+        if (document.getElementById("bare-panel")) return;
+        const table = document.querySelector("table");
+        const panel = document.createElement("div");
+        panel.id = "bare-panel";
+        panel.style.cssText = "display:none;position:absolute;inset:0 0 auto 0;background:#fff";
+        const copy = table.cloneNode(false);
+        copy.append(table.tHead.cloneNode(true), document.createElement("tbody"));
+        for (const row of [...table.tBodies[0].rows].slice(0, 100)) copy.tBodies[0].append(row.cloneNode(true));
+        panel.append(copy);
+        document.body.append(panel);`);
+      await sleep(500);
+      const since = await driver.executeScript("return performance.timeOrigin + performance.now()");
+      await watchFrameGaps(driver);
+      await driver.executeScript(`document.getElementById("bare-panel").style.display = "block"`);
+      await sleep(ms);
+      const gap = await longestFrameGap(driver, since);
+      await driver.executeScript(`document.getElementById("bare-panel").style.display = "none"`);
+      return gap;
+    },
     async memoryMiB(settleMs) {
       await sleep(settleMs);
       return treeMemoryMiB(browserPid);

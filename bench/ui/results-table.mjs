@@ -29,6 +29,8 @@ function rows({ visits, quietMs }) {
     { label: `scoring page, navigation to drawn (${later})`, unit: ms, get: (r) => laterVisits(r.program.visits?.scoring), bare: (r) => median(r.bare?.loads.scoring) },
     { label: "scoring page, first visit", unit: ms, get: (r) => r.program.visits?.scoring[0] },
     { label: "bare scoring table, navigation to drawn", unit: ms, get: (r) => median(r.bare?.loads.scoring) },
+    { label: "bare scoring table, longest time without a frame while idle", unit: ms, get: (r) => median(r.bare?.idleGaps) },
+    { label: "bare scoring table, longest time without a frame after a panel of 100 rows is shown", unit: ms, get: (r) => median(r.bare?.panelGaps) },
     { label: "memory (PSS), first visit of each page", unit: mib, get: (r) => r.program.memoryFirst?.pss, bare: (r) => r.bare?.memory.pss },
     { label: `memory (PSS), after ${visits} visits of each page`, unit: mib, get: (r) => r.program.memoryVisited?.pss, base: (r) => r.program.memoryFirst?.pss },
     { label: `memory (PSS), ${quiet}`, unit: mib, get: (r) => r.program.memoryQuiet?.pss, base: (r) => r.program.memoryFirst?.pss },

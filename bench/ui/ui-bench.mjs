@@ -52,6 +52,8 @@ const options = {
   // How long a score save is watched after its key: the save goes 500 ms after
   // it, and anything it makes the page do after that shows within this time.
   saveWatchMs: 5000,
+  // How long the bare table is watched after its panel is shown.
+  panelWatchMs: 1000,
   quietMs: Math.max(3, Number(values.quiet)) * 1000,
 };
 
@@ -67,9 +69,11 @@ async function measureBare(participants, viewport) {
     await browser.load("scoring", participants);
     const idleGaps = [];
     for (let round = 0; round < options.rounds; round += 1) idleGaps.push(await browser.idleFrameGapMs(options.saveWatchMs));
+    const panelGaps = [];
+    for (let round = 0; round < options.rounds; round += 1) panelGaps.push(await browser.panelFrameGapMs(options.panelWatchMs));
     // The memory beside the program's: the larger of the two tables loaded.
     await browser.load("participants", participants);
-    return { loads, idleGaps, memory: await browser.memoryMiB(options.settleMs) };
+    return { loads, idleGaps, panelGaps, memory: await browser.memoryMiB(options.settleMs) };
   } finally {
     await browser.quit();
   }
