@@ -1,11 +1,18 @@
 #include "host/web_process_module.hpp"
 
 #include <glib.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
 #include <fstream>
 #include <iostream>
+#include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "host/gobject_ref.hpp"
 
@@ -30,12 +37,46 @@ std::span<const unsigned char> web_process_module_bytes() {
     return {web_process_module_start, web_process_module_end};
 }
 
+// A folder's name holds the number of the process that made it, so that one left
+// behind by a program that was killed can be told from one still in use.
+constexpr std::string_view folder_prefix = "velmora-web-process-";
+
+std::optional<pid_t> maker_of(std::string_view name) {
+    if (!name.starts_with(folder_prefix)) return std::nullopt;
+    name.remove_prefix(folder_prefix.size());
+    const auto end = name.find('-');
+    if (end == std::string_view::npos) return std::nullopt;
+    pid_t pid = 0;
+    const auto [last, error] = std::from_chars(name.data(), name.data() + end, pid);
+    if (error != std::errc() || last != name.data() + end || pid <= 0) return std::nullopt;
+    return pid;
+}
+
+// Only a real folder of this user's whose maker is gone: the temporary folder is
+// shared, and a name alike of someone else's, or a link, is left as it is.
+bool left_behind(const std::filesystem::path& folder, pid_t maker) {
+    struct stat status {};
+    if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid()) return false;
+    return kill(maker, 0) != 0 && errno == ESRCH;
+}
+
 }  // namespace
+
+void remove_left_web_process_module_folders(const std::filesystem::path& temporary) {
+    std::error_code ignored;
+    std::vector<std::filesystem::path> left;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary, ignored)) {
+        const auto maker = maker_of(entry.path().filename().native());
+        if (maker && left_behind(entry.path(), *maker)) left.push_back(entry.path());
+    }
+    for (const auto& folder : left) std::filesystem::remove_all(folder, ignored);
+}
 
 Result<WebProcessModuleFolder> WebProcessModuleFolder::write(std::string_view name, std::span<const unsigned char> bytes) {
     GErrorHolder error;
     // Made with the rights of its user alone, so no one else can put a module of theirs there.
-    gchar* made = g_dir_make_tmp("velmora-web-process-XXXXXX", error.out());
+    const std::string pattern = std::string(folder_prefix) + std::to_string(getpid()) + "-XXXXXX";
+    gchar* made = g_dir_make_tmp(pattern.c_str(), error.out());
     if (!made) return fail(std::string("cannot make a folder for the web process module: ") + error.message());
     WebProcessModuleFolder folder{std::filesystem::path(made)};
     g_free(made);
@@ -47,6 +88,7 @@ Result<WebProcessModuleFolder> WebProcessModuleFolder::write(std::string_view na
 }
 
 std::optional<WebProcessModuleFolder> written_web_process_module() {
+    remove_left_web_process_module_folders(g_get_tmp_dir());
     auto folder = WebProcessModuleFolder::write(web_process_module_name, web_process_module_bytes());
     if (!folder) {
         std::cerr << "The web processes run without the program's module: " << folder.error() << '\n';

@@ -13,8 +13,8 @@ namespace app_lib::host {
 // start (see src/web_process/), carried inside the executable, as the program is one file.
 inline constexpr std::string_view web_process_module_name = "velmora-web-process.so";
 
-// A folder of this process's own, readable by its user alone, holding `bytes`
-// as the module `name`; the folder goes with it. The web processes load the
+// A folder of this process's own, readable by its user alone and named after
+// this process, holding `bytes` as the module `name`; the folder goes with it. The web processes load the
 // module from there, and one started again after a crash loads it again.
 class WebProcessModuleFolder {
 public:
@@ -33,8 +33,13 @@ private:
     std::filesystem::path path_;
 };
 
-// The program's own module written out for its web processes; without it (no
-// folder could be made) they run as the engine has them, which is said once.
+// Removes from `temporary` the module folders that programs no longer running
+// left there (killed or crashed before they could remove their own).
+void remove_left_web_process_module_folders(const std::filesystem::path& temporary);
+
+// The program's own module written out for its web processes, once folders left
+// by earlier programs are gone; without it (no folder could be made) they run as
+// the engine has them, which is said once.
 std::optional<WebProcessModuleFolder> written_web_process_module();
 
 }  // namespace app_lib::host

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -35,6 +37,73 @@ TEST(WebProcessModule, IsWrittenToAFolderOfItsUserAloneThatGoesWithIt) {
         EXPECT_EQ(moved.path(), folder);
     }
     EXPECT_FALSE(fs::exists(folder));
+}
+
+// A process that has ended, so that no folder named after it is in use.
+pid_t ended_process() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(WebProcessModule, AFolderLeftByAKilledProgramGoesAtTheNextStart) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        auto written = WebProcessModuleFolder::write("module.so", std::vector<unsigned char>{1, 2, 3});
+        const std::string path = written ? written->path().string() : "";
+        const bool sent = write(ends[1], path.data(), path.size()) == static_cast<ssize_t>(path.size());
+        // Ended as a killed program ends: nothing of its own removes the folder.
+        _exit(sent ? 0 : 1);
+    }
+    close(ends[1]);
+    std::string path;
+    char buffer[256];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) path.append(buffer, static_cast<size_t>(got));
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(fs::exists(path)) << path;
+
+    remove_left_web_process_module_folders(fs::path(path).parent_path());
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(WebProcessModule, FoldersLeftByEndedProgramsGoAndNoOthers) {
+    const fs::path temporary = fs::temp_directory_path() / ("velmora-left-folders-" + std::to_string(getpid()));
+    fs::create_directories(temporary);
+    const auto ended = std::to_string(ended_process());
+    const auto running = std::to_string(getpid());
+    fs::create_directory(temporary / "elsewhere");
+
+    struct Case {
+        std::string name;
+        bool link;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {"velmora-web-process-" + ended + "-aB3xYz", false, false},   // its program has ended
+        {"velmora-web-process-" + running + "-aB3xYz", false, true},  // in use
+        {"velmora-web-process-" + ended + "-link", true, true},       // a link, whatever it names
+        {"velmora-web-process-aB3xYz", false, true},                  // no program named
+        {"velmora-web-process-" + ended + "x-aB3xYz", false, true},   // not a number
+        {"other-" + ended + "-aB3xYz", false, true},                  // not a module folder
+    };
+    for (const auto& [name, link, kept] : cases) {
+        if (link) {
+            fs::create_directory_symlink(temporary / "elsewhere", temporary / name);
+        } else {
+            fs::create_directory(temporary / name);
+            std::ofstream(temporary / name / "module.so") << "module";
+        }
+    }
+    remove_left_web_process_module_folders(temporary);
+    for (const auto& [name, link, kept] : cases) EXPECT_EQ(fs::exists(fs::symlink_status(temporary / name)), kept) << name;
+    EXPECT_TRUE(fs::exists(temporary / "elsewhere"));
+    fs::remove_all(temporary);
 }
 
 // The module the executable carries, loaded as a web process loads it.
