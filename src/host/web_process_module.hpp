@@ -14,8 +14,9 @@ namespace app_lib::host {
 inline constexpr std::string_view web_process_module_name = "velmora-web-process.so";
 
 // A folder of this process's own, readable by its user alone and named after
-// this process, holding `bytes` as the module `name`; the folder goes with it. The web processes load the
-// module from there, and one started again after a crash loads it again.
+// this process, holding `bytes` as the module `name`; the folder goes with it.
+// The web processes load the module from there, and one started again after a
+// crash loads it again.
 class WebProcessModuleFolder {
 public:
     static Result<WebProcessModuleFolder> write(std::string_view name, std::span<const unsigned char> bytes);
