@@ -4,19 +4,28 @@ import { servedWorker, type ServedMessage } from "@/shell/served-worker";
 type Request = { words: string[]; fail?: boolean };
 
 // A worker that answers each request with its words one piece at a time and
-// their count as the end, mixing the messages of requests under way.
+// their count as the end, mixing the messages of requests under way: a step
+// delivers the next message of each, in the one queue a worker's messages come in.
 class FakeWorker {
   static started = 0;
   onmessage: ((event: MessageEvent<ServedMessage<string, number>>) => void) | null = null;
   onerror: ((event: ErrorEvent) => void) | null = null;
   terminated = false;
+  private steps: ServedMessage<string, number>[][] = [];
   constructor() {
     FakeWorker.started += 1;
   }
   postMessage({ id, words, fail }: Request & { id: number }) {
-    const send = (message: ServedMessage<string, number>) => setTimeout(() => this.onmessage?.({ data: message } as MessageEvent));
-    words.forEach((piece, index) => setTimeout(() => send({ id, kind: "piece", piece }), index));
-    setTimeout(() => send(fail ? { id, kind: "failed", error: "Query returned no rows" } : { id, kind: "done", end: words.length }), words.length);
+    const end: ServedMessage<string, number> = fail
+      ? { id, kind: "failed", error: "Query returned no rows" }
+      : { id, kind: "done", end: words.length };
+    const messages = [...words.map((piece): ServedMessage<string, number> => ({ id, kind: "piece", piece })), end];
+    if (this.steps.length === 0) setTimeout(() => this.step());
+    messages.forEach((message, step) => (this.steps[step] ??= []).push(message));
+  }
+  private step() {
+    for (const message of this.steps.shift() ?? []) if (!this.terminated) this.onmessage?.({ data: message } as MessageEvent);
+    if (this.steps.length > 0) setTimeout(() => this.step());
   }
   crash() {
     this.onerror?.({ message: "", preventDefault() {} } as ErrorEvent);
