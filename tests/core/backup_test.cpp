@@ -526,6 +526,39 @@ TEST_F(RefusedRestoreTest, ARefusalQuotesNoTextOfTheFileThatIsNotUtf8) {
     });
 }
 
+// Values the commands' reads refuse would leave the pages empty or broken
+// on every start; each is refused before it replaces anything, with the
+// reader's own text.
+TEST_F(RefusedRestoreTest, AFileWhoseValuesTheReadsRefuseIsRefused) {
+    add_participant(tournament_, {});
+    struct Altered {
+        std::string name;
+        std::string sql;
+        std::string refused;
+    };
+    const std::vector<Altered> altered = {
+        {"blob-description.db", "UPDATE tournaments SET description = X'00ff';",
+         "Invalid column type Blob at index: 4, name: description"},
+        {"odd-first-name.db", "UPDATE participants SET first_name = CAST(X'41ff' AS TEXT);",
+         "Invalid UTF-8 text at index: 2: invalid utf-8 sequence of 1 bytes from index 1"},
+        {"text-score.db", "UPDATE participants SET score_round1 = 'zehn';", "Invalid column type Text at index: 22, name: score_round1"},
+        {"text-guest.db", "UPDATE participants SET is_guest = 'ja';", "Invalid column type Text at index: 11, name: is_guest"},
+        {"null-paid.db", "UPDATE participants SET paid_amount = NULL;", "Invalid column type Null at index: 15, name: paid_amount"},
+        {"huge-total.db", "UPDATE participants SET score_total = 5000000000;", "Integer 5000000000 out of range at index 24"},
+        {"many-settings.db",
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)"
+         " INSERT INTO settings (key, value) SELECT 'extra' || i, 'x' FROM n;",
+         "the settings hold 1007 rows, more than 1000"},
+        {"long-settings.db", "INSERT INTO settings (key, value) VALUES ('extra', printf('%.*c', 1100000, 'x'));",
+         "the settings hold more than 1048576 bytes of text"},
+    };
+    std::vector<PathCase> cases;
+    for (const auto& file : altered) {
+        cases.push_back({altered_backup(file.name, file.sql).string(), "Invalid backup file: " + file.refused});
+    }
+    expect_refused(cases);
+}
+
 // Whatever would run code of the file's own inside the commands' reads and
 // writes, or change how the engine keeps or finds their rows, is refused
 // before any of it runs: each passes a probe of the commands' writes and then
