@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <tuple>
 
 #include "models/field_table.hpp"
@@ -12,10 +14,24 @@ namespace app_lib::models {
 // participant's own columns, then the names joined in from its country and
 // classes), the ranked entry of a report, and the form the interface sends.
 
+// The score card, as a participant's record and a ranked entry both carry it.
+template <class Record>
+constexpr auto score_card_fields() {
+    return std::tuple{
+        RecordField<&Record::count_20s_r1>{"count_20s_r1"},
+        RecordField<&Record::count_18s_r1>{"count_18s_r1"},
+        RecordField<&Record::count_20s_r2>{"count_20s_r2"},
+        RecordField<&Record::count_18s_r2>{"count_18s_r2"},
+        RecordField<&Record::score_round1>{"score_round1"},
+        RecordField<&Record::score_round2>{"score_round2"},
+        RecordField<&Record::score_total>{"score_total"},
+    };
+}
+
 template <class Text>
 constexpr auto participant_record_fields() {
     using P = ParticipantFields<Text>;
-    return std::tuple{
+    return std::tuple_cat(std::tuple{
         RecordField<&P::id>{"id"},
         RecordField<&P::tournament_id>{"tournament_id"},
         RecordField<&P::first_name>{"first_name"},
@@ -34,13 +50,7 @@ constexpr auto participant_record_fields() {
         RecordField<&P::paid_amount>{"paid_amount"},
         RecordField<&P::email>{"email"},
         RecordField<&P::phone>{"phone"},
-        RecordField<&P::count_20s_r1>{"count_20s_r1"},
-        RecordField<&P::count_18s_r1>{"count_18s_r1"},
-        RecordField<&P::count_20s_r2>{"count_20s_r2"},
-        RecordField<&P::count_18s_r2>{"count_18s_r2"},
-        RecordField<&P::score_round1>{"score_round1"},
-        RecordField<&P::score_round2>{"score_round2"},
-        RecordField<&P::score_total>{"score_total"},
+    }, score_card_fields<P>(), std::tuple{
         RecordField<&P::notes>{"notes"},
         RecordField<&P::checked_in>{"checked_in"},
         RecordField<&P::checked_in_at>{"checked_in_at"},
@@ -51,10 +61,12 @@ constexpr auto participant_record_fields() {
         RecordField<&P::country_flag_code>{"country_flag_code", "c.flag_code"},
         RecordField<&P::bow_class_name>{"bow_class_name", "bc.name"},
         RecordField<&P::age_class_name>{"age_class_name", "ac.name"},
-    };
+    });
 }
 template <class Text>
 inline constexpr auto kParticipantRecordFields = participant_record_fields<Text>();
+static_assert(lists_every_member<Participant>(kParticipantRecordFields<std::string>));
+static_assert(lists_every_member<ParticipantView>(kParticipantRecordFields<std::string_view>));
 
 // A ranked entry's members after "placement", which is no column: it is known
 // once the entry's group is ranked. Names of missing classes become "—" so
@@ -62,7 +74,7 @@ inline constexpr auto kParticipantRecordFields = participant_record_fields<Text>
 template <class Text>
 constexpr auto report_entry_fields() {
     using E = ReportEntryFields<Text>;
-    return std::tuple{
+    return std::tuple_cat(std::tuple{
         RecordField<&E::participant_id>{"participant_id", "p.id"},
         RecordField<&E::first_name>{"first_name"},
         RecordField<&E::last_name>{"last_name"},
@@ -73,19 +85,15 @@ constexpr auto report_entry_fields() {
         RecordField<&E::country_flag_code>{"country_flag_code", "c.flag_code"},
         RecordField<&E::bow_class_name>{"bow_class_name", "COALESCE(bc.name, '\u2014')"},
         RecordField<&E::age_class_name>{"age_class_name", "COALESCE(ac.name, '\u2014')"},
-        RecordField<&E::count_20s_r1>{"count_20s_r1"},
-        RecordField<&E::count_18s_r1>{"count_18s_r1"},
-        RecordField<&E::count_20s_r2>{"count_20s_r2"},
-        RecordField<&E::count_18s_r2>{"count_18s_r2"},
-        RecordField<&E::score_round1>{"score_round1"},
-        RecordField<&E::score_round2>{"score_round2"},
-        RecordField<&E::score_total>{"score_total"},
+    }, score_card_fields<E>(), std::tuple{
         RecordField<&E::has_license>{"has_license"},
         RecordField<&E::is_guest>{"is_guest"},
-    };
+    });
 }
 template <class Text>
 inline constexpr auto kReportEntryFields = report_entry_fields<Text>();
+static_assert(lists_every_member<ReportEntry>(kReportEntryFields<std::string>, &ReportEntry::placement));
+static_assert(lists_every_member<ReportEntryView>(kReportEntryFields<std::string_view>, &ReportEntryView::placement));
 
 // The form's fields in the order of a form sent as an array. The form carries
 // no round scores: its total is stored beside the rounds that each write
@@ -118,5 +126,6 @@ inline constexpr auto kParticipantFormFields = [] {
         FormField<&F::score_total, total>{"score_total"},
     };
 }();
+static_assert(lists_every_member<ParticipantFormData>(kParticipantFormFields));
 
 }  // namespace app_lib::models

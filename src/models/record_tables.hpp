@@ -30,6 +30,7 @@ inline constexpr auto kTournamentFields = [] {
         RecordField<&T::updated_at>{"updated_at"},
     };
 }();
+static_assert(lists_every_member<Tournament>(kTournamentFields));
 
 inline constexpr auto kCountryFields = [] {
     using C = Country;
@@ -43,6 +44,7 @@ inline constexpr auto kCountryFields = [] {
         RecordField<&C::updated_at>{"updated_at"},
     };
 }();
+static_assert(lists_every_member<Country>(kCountryFields));
 
 // Age classes and bow classes alike.
 inline constexpr auto kClassFields = [] {
@@ -56,6 +58,7 @@ inline constexpr auto kClassFields = [] {
         RecordField<&C::updated_at>{"updated_at"},
     };
 }();
+static_assert(lists_every_member<ClassRecord>(kClassFields));
 
 // The forms of the tournament and the country, in the order of a form sent as
 // an array; each is stored as given.
@@ -74,6 +77,7 @@ inline constexpr auto kTournamentFormFields = [] {
         FormField<&F::currency>{"currency"},
     };
 }();
+static_assert(lists_every_member<TournamentFormData>(kTournamentFormFields));
 
 inline constexpr auto kCountryFormFields = [] {
     using F = CountryFormData;
@@ -83,5 +87,6 @@ inline constexpr auto kCountryFormFields = [] {
         FormField<&F::flag_code>{"flag_code"},
     };
 }();
+static_assert(lists_every_member<CountryFormData>(kCountryFormFields));
 
 }  // namespace app_lib::models
