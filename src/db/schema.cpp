@@ -1,5 +1,7 @@
 #include "db/schema.hpp"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace app_lib::db::schema {
@@ -94,8 +96,12 @@ CREATE INDEX IF NOT EXISTS idx_age_classes_tournament ON age_classes(tournament_
 CREATE INDEX IF NOT EXISTS idx_tournaments_active ON tournaments(is_active);
 )sql";
 
+// The version of the files this program makes, bound into the gate and into
+// its own writing; the settings table keeps it as text ("3").
+constexpr int32_t kSchemaVersion = 3;
+
 constexpr std::string_view kMigrationGate =
-    "SELECT 1 FROM settings WHERE key = 'schema_version' AND CAST(value AS INTEGER) >= 3";
+    "SELECT 1 FROM settings WHERE key = 'schema_version' AND CAST(value AS INTEGER) >= ?1";
 
 // Run in this order, each on its own; any of them may fail harmlessly (a
 // column that is already there). Only writing the version can fail the
@@ -116,7 +122,7 @@ constexpr std::string_view kMigrationSteps[] = {
 };
 
 constexpr std::string_view kWriteSchemaVersion =
-    "INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES ('schema_version', '3', datetime('now'))";
+    "INSERT OR REPLACE INTO settings (key, value, updated_at) VALUES ('schema_version', ?1, datetime('now'))";
 
 struct DefaultSetting {
     std::string_view key;
@@ -144,6 +150,7 @@ Result<void> run_statement(const Connection& connection, std::string_view sql) {
 Result<bool> needs_migration(const Connection& connection) {
     auto gate = Statement::prepare(connection, kMigrationGate);
     PASS_ON_FAILURE(gate);
+    gate->bind(1, kSchemaVersion);
     auto row = gate->step();
     PASS_ON_FAILURE(row);
     return !*row;
@@ -153,7 +160,9 @@ Result<void> migrate(const Connection& connection) {
     for (std::string_view step : kMigrationSteps) {
         (void)run_statement(connection, step);
     }
-    return run_statement(connection, kWriteSchemaVersion);
+    auto write_version = Statement::prepare(connection, kWriteSchemaVersion);
+    PASS_ON_FAILURE(write_version);
+    return write_version->bind(1, std::to_string(kSchemaVersion)).run();
 }
 
 // Only a missing setting is written: an insert, even one that is ignored,
