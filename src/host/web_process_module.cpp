@@ -1,5 +1,6 @@
 #include "host/web_process_module.hpp"
 
+#include <dlfcn.h>
 #include <glib.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "host/gobject_ref.hpp"
+#include "web_process/freed_memory.hpp"
 
 // The module's bytes, put into this object by the assembler from the file the
 // build made of src/web_process/.
@@ -60,6 +63,16 @@ bool left_behind(const std::filesystem::path& folder, pid_t maker) {
     return kill(maker, 0) != 0 && errno == ESRCH;
 }
 
+// The web processes load the engine's own libraries, as this process does, so
+// what the module will find there is known here already.
+void say_when_freed_memory_cannot_be_kept() {
+    using namespace web_process;
+    const auto* delay = static_cast<const std::uint64_t*>(dlsym(RTLD_DEFAULT, freed_memory_delay_name));
+    if (delay && is_known_delay(*delay)) return;
+    std::cerr << "The web processes give freed memory back as the engine has them: its allocator "
+              << (delay ? "holds no delay the program knows under " : "has no ") << freed_memory_delay_name << '\n';
+}
+
 }  // namespace
 
 void remove_left_web_process_module_folders(const std::filesystem::path& temporary) {
@@ -88,6 +101,7 @@ Result<WebProcessModuleFolder> WebProcessModuleFolder::write(std::string_view na
 }
 
 std::optional<WebProcessModuleFolder> written_web_process_module() {
+    say_when_freed_memory_cannot_be_kept();
     remove_left_web_process_module_folders(g_get_tmp_dir());
     auto folder = WebProcessModuleFolder::write(web_process_module_name, web_process_module_bytes());
     if (!folder) {

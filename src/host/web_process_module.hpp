@@ -40,7 +40,8 @@ void remove_left_web_process_module_folders(const std::filesystem::path& tempora
 
 // The program's own module written out for its web processes, once folders left
 // by earlier programs are gone; without it (no folder could be made) they run as
-// the engine has them, which is said once.
+// the engine has them, which is said once, as it is when the engine has nothing
+// the module knows how to change.
 std::optional<WebProcessModuleFolder> written_web_process_module();
 
 }  // namespace app_lib::host

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "web_process/freed_memory.hpp"
+
 // What the engine's allocator calls its delay before freed memory goes back to
 // the system, in nanoseconds; the module finds it by name in the process that
 // loads it, here the test's own (the test executable exports its names).
@@ -131,6 +133,18 @@ TEST(WebProcessModule, KeepsFreedMemoryHalfAMinuteWhereTheDelayIsOneItKnows) {
         EXPECT_EQ(pas_scavenger_max_epoch_delta, after) << before;
     }
     dlclose(module);
+}
+
+// The test above stands in the delay itself; the engine installed, whose
+// allocator the web processes load, must have one of that name that the
+// module knows, or the module does nothing.
+TEST(WebProcessModule, TheInstalledEngineHasTheDelayTheModuleChanges) {
+    void* engine = dlopen("libjavascriptcoregtk-4.1.so.0", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(engine, nullptr) << dlerror();
+    const auto* delay = static_cast<const std::uint64_t*>(dlsym(engine, web_process::freed_memory_delay_name));
+    ASSERT_NE(delay, nullptr) << web_process::freed_memory_delay_name;
+    EXPECT_TRUE(web_process::is_known_delay(*delay)) << *delay;
+    dlclose(engine);
 }
 
 }  // namespace
