@@ -5,6 +5,13 @@
 namespace app_lib::host {
 namespace {
 
+// Each setting below was measured on WebKitGTK 2.50.6 (Debian 12's
+// libwebkit2gtk-4.1-0 2.50.6-1~deb12u2). One the engine no longer heeds
+// changes nothing a test sees, so the benchmarks are what shows that it
+// stopped working: the day of use (bench/ui/long-day.mjs) for the memory an
+// hour keeps, and the interface benchmark (bench/ui/ui-bench.mjs) for a PDF's
+// peak and the frames a release holds; what each showed stands beside it.
+
 struct HeapOption {
     const char* variable;
     const char* value;
@@ -17,6 +24,8 @@ struct HeapOption {
 // these a heap grows by about a quarter on any machine, and a heap is left
 // alone only up to 4 MiB: the collections this adds cost a page visit about
 // 15 ms at 2,500 participants, and spare a PDF of 10,000 about 0.8 GB.
+// A PDF of 10,000 peaking some 0.8 GB higher again shows that the engine reads
+// them no more.
 constexpr HeapOption options[] = {
     {"JSC_heapGrowthMaxIncrease", "0.25"},  // machines with 16 GB or more
     {"JSC_smallHeapGrowthFactor", "1.25"},  // smaller machines, heap under a quarter of the memory
@@ -42,6 +51,7 @@ constexpr HeapOption options[] = {
 // had grown by 17 to 18 %; looking every half minute held it no lower. What a
 // release drops is made again when next needed. No process is ever ended for
 // its memory (the kill mark stays off).
+// An hour growing by 17 % again shows that the release no longer comes.
 constexpr guint memory_limit_mib = 1024;
 constexpr double conservative_mark = 0.05;  // of the limit: 51 MiB
 constexpr double strict_mark = 0.1;         // 102 MiB
