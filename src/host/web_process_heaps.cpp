@@ -64,14 +64,13 @@ void limit_web_process_heaps() {
 }
 
 GRef<WebKitWebContext> new_web_context(const std::optional<WebProcessModuleFolder>& module) {
-    WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+    g_autoptr(WebKitMemoryPressureSettings) pressure = webkit_memory_pressure_settings_new();
     webkit_memory_pressure_settings_set_memory_limit(pressure, memory_limit_mib);
     webkit_memory_pressure_settings_set_conservative_threshold(pressure, conservative_mark);
     webkit_memory_pressure_settings_set_strict_threshold(pressure, strict_mark);
     webkit_memory_pressure_settings_set_poll_interval(pressure, look_every_s);
     auto context = GRef<WebKitWebContext>::adopt(
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr)));
-    webkit_memory_pressure_settings_free(pressure);
     if (module) webkit_web_context_set_web_extensions_directory(context.get(), module->path().c_str());
     return context;
 }
