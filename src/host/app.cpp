@@ -125,10 +125,9 @@ Result<void> App::open_window(const manifest::WindowSpec& spec) {
     const std::string local_pages = std::string(manifest::origin) + "/*";
     const char* allow[] = {local_pages.c_str(), nullptr};
     const std::string script(bridge_script());
-    WebKitUserScript* bridge = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+    g_autoptr(WebKitUserScript) bridge = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
     webkit_user_content_manager_add_script(content.get(), bridge);
-    webkit_user_script_unref(bridge);
 
     // Script-opened windows reach on_create, which never makes a view but hands
     // remote addresses to the system; WebKit's popup blocker would drop them.
@@ -222,10 +221,9 @@ void App::serve_asset(WebKitURISchemeRequest* request) {
     static const std::string policy = manifest::content_security_policy();
     auto served = serve(table, webkit_uri_scheme_request_get_path(request), policy, random_nonce);
     if (!served) {
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, served.error().c_str());
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
-        return;
+        GErrorHolder error;
+        g_set_error_literal(error.out(), G_IO_ERROR, G_IO_ERROR_NOT_FOUND, served.error().c_str());
+        return webkit_uri_scheme_request_finish_error(request, error.get());
     }
     std::vector<std::pair<std::string, std::string>> headers;
     if (served->content_security_policy) headers.emplace_back("Content-Security-Policy", *served->content_security_policy);
@@ -329,14 +327,13 @@ gboolean App::on_end_signal(gpointer self) {
 }
 
 void App::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
-    auto* info = webkit_application_info_new();
+    g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
     webkit_application_info_set_name(info, std::string(manifest::product_name).c_str());
     unsigned major = 0, minor = 0, micro = 0;
     std::sscanf(std::string(manifest::version).c_str(), "%u.%u.%u", &major, &minor, &micro);
     webkit_application_info_set_version(info, static_cast<guint64>(major), static_cast<guint64>(minor),
                                         static_cast<guint64>(micro));
     webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), self);
 }
 

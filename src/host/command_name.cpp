@@ -5,13 +5,11 @@
 namespace app_lib::host {
 
 std::string decode_command_name(std::string_view encoded) {
-    GBytes* decoded = g_uri_unescape_bytes(encoded.data(), static_cast<gssize>(encoded.size()), nullptr, nullptr);
+    g_autoptr(GBytes) decoded = g_uri_unescape_bytes(encoded.data(), static_cast<gssize>(encoded.size()), nullptr, nullptr);
     if (!decoded) return std::string(encoded);
     gsize size = 0;
     const auto* bytes = static_cast<const char*>(g_bytes_get_data(decoded, &size));
-    std::string name(bytes ? bytes : "", size);
-    g_bytes_unref(decoded);
-    return name;
+    return std::string(bytes ? bytes : "", size);
 }
 
 }  // namespace app_lib::host

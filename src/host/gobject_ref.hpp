@@ -47,6 +47,7 @@ public:
     GError** out() { return &error_; }
     explicit operator bool() const { return error_ != nullptr; }
     const char* message() const { return error_ ? error_->message : ""; }
+    GError* get() const { return error_; }
 
 private:
     GError* error_ = nullptr;

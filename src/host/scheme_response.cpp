@@ -8,10 +8,9 @@ void finish_request(WebKitURISchemeRequest* request, int status, std::string_vie
                     std::string body, const std::vector<std::pair<std::string, std::string>>& headers) {
     const auto size = static_cast<gint64>(body.size());
     auto* owned = new std::string(std::move(body));
-    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+    g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
                                                [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
     auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
-    g_bytes_unref(bytes);
     auto response = GRef<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), size));
     webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), std::string(reason).c_str());
     webkit_uri_scheme_response_set_content_type(response.get(), mime.c_str());

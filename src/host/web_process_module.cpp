@@ -89,10 +89,9 @@ Result<WebProcessModuleFolder> WebProcessModuleFolder::write(std::string_view na
     GErrorHolder error;
     // Made with the rights of its user alone, so no one else can put a module of theirs there.
     const std::string pattern = std::string(folder_prefix) + std::to_string(getpid()) + "-XXXXXX";
-    gchar* made = g_dir_make_tmp(pattern.c_str(), error.out());
+    g_autofree gchar* made = g_dir_make_tmp(pattern.c_str(), error.out());
     if (!made) return fail(std::string("cannot make a folder for the web process module: ") + error.message());
     WebProcessModuleFolder folder{std::filesystem::path(made)};
-    g_free(made);
     std::ofstream file(folder.path_ / name, std::ios::binary);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     file.close();

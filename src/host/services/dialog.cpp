@@ -5,6 +5,7 @@
 
 #include "host/acl.hpp"
 #include "host/app.hpp"
+#include "host/gobject_ref.hpp"
 #include "host/services/services.hpp"
 
 namespace app_lib::host {
@@ -69,10 +70,11 @@ Answer chosen_file_answer(App& app, const char* chosen) {
 
 void on_file_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
+    // The reference file_dialog made it with goes once it has answered.
+    const auto made = GRef<GtkNativeDialog>::adopt(dialog);
     g_autofree gchar* chosen =
         response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)) : nullptr;
     pending->respond(chosen_file_answer(pending->app, chosen));
-    g_object_unref(dialog);
 }
 
 void file_dialog(ServiceCall& call, GtkFileChooserAction action) {

@@ -60,20 +60,18 @@ Answer response_answer(SoupMessage* message, GBytes* body) {
 void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PendingRequest> pending(static_cast<PendingRequest*>(data));
     GErrorHolder error;
-    GBytes* body = soup_session_send_and_read_finish(SOUP_SESSION(source), result, error.out());
+    g_autoptr(GBytes) body = soup_session_send_and_read_finish(SOUP_SESSION(source), result, error.out());
     if (!body) return pending->respond(error_answer(std::string("error sending request: ") + error.message()));
     SoupMessage* message = pending->message.get();
     const auto status = soup_message_get_status(message);
     const char* location = soup_message_headers_get_one(soup_message_get_response_headers(message), "Location");
     if (SOUP_STATUS_IS_REDIRECTION(status) && location && pending->redirects_left-- > 0) {
-        g_bytes_unref(body);
         g_autoptr(GUri) next = g_uri_parse_relative(soup_message_get_uri(message), location, static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr);
         if (!next) return pending->respond(error_answer(std::string("invalid redirect address: ") + location));
         g_autofree gchar* text = g_uri_to_string(next);
         return send(std::move(pending), text);
     }
     pending->respond(response_answer(message, body));
-    g_bytes_unref(body);
 }
 
 // Every address, the first and each redirect target, must pass the scope.
