@@ -62,32 +62,59 @@ bool is_special_file(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
-Result<int> page_size(const Connection& connection) {
-    auto statement = Statement::prepare(connection, "PRAGMA page_size");
+Result<int> pragma_number(const Connection& connection, const char* pragma) {
+    auto statement = Statement::prepare(connection, pragma);
     PASS_ON_FAILURE(statement);
     PASS_ON_FAILURE(statement->first_row());
     return sqlite3_column_int(statement->get(), 0);
 }
 
-// The engine copies pages into a database with a write-ahead log only at the
-// same page size, so the staged copy takes the live file's.
-Result<void> match_page_size(Connection& staged, int wanted) {
-    auto current = page_size(staged);
-    PASS_ON_FAILURE(current);
-    if (*current == wanted) return {};
-    const std::string resize = "PRAGMA journal_mode=DELETE; PRAGMA page_size=" + std::to_string(wanted) + "; VACUUM;";
-    return staged.execute_batch(resize.c_str());
+Result<int> page_size(const Connection& connection) { return pragma_number(connection, "PRAGMA page_size"); }
+
+// The page copy into the live file takes the pages as they are, text
+// included, so a file whose text is in another encoding would leave the live
+// connection reading it as its own.
+Result<void> check_encoding(const Connection& staged, const Connection& live) {
+    auto wanted = layout_check::rows(live, "PRAGMA encoding");
+    PASS_ON_FAILURE(wanted);
+    auto found = layout_check::rows(staged, "PRAGMA encoding");
+    PASS_ON_FAILURE(found);
+    if (*found == *wanted) return {};
+    const auto name = [](const std::vector<layout_check::Row>& rows) { return rows.empty() ? "" : rows[0].at(0); };
+    return fail("its text is stored as " + name(*found) + ", the program's as " + name(*wanted));
 }
 
-// The chosen file and its log as the engine finds them side by side; the
-// log's index is not taken: the engine builds it anew from the log, and a
-// copied one may describe another state of it.
-Result<void> stage(const Source& backup, const std::optional<Source>& log, const Temporary& staged) {
-    if (log) {
-        auto staged_log = staged.engine_file("-wal");
-        PASS_ON_FAILURE(staged_log);
-        PASS_ON_FAILURE(fill_from(log->file, log->length, staged_log->get()));
-    }
+// The engine copies pages into a database with a write-ahead log only at the
+// same page size, so the staged copy takes the live file's; and it copies
+// free pages too, so a file with any is rebuilt from its rows first and the
+// live file grows by no more than the data. The copy is a temporary of our
+// own, so the rebuild keeps no journal (and the engine changes the page size
+// only outside a log).
+Result<void> compact(Connection& staged, int wanted) {
+    auto current = page_size(staged);
+    PASS_ON_FAILURE(current);
+    auto free_pages = pragma_number(staged, "PRAGMA freelist_count");
+    PASS_ON_FAILURE(free_pages);
+    if (*current == wanted && *free_pages == 0) return {};
+    const std::string rebuild = "PRAGMA journal_mode=DELETE; PRAGMA journal_mode=OFF; PRAGMA page_size=" +
+                                std::to_string(wanted) + "; VACUUM;";
+    return staged.execute_batch(rebuild.c_str());
+}
+
+// The chosen file with its log or its rollback journal as the engine finds
+// them side by side, so what is restored is what the engine reads of them;
+// the log's index is not taken: the engine builds it anew from the log, and
+// a copied one may describe another state of it.
+Result<void> stage_companion(const std::optional<Source>& source, std::string_view suffix, const Temporary& staged) {
+    if (!source) return {};
+    auto staged_file = staged.engine_file(suffix);
+    PASS_ON_FAILURE(staged_file);
+    return fill_from(source->file, source->length, staged_file->get());
+}
+
+Result<void> stage(const Source& backup, const backup_source::Companions& companions, const Temporary& staged) {
+    PASS_ON_FAILURE(stage_companion(companions.log, "-wal", staged));
+    PASS_ON_FAILURE(stage_companion(companions.journal, "-journal", staged));
     return fill_from(backup.file, backup.length, staged.file());
 }
 
@@ -96,14 +123,17 @@ Result<void> stage(const Source& backup, const std::optional<Source>& log, const
 // own can run), undamaged, set up and migrated like the live file, its keys
 // holding and its layout the one the commands use. Nothing of the live
 // database is touched on the way.
-Result<Connection> prepare_staged_copy(const Source& backup, const std::optional<Source>& log, const Temporary& staged,
-                                       int live_page_size, StagedCheck accepts) {
-    if (auto copied = stage(backup, log, staged); !copied) return fail("Restore failed: " + copied.error());
+Result<Connection> prepare_staged_copy(const Source& backup, const backup_source::Companions& companions,
+                                       const Temporary& staged, const Connection& live, StagedCheck accepts) {
+    auto live_page_size = page_size(live);
+    if (!live_page_size) return fail("Restore failed: " + live_page_size.error());
+    if (auto copied = stage(backup, companions, staged); !copied) return fail("Restore failed: " + copied.error());
     auto opened = connection::open_file(staged.path());
     if (!opened) return fail("Failed to reopen database: " + opened.error());
     if (auto configured = connection::configure(*opened); !configured) {
         return fail("Failed to configure database: " + configured.error());
     }
+    if (auto encoded = check_encoding(*opened, live); !encoded) return fail(std::string(kInvalidBackup) + encoded.error());
     // A damaged cell is then named as such instead of being read past its page.
     if (auto checked = opened->execute_batch("PRAGMA cell_size_check=ON;"); !checked) {
         return fail("Failed to configure database: " + checked.error());
@@ -115,8 +145,8 @@ Result<Connection> prepare_staged_copy(const Source& backup, const std::optional
         return fail(std::string(kInvalidBackup) + usable.error());
     }
     if (auto accepted = accepts(*opened); !accepted) return fail(std::string(kInvalidBackup) + accepted.error());
-    if (auto matched = match_page_size(*opened, live_page_size); !matched) {
-        return fail("Restore failed: " + matched.error());
+    if (auto compacted = compact(*opened, *live_page_size); !compacted) {
+        return fail("Restore failed: " + compacted.error());
     }
     return opened;
 }
@@ -164,17 +194,15 @@ Result<void> restore_backup(Database& db, std::string path, StagedCheck accepts)
     if (!is_safe_backup_path(path) || is_database_file(path, live) || is_special_file(path)) return fail(kInvalidPath);
     auto backup = backup_source::open_database(path);
     PASS_ON_FAILURE(backup);
-    auto log = backup_source::open_log(path, live);
-    PASS_ON_FAILURE(log);
-    auto live_page_size = page_size(live_connection);
-    if (!live_page_size) return fail("Restore failed: " + live_page_size.error());
+    auto companions = backup_source::open_companions(path, live, *backup);
+    PASS_ON_FAILURE(companions);
 
     // Claimed until it and the engine's files of it are gone: a copy of the
     // program that starts meanwhile leaves them alone.
     auto staged = Temporary::beside(live);
     if (!staged) return fail("Restore failed: " + staged.error());
     Result<void> restored = [&]() -> Result<void> {
-        auto prepared = prepare_staged_copy(*backup, *log, *staged, *live_page_size, accepts);
+        auto prepared = prepare_staged_copy(*backup, *companions, *staged, live_connection, accepts);
         PASS_ON_FAILURE(prepared);
         // The old content, kept until the new one is in place: a crash in
         // between leaves it beside the database.

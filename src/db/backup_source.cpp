@@ -37,6 +37,18 @@ constexpr size_t kFrameSaltsAt = 8;
 constexpr size_t kSaltsSize = 8;
 constexpr std::array<uint32_t, 2> kLogMagic = {0x377f0682, 0x377f0683};
 
+// The rollback journal's header: its magic, then (big-endian) the number of
+// pages the database had when the transaction began, the sector size that
+// aligns each header, and the page size.
+constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+constexpr size_t kJournalHeaderSize = 28;
+constexpr size_t kJournalPagesAt = 16;
+constexpr size_t kJournalSectorAt = 20;
+constexpr size_t kJournalPageSizeAt = 24;
+constexpr off_t kLargestSector = 65536;
+// Each page record holds its number and its checksum beside the page.
+constexpr off_t kPageRecordExtra = 8;
+
 uint32_t big_endian(const unsigned char* bytes, size_t size) {
     uint32_t value = 0;
     for (size_t i = 0; i < size; ++i) value = value << 8 | bytes[i];
@@ -110,6 +122,42 @@ Result<off_t> log_length(int file, off_t file_size) {
     return length == static_cast<off_t>(kLogHeaderSize) ? off_t{0} : length;
 }
 
+// The engine keeps at most one record of each page the database had, and a
+// header per segment; past that a journal holds nothing it plays back. One
+// whose header is not a journal's it does not play back at all.
+Result<off_t> journal_length(int file, off_t file_size) {
+    unsigned char header[kJournalHeaderSize];
+    auto got = read_at(file, header, sizeof header, 0);
+    PASS_ON_FAILURE(got);
+    if (*got < sizeof header || std::memcmp(header, kJournalMagic, sizeof kJournalMagic) != 0) return off_t{0};
+    const auto page_size = page_size_of(big_endian(header + kJournalPageSizeAt, 4));
+    if (!page_size) return off_t{0};
+    const off_t pages = big_endian(header + kJournalPagesAt, 4);
+    const off_t sector = std::min<off_t>(big_endian(header + kJournalSectorAt, 4), kLargestSector);
+    return std::min(file_size, (pages + 1) * (sector + *page_size + kPageRecordExtra));
+}
+
+// A file beside the chosen one, named with `suffix`, measured by `measure`:
+// nullopt when it is not there or holds nothing the engine reads.
+Result<std::optional<Source>> open_companion(const std::string& path, const std::filesystem::path& live,
+                                             std::string_view suffix, Result<off_t> (*measure)(int, off_t)) {
+    const std::string companion = path + std::string(suffix);
+    const std::string unreadable = kUnreadable + std::filesystem::path(companion).filename().string() + ": ";
+    struct stat info {};
+    if (::stat(companion.c_str(), &info) != 0) {
+        if (errno == ENOENT) return std::optional<Source>();
+        return fail(unreadable + os_error_text(errno));
+    }
+    if (backup_files::is_database_file(companion, live)) return fail(kInvalidPath);
+    auto opened = open_regular(companion, unreadable);
+    PASS_ON_FAILURE(opened);
+    auto length = measure(opened->file.get(), opened->length);
+    if (!length) return fail(unreadable + length.error());
+    if (*length == 0) return std::optional<Source>();
+    opened->length = *length;
+    return std::optional<Source>(std::move(*opened));
+}
+
 }  // namespace
 
 Result<Source> open_database(const std::string& path) {
@@ -126,22 +174,20 @@ Result<Source> open_database(const std::string& path) {
     return source;
 }
 
-Result<std::optional<Source>> open_log(const std::string& path, const std::filesystem::path& live) {
-    const std::string log_path = backup_files::wal_of(path).string();
-    const std::string unreadable = kUnreadable + std::filesystem::path(log_path).filename().string() + ": ";
-    struct stat info {};
-    if (::stat(log_path.c_str(), &info) != 0) {
-        if (errno == ENOENT) return std::optional<Source>();
-        return fail(unreadable + os_error_text(errno));
-    }
-    if (backup_files::is_database_file(log_path, live)) return fail(kInvalidPath);
-    auto log = open_regular(log_path, unreadable);
+Result<Companions> open_companions(const std::string& path, const std::filesystem::path& live, Source& database) {
+    Companions companions;
+    auto log = open_companion(path, live, "-wal", log_length);
     PASS_ON_FAILURE(log);
-    auto length = log_length(log->file.get(), log->length);
-    if (!length) return fail(unreadable + length.error());
-    if (*length == 0) return std::optional<Source>();
-    log->length = *length;
-    return std::optional<Source>(std::move(*log));
+    companions.log = std::move(*log);
+    auto journal = open_companion(path, live, "-journal", journal_length);
+    PASS_ON_FAILURE(journal);
+    companions.journal = std::move(*journal);
+    if (companions.journal) {
+        struct stat info {};
+        if (::fstat(database.file.get(), &info) != 0) return fail(kUnreadable + os_error_text(errno));
+        database.length = info.st_size;
+    }
+    return companions;
 }
 
 }  // namespace app_lib::db::backup_source

@@ -10,7 +10,7 @@
 #include "files/descriptor.hpp"
 #include "result.hpp"
 
-// The file a restore is asked to take, and its write-ahead log: opened for
+// The file a restore is asked to take, and its log or journal: opened for
 // reading only, never written, and measured by what the engine would read of
 // them, so a file that claims little and is large (a sparse one, say) costs
 // no more than it holds.
@@ -32,12 +32,23 @@ struct Source {
 // device, a short file and one of another kind.
 Result<Source> open_database(const std::string& path);
 
-// The log beside the chosen file (its name with "-wal"), holding commits not
-// yet moved into the file when the folder was copied from a running program;
-// nullopt when there is none or it holds no frame the engine would read.
-// `length` ends at the last frame of the log's current run. Fails for a log
-// that is there but cannot be read, and with "Invalid backup path" for one
-// that is no regular file or is one of the live database's files.
-Result<std::optional<Source>> open_log(const std::string& path, const std::filesystem::path& live);
+// The files the engine reads beside a database, each opened for reading
+// only, and nullopt when it is not there or holds nothing the engine reads.
+// The log (its name with "-wal") holds commits not yet moved into the file
+// when the folder was copied from a running program; its `length` ends at
+// the last frame of the log's current run. The rollback journal (its name
+// with "-journal") holds the pages a transaction that never ended had not
+// yet changed, which the engine plays back before it reads anything; its
+// `length` ends where the pages its header counts would.
+struct Companions {
+    std::optional<Source> log;
+    std::optional<Source> journal;
+};
+
+// With a journal, `database` is taken whole: its header may be one the
+// unfinished transaction wrote. Fails for a companion that is there but
+// cannot be read, and with "Invalid backup path" for one that is no regular
+// file or is one of the live database's files.
+Result<Companions> open_companions(const std::string& path, const std::filesystem::path& live, Source& database);
 
 }  // namespace app_lib::db::backup_source

@@ -1,6 +1,7 @@
 #include "files/descriptor.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -32,15 +33,30 @@ Result<void> write_all(int file, const char* bytes, size_t size) {
     return {};
 }
 
+bool all_zero(const char* bytes, size_t size) {
+    return std::all_of(bytes, bytes + size, [](char byte) { return byte == 0; });
+}
+
+// Blocks of zeros are left as holes of the new file, so a file that is mostly
+// empty pages (a sparse one, or one of free pages never written) costs the
+// disk no more than what it holds.
 Result<void> pump(int from, off_t length, int to) {
     std::array<char, 1 << 16> buffer;
+    off_t written = 0;
     while (length > 0) {
         auto got = read_some(from, buffer.data(), static_cast<size_t>(std::min<off_t>(length, buffer.size())));
         PASS_ON_FAILURE(got);
-        if (*got == 0) return {};
-        PASS_ON_FAILURE(write_all(to, buffer.data(), *got));
+        if (*got == 0) break;
+        if (all_zero(buffer.data(), *got)) {
+            if (::lseek(to, static_cast<off_t>(*got), SEEK_CUR) < 0) return os_error();
+        } else {
+            PASS_ON_FAILURE(write_all(to, buffer.data(), *got));
+        }
+        written += static_cast<off_t>(*got);
         length -= static_cast<off_t>(*got);
     }
+    // A hole at the end is only there once the file's length says so.
+    if (::ftruncate(to, written) != 0) return os_error();
     return {};
 }
 

@@ -53,7 +53,7 @@ std::optional<FileIdentity> identity_of(const std::filesystem::path& file);
 
 // Copies the first `length` bytes of an open regular file (fewer when it is
 // shorter) into the new, empty file `target` (bytes only: no mode, owner or
-// times), and makes sure they are on the disk.
+// times; blocks of zeros as holes), and makes sure they are on the disk.
 Result<void> fill_from(const FileDescriptor& source, off_t length, int target);
 
 }  // namespace app_lib::files

@@ -440,6 +440,55 @@ TEST_F(BackupTest, ANewerLayoutThatTakesTheProgramsWritesIsRestoredAsItIs) {
     EXPECT_EQ(scalar("SELECT lane || coalesce(division_id, '-') FROM participants"), "0-");
 }
 
+// Copies of a file taken while a transaction that never ended had written
+// into it: the file, and its rollback journal beside it.
+fs::path copied_unfinished_transaction(const fs::path& backup, const std::string& changes) {
+    auto writer = app_lib::db::connection::open_file(backup);
+    EXPECT_TRUE(writer) << writer.error();
+    // A small cache makes the engine write changed pages into the file before
+    // the end of the transaction.
+    EXPECT_TRUE(writer->execute_batch(("PRAGMA journal_mode=DELETE; PRAGMA cache_size=10; BEGIN;" + changes).c_str()));
+    const fs::path copy = backup.parent_path() / ("unfinished-" + backup.filename().string());
+    fs::copy_file(backup, copy);
+    fs::copy_file(backup.string() + "-journal", copy.string() + "-journal");
+    EXPECT_TRUE(writer->execute_batch("ROLLBACK;"));
+    return copy;
+}
+
+// What the engine reads of the pair is the file before the transaction.
+TEST_F(BackupTest, AFileWithTheJournalOfAnUnfinishedTransactionIsRestoredAsBeforeIt) {
+    for (int i = 0; i < 200; ++i) add_participant(tournament_, {.first_name = "Anna" + std::to_string(i)});
+    const std::string spill = " UPDATE participants SET first_name = 'UNCOMMITTED', notes = printf('%.*c', 2000, 'x');";
+    const fs::path changed = copied_unfinished_transaction(altered_backup("changed.db", ""), spill);
+    const fs::path grown = copied_unfinished_transaction(
+        altered_backup("grown.db", ""), " CREATE TABLE scratch (text TEXT); INSERT INTO scratch VALUES ('x');" + spill);
+    ASSERT_GT(fs::file_size(changed.string() + "-journal"), 0u);
+    exec("DELETE FROM participants");
+
+    for (const auto& copy : {changed, grown}) {
+        ASSERT_EQ(restore(copy.string()), ok("null")) << copy;
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM participants WHERE first_name LIKE 'Anna%' AND notes IS NULL"), "200");
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_schema WHERE name = 'scratch'"), "0");
+        EXPECT_TRUE(fs::exists(copy.string() + "-journal")) << "the chosen files stay as they were";
+    }
+}
+
+// The live file takes the rows of a backup, not the room its free pages held.
+TEST_F(BackupTest, ARestoreCostsNoMoreRoomThanTheDataOfTheFile) {
+    const fs::path freed = altered_backup(
+        "freed.db",
+        "PRAGMA journal_mode=DELETE; CREATE TABLE filler (bytes BLOB);"
+        " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 32)"
+        " INSERT INTO filler SELECT randomblob(1 << 20) FROM n; DROP TABLE filler;");
+    ASSERT_GT(fs::file_size(freed), uintmax_t{32} << 20);
+    ASSERT_EQ(restore(freed.string()), ok("null"));
+    EXPECT_EQ(tournament_names(), "Original");
+    uintmax_t data = 0;
+    for (const auto& entry : fs::directory_iterator(db_file().parent_path())) data += entry.file_size();
+    EXPECT_LT(data, uintmax_t{4} << 20);
+    EXPECT_EQ(scalar("PRAGMA freelist_count"), "0");
+}
+
 // Begins with the header but is no database.
 std::string fake_database() { return std::string("SQLite format 3\0", 16) + std::string(4080, '\xff'); }
 
@@ -524,6 +573,20 @@ TEST_F(RefusedRestoreTest, ARefusalQuotesNoTextOfTheFileThatIsNotUtf8) {
         {orphan.string(), "Invalid backup file: Invalid UTF-8 text at index: 0: invalid utf-8 sequence of 1 bytes "
                           "from index 3"},
     });
+}
+
+// The page copy would leave the live connection reading text of another
+// encoding as its own; such a file is refused in words.
+TEST_F(RefusedRestoreTest, AFileWhoseTextIsNotUtf8IsRefused) {
+    std::vector<PathCase> cases;
+    for (const std::string encoding : {"UTF-16le", "UTF-16be"}) {
+        const fs::path file = folder() / (encoding + ".db");
+        make_foreign_database(file, ("PRAGMA encoding = '" + encoding +
+                                     "'; CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('kept');")
+                                        .c_str());
+        cases.push_back({file.string(), "Invalid backup file: its text is stored as " + encoding + ", the program's as UTF-8"});
+    }
+    expect_refused(cases);
 }
 
 // Values the commands' reads refuse would leave the pages empty or broken
