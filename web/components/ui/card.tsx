@@ -20,7 +20,3 @@ export function CardDescription({ className, ...props }: ComponentProps<"div">) 
 export function CardContent({ className, ...props }: ComponentProps<"div">) {
   return <div className={mergeClassNames("p-6 pt-0", className)} {...props} />;
 }
-
-export function CardFooter({ className, ...props }: ComponentProps<"div">) {
-  return <div className={mergeClassNames("flex items-center p-6 pt-0", className)} {...props} />;
-}

@@ -20,15 +20,6 @@ export function TableBody({ className, ...props }: ComponentProps<"tbody">) {
   return <tbody className={mergeClassNames("[&_tr:last-child]:border-0", className)} {...props} />;
 }
 
-export function TableFooter({ className, ...props }: ComponentProps<"tfoot">) {
-  return (
-    <tfoot
-      className={mergeClassNames("border-t bg-muted/50 font-medium [&>tr]:last:border-b-0", className)}
-      {...props}
-    />
-  );
-}
-
 export function TableRow({ className, ...props }: ComponentProps<"tr">) {
   return (
     <tr
@@ -68,8 +59,4 @@ export function TableCell({ className, ...props }: ComponentProps<"td">) {
       {...props}
     />
   );
-}
-
-export function TableCaption({ className, ...props }: ComponentProps<"caption">) {
-  return <caption className={mergeClassNames("mt-4 text-sm text-muted-foreground", className)} {...props} />;
 }
