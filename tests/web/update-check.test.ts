@@ -36,10 +36,22 @@ describe("checkForUpdate", () => {
     ["a download over plain http on the maker's host", 200, release({ download_url: "http://velmora.example.com/v.zip" })],
     ["a download on a foreign host", 200, release({ download_url: "https://velmora.example.com.evil.org/v.zip" })],
     ["no download address", 200, { version: "1.0.8" }],
+    ["a download address with a tab", 200, release({ download_url: "https://velmora.example.com/v\t1.zip" })],
+    ["a download address with a line break", 200, release({ download_url: "https://velmora.example.com/v\n1.zip" })],
+    ["a download address with a blank", 200, release({ download_url: "https://velmora.example.com/v 1.zip" })],
   ])("%s gives none", async (_case, status, body) => {
     vi.spyOn(console, "warn").mockImplementation(() => undefined);
     feedAnswers(status, body);
     expect(await checkForUpdate()).toBeNull();
+  });
+
+  test("notes show in the order they are stored, and notes that are not text are none", async () => {
+    feedAnswers(200, release({ version: "1.0.\u202e8", notes: "Neu: \u202eexe.fdp\u2069 und \u2066mehr" }));
+    expect(await checkForUpdate()).toMatchObject({ version: "1.0.8", notes: "Neu: exe.fdp und mehr" });
+    for (const notes of [{ text: "x" }, ["x"], 7, null]) {
+      feedAnswers(200, { ...release(), notes });
+      expect((await checkForUpdate())?.notes).toBeUndefined();
+    }
   });
 
   test("a refused request or an unreadable version gives none", async () => {

@@ -5,14 +5,18 @@
 
 #include "host/app.hpp"
 #include "host/gobject_ref.hpp"
+#include "host/services/http_fetch.hpp"
 #include "host/services/services.hpp"
 
 namespace app_lib::host {
 namespace {
 
+using http::FetchLimits;
+
 // Long enough for a slow line, short enough that an offline start stays quiet.
 constexpr guint timeout_seconds = 15;
 constexpr int max_redirects = 5;
+constexpr gsize read_piece = 16 * 1024;
 
 SoupSession* session() {
     static SoupSession* shared = [] {
@@ -26,18 +30,41 @@ SoupSession* session() {
     return shared;
 }
 
+gboolean cancel_when_due(gpointer cancellable) {
+    g_cancellable_cancel(G_CANCELLABLE(cancellable));
+    return G_SOURCE_REMOVE;
+}
+
 struct PendingRequest {
+    explicit PendingRequest(FetchLimits limits)
+        : limits(limits),
+          cancellable(GRef<GCancellable>::adopt(g_cancellable_new())),
+          deadline(g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, limits.overall_seconds, cancel_when_due,
+                                              g_object_ref(cancellable.get()), g_object_unref)) {}
+    PendingRequest(const PendingRequest&) = delete;
+    PendingRequest& operator=(const PendingRequest&) = delete;
+    // A deadline that fired has removed itself.
+    ~PendingRequest() {
+        if (!g_cancellable_is_cancelled(cancellable.get())) g_source_remove(deadline);
+    }
+
+    FetchLimits limits;
     acl::Scope scope;
     Respond respond;
     std::string method;
     nlohmann::json headers;
     int redirects_left = max_redirects;
     GRef<SoupMessage> message;
+    GRef<GInputStream> body_stream;
+    std::string body;
+    // One deadline for the request with its redirects and its whole body.
+    GRef<GCancellable> cancellable;
+    guint deadline;
 };
 
 void send(std::unique_ptr<PendingRequest> pending, const std::string& url);
 
-Answer response_answer(SoupMessage* message, GBytes* body) {
+Answer response_answer(SoupMessage* message, const std::string& body) {
     nlohmann::json headers = nlohmann::json::object();
     SoupMessageHeadersIter iter;
     const char* name = nullptr;
@@ -47,21 +74,46 @@ Answer response_answer(SoupMessage* message, GBytes* body) {
         g_autofree gchar* key = g_ascii_strdown(name, -1);
         headers[key] = value;
     }
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
     const auto status = soup_message_get_status(message);
     nlohmann::json answer = {{"status", status},
                              {"ok", status >= 200 && status < 300},
                              {"headers", headers},
-                             {"body", std::string(data ? data : "", size)}};
+                             {"body", body}};
     return json_answer(answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+// The request's own failure, or the deadline's.
+std::string failure_text(const PendingRequest& pending, const GErrorHolder& error) {
+    if (g_cancellable_is_cancelled(pending.cancellable.get())) {
+        return "request took longer than " + std::to_string(pending.limits.overall_seconds) + " s";
+    }
+    return std::string("error sending request: ") + error.message();
+}
+
+Answer too_long(const PendingRequest& pending) {
+    return error_answer("response longer than " + std::to_string(pending.limits.max_body_bytes) + " bytes");
+}
+
+void on_read(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<PendingRequest> pending(static_cast<PendingRequest*>(data));
+    GErrorHolder error;
+    g_autoptr(GBytes) piece = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, error.out());
+    if (!piece) return pending->respond(error_answer(failure_text(*pending, error)));
+    gsize size = 0;
+    const auto* bytes = static_cast<const char*>(g_bytes_get_data(piece, &size));
+    if (size == 0) return pending->respond(response_answer(pending->message.get(), pending->body));
+    if (pending->body.size() + size > pending->limits.max_body_bytes) return pending->respond(too_long(*pending));
+    pending->body.append(bytes, size);
+    PendingRequest* next = pending.release();
+    g_input_stream_read_bytes_async(next->body_stream.get(), read_piece, G_PRIORITY_DEFAULT, next->cancellable.get(),
+                                    on_read, next);
 }
 
 void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PendingRequest> pending(static_cast<PendingRequest*>(data));
     GErrorHolder error;
-    g_autoptr(GBytes) body = soup_session_send_and_read_finish(SOUP_SESSION(source), result, error.out());
-    if (!body) return pending->respond(error_answer(std::string("error sending request: ") + error.message()));
+    auto stream = GRef<GInputStream>::adopt(soup_session_send_finish(SOUP_SESSION(source), result, error.out()));
+    if (!stream) return pending->respond(error_answer(failure_text(*pending, error)));
     SoupMessage* message = pending->message.get();
     const auto status = soup_message_get_status(message);
     const char* location = soup_message_headers_get_one(soup_message_get_response_headers(message), "Location");
@@ -71,7 +123,13 @@ void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
         g_autofree gchar* text = g_uri_to_string(next);
         return send(std::move(pending), text);
     }
-    pending->respond(response_answer(message, body));
+    // A length the server announces beyond the bound is refused unread.
+    const goffset announced = soup_message_headers_get_content_length(soup_message_get_response_headers(message));
+    if (announced > static_cast<goffset>(pending->limits.max_body_bytes)) return pending->respond(too_long(*pending));
+    pending->body_stream = std::move(stream);
+    PendingRequest* reading = pending.release();
+    g_input_stream_read_bytes_async(reading->body_stream.get(), read_piece, G_PRIORITY_DEFAULT,
+                                    reading->cancellable.get(), on_read, reading);
 }
 
 // Every address, the first and each redirect target, must pass the scope.
@@ -91,25 +149,31 @@ void send(std::unique_ptr<PendingRequest> pending, const std::string& url) {
             }
         }
     }
-    soup_session_send_and_read_async(session(), message, G_PRIORITY_DEFAULT, nullptr, on_sent, pending.release());
+    PendingRequest* sending = pending.release();
+    soup_session_send_async(session(), message, G_PRIORITY_DEFAULT, sending->cancellable.get(), on_sent, sending);
 }
 
-void fetch(ServiceCall& call) {
+void fetch_service(ServiceCall& call) {
     auto url = text_arg(call.command, call.args, "url");
     if (!url) return call.respond(error_answer(url.error()));
     auto method = optional_text(call.args, "method");
-    auto pending = std::make_unique<PendingRequest>();
-    pending->scope = call.scope;
-    pending->respond = std::move(call.respond);
-    pending->method = method.empty() ? "GET" : method;
-    pending->headers = call.args.value("headers", nlohmann::json::object());
-    send(std::move(pending), *url);
+    http::fetch({call.scope, method.empty() ? "GET" : method, call.args.value("headers", nlohmann::json::object()), *url},
+                http::kFeedLimits, std::move(call.respond));
 }
 
 }  // namespace
 
+void http::fetch(FetchRequest request, FetchLimits limits, Respond respond) {
+    auto pending = std::make_unique<PendingRequest>(limits);
+    pending->scope = std::move(request.scope);
+    pending->respond = std::move(respond);
+    pending->method = std::move(request.method);
+    pending->headers = std::move(request.headers);
+    send(std::move(pending), request.url);
+}
+
 const std::vector<ServiceCommand> http_commands = {
-    {"plugin:http|fetch", fetch},
+    {"plugin:http|fetch", fetch_service},
 };
 
 }  // namespace app_lib::host

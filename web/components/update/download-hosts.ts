@@ -21,12 +21,15 @@ export function isAllowedDownloadHost(host: string, allowed: readonly string[] =
 }
 
 /**
- * Only an https address on an allowed host is ever offered: the link opener
+ * Only an https address on an allowed host, written as the link opener takes
+ * it, is ever offered: the link opener
  * refuses every other scheme, and an offer it refuses would leave the user
  * with a button that cannot work.
  */
 export function isTrustedDownload(address: unknown): address is string {
-  if (typeof address !== "string") return false;
+  // The address parser drops tabs and line breaks that the link opener's own
+  // check then refuses, so an address with any blank or control is none.
+  if (typeof address !== "string" || /[\s\p{Cc}]/u.test(address)) return false;
   try {
     const url = new URL(address);
     return url.protocol === "https:" && isAllowedDownloadHost(url.hostname);

@@ -9,15 +9,27 @@ export type UpdateInfo = {
   notes?: string;
 };
 
+// Characters that change the order text shows in: a note could show
+// "exe.fdp" as "pdf.exe".
+const bidiControls = /[\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/gu;
+
+const shownText = (text: string) => text.replace(bidiControls, "");
+
 function announcedRelease(body: unknown): UpdateInfo | null {
   if (typeof body !== "object" || body === null) return null;
-  const { version, download_url } = body as Partial<UpdateInfo>;
-  if (typeof version !== "string" || version === "") return null;
+  const { version, download_url, notes } = body as Record<string, unknown>;
+  if (typeof version !== "string" || shownText(version) === "") return null;
   if (!isTrustedDownload(download_url)) {
     console.warn("Blocked untrusted download URL:", download_url);
     return null;
   }
-  return body as UpdateInfo;
+  // Notes that are not text are no notes.
+  return {
+    ...(body as UpdateInfo),
+    version: shownText(version),
+    download_url,
+    notes: typeof notes === "string" ? shownText(notes) : undefined,
+  };
 }
 
 /** The newer release, or null: offline, a refused request and a bad feed all mean "nothing new". */
