@@ -1,5 +1,6 @@
 #include "files/descriptor.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace app_lib::files {
 
@@ -78,6 +80,30 @@ std::optional<FileIdentity> identity_of(const std::filesystem::path& file) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) return std::nullopt;
     return FileIdentity{info.st_dev, info.st_ino};
+}
+
+Result<void> sync_folder(int folder) {
+    FileDescriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!readable.is_open() || ::fsync(readable.get()) != 0) return os_error();
+    return {};
+}
+
+Result<void> make_folders(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> missing;
+    std::error_code error;
+    for (auto place = folder; !place.empty() && !std::filesystem::exists(place, error); place = place.parent_path()) {
+        missing.push_back(place);
+        if (place == place.parent_path()) break;
+    }
+    std::filesystem::create_directories(folder, error);
+    if (error) return fail(os_error_text(error.value()));
+    for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
+        FileDescriptor above(::open(made->parent_path().empty() ? "." : made->parent_path().c_str(),
+                                    O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!above.is_open()) return os_error();
+        PASS_ON_FAILURE(sync_folder(above.get()));
+    }
+    return {};
 }
 
 Result<void> fill_from(const FileDescriptor& source, off_t length, int target) {

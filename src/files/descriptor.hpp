@@ -56,4 +56,12 @@ std::optional<FileIdentity> identity_of(const std::filesystem::path& file);
 // times; blocks of zeros as holes), and makes sure they are on the disk.
 Result<void> fill_from(const FileDescriptor& source, off_t length, int target);
 
+// Puts the folder's entries on the disk: what a rename, a new file or a new
+// folder in it did survives a power cut. `folder` may be a path-only
+// descriptor.
+Result<void> sync_folder(int folder);
+// Makes `folder` with the missing folders above it, each new one's entry put
+// on the disk in the folder above it; the system's error text alone.
+Result<void> make_folders(const std::filesystem::path& folder);
+
 }  // namespace app_lib::files

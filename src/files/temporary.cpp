@@ -147,9 +147,11 @@ Result<Temporary> Temporary::in_folder(int folder, const fs::path& target, mode_
     return fail(os_error_text(ENOENT));
 }
 
+// The new name is on the disk only once the folder is: a power cut right
+// after an unsynced rename can bring back the temporary instead.
 Result<void> Temporary::rename_into_place() const {
     if (::renameat(folder_.get(), name_.c_str(), folder_.get(), target_name_.c_str()) != 0) return os_error();
-    return {};
+    return sync_folder(folder_.get());
 }
 
 Result<FileDescriptor> Temporary::engine_file(std::string_view suffix) const {

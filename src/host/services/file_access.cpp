@@ -119,6 +119,15 @@ Error not_there(std::string_view what, const std::string& file) {
     return os_failure(what, file);
 }
 
+// A folder made for a file the page then writes is kept by a power cut only
+// once the folder above it is on the disk.
+Result<void> synced_folder(int folder, const std::string& shown) {
+    if (auto synced = files::sync_folder(folder); !synced) {
+        return fail("failed to create directory " + shown + ": " + synced.error());
+    }
+    return {};
+}
+
 }  // namespace
 
 Error os_failure(std::string_view what, const std::string& file) {
@@ -230,7 +239,7 @@ Result<void> make_folder(const Place& place, bool recursive) {
         if (::mkdirat(place.folder.get(), place.name.c_str(), 0755) != 0) {
             return os_failure("create directory", place.shown);
         }
-        return {};
+        return synced_folder(place.folder.get(), place.shown);
     }
     const auto data = identity_of(place.database.parent_path());
     FileDescriptor current(::fcntl(place.folder.get(), F_DUPFD_CLOEXEC, 0));
@@ -238,7 +247,9 @@ Result<void> make_folder(const Place& place, bool recursive) {
     std::vector<std::string> names = place.missing;
     names.push_back(place.name);
     for (const auto& name : names) {
-        if (::mkdirat(current.get(), name.c_str(), 0755) != 0 && errno != EEXIST) {
+        if (::mkdirat(current.get(), name.c_str(), 0755) == 0) {
+            PASS_ON_FAILURE(synced_folder(current.get(), place.shown));
+        } else if (errno != EEXIST) {
             return os_failure("create directory", place.shown);
         }
         FileDescriptor made(::openat(current.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
