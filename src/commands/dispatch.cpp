@@ -200,7 +200,12 @@ std::optional<CommandAnswer> dispatch(Database& db, std::string_view name, std::
     const auto& table = command_table();
     auto entry = std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.name == name; });
     if (entry == table.end()) return std::nullopt;
-    return entry->handler(db, args_json);
+    CommandAnswer answer = entry->handler(db, args_json);
+    // The engine only knows that a commit was refused; why, the database says.
+    if (!answer.ok) {
+        if (auto refusal = db.refusal()) answer.text = std::move(*refusal);
+    }
+    return answer;
 }
 
 std::string command_not_found(std::string_view name) { return "Command " + std::string(name) + " not found"; }

@@ -11,6 +11,7 @@
 #include "db/backup_files.hpp"
 #include "db/backup_source.hpp"
 #include "db/layout_check.hpp"
+#include "db/live_file.hpp"
 #include "db/schema.hpp"
 #include "files/descriptor.hpp"
 #include "files/temporary.hpp"
@@ -26,7 +27,6 @@ using files::Temporary;
 namespace {
 
 constexpr std::array<std::string_view, 4> kBackupExtensions = {".sqlite", ".backup", ".bak", ".db"};
-constexpr const char* kCheckpoint = "PRAGMA wal_checkpoint(TRUNCATE)";
 constexpr std::string_view kInvalidBackup = "Invalid backup file: ";
 using backup_source::kInvalidPath;
 using backup_source::Source;
@@ -35,17 +35,6 @@ using backup_source::Source;
 fs::path live_file(const Connection& connection) {
     const char* name = sqlite3_db_filename(connection.get(), "main");
     return name && *name ? fs::path(name) : connection::db_path();
-}
-
-// The statement's row says whether the log was fully moved into the file; a
-// busy reader or writer of another process can keep it from finishing.
-Result<void> checkpoint(const Connection& connection) {
-    auto statement = Statement::prepare(connection, kCheckpoint);
-    PASS_ON_FAILURE(statement);
-    auto row = statement->step();
-    PASS_ON_FAILURE(row);
-    if (*row && sqlite3_column_int(statement->get(), 0) != 0) return fail(sqlite3_errstr(SQLITE_BUSY));
-    return {};
 }
 
 bool has_backup_extension(const fs::path& path) {
@@ -169,13 +158,13 @@ Result<void> create_backup(Database& db, std::string path) {
     auto guard = db.lock();
     PASS_ON_FAILURE(guard);
     if (is_database_file(path, live_file(guard->connection()))) return fail(kInvalidPath);
-    if (auto flushed = checkpoint(guard->connection()); !flushed) {
-        return fail("WAL checkpoint failed: " + flushed.error());
-    }
+    // The copy is read through the connection, log included, so it needs no
+    // checkpoint; one is tried only to keep the log short, and a full disk or
+    // a reader of another process that keeps it from finishing changes
+    // nothing: the copy goes to another disk as well.
+    if (auto* live = guard->connection().live_file()) live->checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
     const fs::path target(path);
-    std::error_code error;
-    fs::create_directories(target.parent_path(), error);
-    if (error) return fail(os_error_text(error.value()));
+    PASS_ON_FAILURE(files::make_folders(target.parent_path()));
     remove_interrupted_copies(target.parent_path(), kBackupExtensions);
     return copy_database(guard->connection(), target);
 }

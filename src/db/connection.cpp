@@ -2,9 +2,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <string>
 #include <system_error>
+
+#include "db/backup_files.hpp"
+#include "db/live_file.hpp"
+#include "files/descriptor.hpp"
 
 namespace app_lib::db::connection {
 
@@ -36,6 +41,37 @@ constexpr const char* kPragmas =
     "PRAGMA cache_size=-32768;"
     "PRAGMA busy_timeout=5000;"
     "PRAGMA trusted_schema=OFF;";
+
+// What became of the file, in the words of the refusal.
+std::string what_happened(LiveFile::Change change) {
+    switch (change) {
+    case LiveFile::Change::replaced: return "replaced";
+    case LiveFile::Change::removed: return "removed";
+    case LiveFile::Change::overwritten: return "overwritten";
+    }
+    return "changed";
+}
+
+// "3vavived-kept-2026-06-14T09-05-07.db", as the settings page names its backups.
+std::filesystem::path kept_copy_name() {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H-%M-%S", &utc);
+    return std::string("3vavived-kept-") + stamp + ".db";
+}
+
+// What the connection reads is everything it answered as stored: the old
+// file it still holds open and its log. Written where backups go, since the
+// database's folder may hold a file the user put there meanwhile.
+std::optional<std::filesystem::path> keep_copy(const Connection& connection, const std::filesystem::path& database) {
+    const auto folder = kept_copies_folder(database);
+    if (!files::make_folders(folder)) return std::nullopt;
+    const auto copy = folder / kept_copy_name();
+    if (!backup_files::copy_database(connection, copy)) return std::nullopt;
+    return copy;
+}
 
 }  // namespace
 
@@ -78,13 +114,19 @@ Result<void> configure(Connection& connection) {
 Result<Connection> open_connection(const std::filesystem::path& path) {
     if (path.has_parent_path()) {
         // A folder that cannot be made shows up as the open's own failure.
-        std::error_code ignored;
-        std::filesystem::create_directories(path.parent_path(), ignored);
+        (void)files::make_folders(path.parent_path());
     }
     auto connection = open_file(path);
     if (!connection) return connection;
     PASS_ON_FAILURE(configure(*connection));
+    connection->watch_file(path);
     return connection;
+}
+
+std::filesystem::path kept_copies_folder(const std::filesystem::path& database) {
+    const auto data = database.parent_path();
+    const auto above = data.has_parent_path() ? data.parent_path() : std::filesystem::path(".");
+    return above / "backups";
 }
 
 Database::Guard::Guard(Database& database)
@@ -94,7 +136,10 @@ Database::Guard::Guard(Guard&& other) noexcept
     : database_(other.database_), lock_(std::move(other.lock_)), exceptions_at_entry_(other.exceptions_at_entry_) {}
 
 Database::Guard::~Guard() {
-    if (lock_.owns_lock() && std::uncaught_exceptions() > exceptions_at_entry_) database_->failed_ = true;
+    if (!lock_.owns_lock()) return;
+    if (std::uncaught_exceptions() > exceptions_at_entry_) database_->failed_ = true;
+    const LiveFile* live = database_->connection_.live_file();
+    if (live && live->found() && !database_->refused_) database_->retire();
 }
 
 void Database::Guard::replace_connection(Connection replacement) {
@@ -104,7 +149,27 @@ void Database::Guard::replace_connection(Connection replacement) {
 Result<Database::Guard> Database::lock() {
     Guard guard(*this);
     if (failed_) return fail(kPoisonedLock);
+    if (refused_) return fail(refusal_);
     return guard;
+}
+
+std::optional<std::string> Database::refusal() const {
+    if (!refused_.load(std::memory_order_acquire)) return std::nullopt;
+    return refusal_;
+}
+
+void Database::retire() {
+    const LiveFile& live = *connection_.live_file();
+    const auto change = *live.found();
+    const std::string file = live.changed_file().string();
+    const auto kept = change == LiveFile::Change::overwritten ? std::nullopt : keep_copy(connection_, live.path());
+    connection_.retire();
+    std::string text = "The database file " + file + " was " + what_happened(change) +
+                       " while the program ran, so nothing more is stored. Start the program again";
+    text += kept ? ", then restore " + kept->string() + " on the settings page: it holds everything stored until then."
+                 : ", then restore the last backup if anything is missing.";
+    refusal_ = std::move(text);
+    refused_.store(true, std::memory_order_release);
 }
 
 }  // namespace app_lib::db::connection

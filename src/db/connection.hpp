@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "db/sqlite_connection.hpp"
 #include "db/statement.hpp"
@@ -29,13 +32,22 @@ Result<Connection> open_file(const std::filesystem::path& path);
 // The connection settings every connection of the program runs with, the
 // engine's safeguards for files from elsewhere among them.
 Result<void> configure(Connection& connection);
-// Creates the folder, opens and configures: the start-up's and the tests' way in.
+// Creates the folder, opens, configures and watches the file (see LiveFile):
+// the start-up's and the tests' way in.
 Result<Connection> open_connection(const std::filesystem::path& path);
+
+// The folder beside the database's folder where the copy of what a watched
+// connection had stored is kept once its file was taken away under it.
+std::filesystem::path kept_copies_folder(const std::filesystem::path& database);
 
 // The one connection behind the one lock. A body that leaves by an exception
 // while it holds the lock sets the failed mark; from then on every lock()
 // answers kPoisonedLock, because the connection may be mid-way through
-// something nobody finished.
+// something nobody finished. Once the file of a watched connection is no
+// longer the one at its path, the body that met it is answered with the
+// refusal, and so is every later lock(): what the connection read until then
+// is kept in a copy of its own, the connection is closed, and the program
+// must be started again.
 class Database {
 public:
     class Guard {
@@ -68,13 +80,23 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Waits for the lock; fails with kPoisonedLock when the failed mark is set.
+    // Waits for the lock; fails with kPoisonedLock when the failed mark is
+    // set, and with the refusal once the file has changed.
     Result<Guard> lock();
+    // Why nothing more is stored, once the file has changed; without
+    // waiting for the lock.
+    std::optional<std::string> refusal() const;
 
 private:
+    // What is done once, when a body has met a changed file.
+    void retire();
+
     Connection connection_;
     std::mutex mutex_;
     bool failed_ = false;
+    // Written once, under the lock, before `refused_` is set.
+    std::string refusal_;
+    std::atomic<bool> refused_ = false;
 };
 
 }  // namespace app_lib::db::connection

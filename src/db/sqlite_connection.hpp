@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 
 #include <sqlite3.h>
 
+#include "db/live_file.hpp"
 #include "result.hpp"
 
 namespace app_lib::db {
@@ -29,8 +32,17 @@ public:
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int64_t changes() const;
 
+    // From now on every commit first checks that the file open is still the
+    // one at `path` (see LiveFile); for the program's own database only.
+    void watch_file(std::filesystem::path path);
+    // The watch of the file, if watch_file was called.
+    LiveFile* live_file() const { return live_.get(); }
+    // Closes the connection after its file has changed, as LiveFile::retire says.
+    void retire();
+
 private:
     sqlite3* handle_ = nullptr;
+    std::unique_ptr<LiveFile> live_;
 };
 
 }  // namespace app_lib::db

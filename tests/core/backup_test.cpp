@@ -203,7 +203,7 @@ TEST_F(BackupTest, CreateBackupReportsFolderAndCopyFailuresWithTheSystemText) {
         << "a failed copy leaves no temporary behind";
 }
 
-TEST_F(BackupTest, CreateBackupFailsWhenTheCheckpointCannotFinish) {
+TEST_F(BackupTest, CreateBackupHoldsTheLogWhenTheCheckpointCannotFinish) {
     add_tournament("Only in the log");
     // Another process's open read transaction keeps the log from being reset.
     auto reader = app_lib::db::connection::open_connection(db_file());
@@ -211,8 +211,10 @@ TEST_F(BackupTest, CreateBackupFailsWhenTheCheckpointCannotFinish) {
     ASSERT_TRUE(reader->execute_batch("BEGIN; SELECT COUNT(*) FROM tournaments;"));
     exec("PRAGMA busy_timeout=50");
     const fs::path target = folder() / "copy.db";
-    EXPECT_EQ(backup(target.string()), error("WAL checkpoint failed: database is locked"));
-    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(backup(target.string()), ok("null"));
+    EXPECT_GT(fs::file_size(sibling("-wal")), 0u);
+    EXPECT_EQ(query_file(target, "SELECT group_concat(name, '|') FROM (SELECT name FROM tournaments ORDER BY name)"),
+              "Only in the log|Original\n");
 }
 
 TEST_F(BackupTest, RestoreRefusesBadInputAndLeavesTheDatabaseUntouched) {

@@ -1,0 +1,133 @@
+#include "db/live_file.hpp"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <utility>
+
+namespace app_lib::db {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A log that has grown by this many pages since it was last moved into the
+// file is moved in after the commit, as the engine would do by itself.
+constexpr int kCheckpointAfterPages = 1000;
+
+// The engine's index of the log, as its file format fixes it: two copies of
+// a 48-byte header, whose salts change each time the log starts over, then
+// the checkpoint record, whose counts of the pages moved into the file
+// (done, and tried) change with every checkpoint of any connection.
+constexpr int kIndexRegionSize = 32768;
+struct IndexField {
+    size_t at;
+    size_t size;
+};
+constexpr IndexField kCheckpointFields[] = {{32, 8}, {96, 4}, {128, 4}};
+
+fs::path beside(const fs::path& database, const char* suffix) { return database.native() + suffix; }
+
+std::optional<struct stat> stat_of(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+    return info;
+}
+
+files::FileIdentity identity(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+
+int on_commit(void* live) { return static_cast<LiveFile*>(live)->change() ? 1 : 0; }
+
+// A commit that reached the log of a file changed meanwhile is not answered
+// as stored.
+int on_log_grown(void* live, sqlite3*, const char*, int pages) {
+    auto& file = *static_cast<LiveFile*>(live);
+    if (file.change()) return SQLITE_IOERR;
+    if (pages >= kCheckpointAfterPages) file.checkpoint(SQLITE_CHECKPOINT_PASSIVE);
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+std::unique_ptr<LiveFile> LiveFile::watch(sqlite3* handle, fs::path path) {
+    std::unique_ptr<LiveFile> live(new LiveFile(handle, std::move(path)));
+    sqlite3_commit_hook(handle, on_commit, live.get());
+    sqlite3_wal_hook(handle, on_log_grown, live.get());
+    return live;
+}
+
+LiveFile::LiveFile(sqlite3* handle, fs::path path) : handle_(handle), path_(std::move(path)) {
+    if (auto info = stat_of(path_)) file_ = identity(*info);
+    remember();
+}
+
+std::optional<LiveFile::Change> LiveFile::change() {
+    if (!change_) change_ = look();
+    return change_;
+}
+
+std::optional<LiveFile::Change> LiveFile::look() {
+    changed_ = path_;
+    const auto info = stat_of(path_);
+    if (!info) return Change::removed;
+    int moved = 0;
+    sqlite3_file_control(handle_, "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+    if (identity(*info) != file_ || moved) return Change::replaced;
+
+    changed_ = beside(path_, "-wal");
+    const auto log = stat_of(changed_);
+    if (log_ && !log) return Change::removed;
+    if (log_ && identity(*log) != *log_) return Change::replaced;
+    changed_ = path_;
+
+    // The file changes only where some connection moved the log into it; a
+    // change that no checkpoint accounts for was written past the engine.
+    const auto now = state_now();
+    if (state_ && now && (now->size != state_->size || now->modified_ns != state_->modified_ns)) {
+        if (now->checkpoints == state_->checkpoints) return Change::overwritten;
+    }
+    remember();
+    return std::nullopt;
+}
+
+std::optional<LiveFile::State> LiveFile::state_now() const {
+    const auto info = stat_of(path_);
+    if (!info) return std::nullopt;
+    State state{info->st_size, info->st_mtim.tv_sec * 1'000'000'000LL + info->st_mtim.tv_nsec, {}};
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(handle_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->iVersion < 2) {
+        return state;
+    }
+    volatile void* region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, kIndexRegionSize, 0, &region) != SQLITE_OK || !region) return state;
+    const auto* index = static_cast<const volatile unsigned char*>(region);
+    for (const auto& field : kCheckpointFields) {
+        for (size_t i = 0; i < field.size; ++i) state.checkpoints.push_back(static_cast<char>(index[field.at + i]));
+    }
+    return state;
+}
+
+void LiveFile::remember() {
+    state_ = state_now();
+    if (auto log = stat_of(beside(path_, "-wal"))) log_ = identity(*log);
+    if (auto index = stat_of(beside(path_, "-shm"))) index_ = identity(*index);
+}
+
+void LiveFile::checkpoint(int mode) {
+    if (change()) return;
+    sqlite3_wal_checkpoint_v2(handle_, "main", mode, nullptr, nullptr);
+    remember();
+}
+
+void LiveFile::retire(sqlite3* handle) {
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close_v2(handle);
+    for (const auto& [suffix, known] : {std::pair{"-wal", log_}, std::pair{"-shm", index_}}) {
+        const fs::path file = beside(path_, suffix);
+        const auto info = stat_of(file);
+        if (known && info && identity(*info) == *known) ::unlink(file.c_str());
+    }
+}
+
+}  // namespace app_lib::db

@@ -1,0 +1,145 @@
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "db/backup_files.hpp"
+
+#include "sql_rows_fixture.hpp"
+
+namespace velmora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The rows of a query on a file opened as the next start opens it.
+std::string query_file(const fs::path& file, const std::string& sql) {
+    auto connection = app_lib::db::connection::open_file(file);
+    if (!connection) return connection.error();
+    return rows(*connection, sql);
+}
+
+std::string setting(const std::string& key, const std::string& value) {
+    return nlohmann::json{{"key", key}, {"value", value}}.dump();
+}
+
+// The copies of what was stored that the program kept where backups go.
+std::vector<fs::path> kept_copies(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder / "backups", ignored)) found.push_back(entry.path());
+    return found;
+}
+
+// How an organiser's PC takes the file away under the running program.
+struct ChangeCase {
+    std::string name;
+    std::function<void(const fs::path& database, const fs::path& backup)> change;
+    std::string what;
+    bool names_the_log;
+    bool kept;
+    // What the next start finds at the path, as the one who changed it left
+    // it; empty where it finds no file or the program's own old one.
+    std::string next_start_tournaments;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
+
+class LiveFileTest : public SqlRowsTest, public ::testing::WithParamInterface<ChangeCase> {
+protected:
+    void SetUp() override {
+        SqlRowsTest::SetUp();
+        add_tournament("Before the backup");
+        ASSERT_EQ(call("create_backup", nlohmann::json{{"path", backup_file().string()}}.dump()), ok("null"));
+        add_tournament("Answered after the backup");
+        ASSERT_EQ(call("set_setting", setting("theme", "dark")), ok("null"));
+    }
+
+    fs::path backup_file() const { return folder() / "last.db"; }
+};
+
+TEST_P(LiveFileTest, AFileTakenAwayUnderTheProgramRefusesEveryLaterCommandAndLosesNothingAnswered) {
+    const ChangeCase& c = GetParam();
+    const std::string backup_bytes = read_bytes(backup_file());
+    c.change(db_file(), backup_file());
+    const std::string left = fs::exists(db_file()) ? read_bytes(db_file()) : "";
+
+    const auto refused = call("set_setting", setting("theme", "light"));
+    const auto kept = kept_copies(folder());
+    ASSERT_EQ(kept.size(), c.kept ? 1u : 0u);
+    const fs::path changed = c.names_the_log ? fs::path(db_file().string() + "-wal") : db_file();
+    std::string expected = "The database file " + changed.string() + " was " + c.what +
+                           " while the program ran, so nothing more is stored. Start the program again";
+    expected += c.kept ? ", then restore " + kept.front().string() +
+                             " on the settings page: it holds everything stored until then."
+                       : ", then restore the last backup if anything is missing.";
+    EXPECT_EQ(refused, error(expected));
+    EXPECT_EQ(call("get_tournaments"), error(expected)) << "every later command is refused too";
+    EXPECT_EQ(call("set_setting", setting("language", "en")), error(expected));
+
+    if (c.kept) {
+        EXPECT_EQ(query_file(kept.front(), "SELECT name FROM tournaments ORDER BY name"),
+                  "Answered after the backup\nBefore the backup\n");
+        EXPECT_EQ(query_file(kept.front(), "SELECT value FROM settings WHERE key = 'theme'"), "dark\n")
+            << "the copy holds every answered write and not the refused one";
+    }
+    // The file at the path is as whoever changed it left it, and none of the
+    // program's log is left to be played into it at the next start.
+    EXPECT_FALSE(fs::exists(db_file().string() + "-wal"));
+    if (!fs::exists(db_file())) return;
+    EXPECT_EQ(read_bytes(db_file()), left);
+    if (c.next_start_tournaments.empty()) return;
+    EXPECT_EQ(left, backup_bytes);
+    auto next_start = app_lib::db::connection::open_connection(db_file());
+    ASSERT_TRUE(next_start) << next_start.error();
+    EXPECT_EQ(rows(*next_start, "SELECT name FROM tournaments ORDER BY name"), c.next_start_tournaments);
+    EXPECT_EQ(rows(*next_start, "PRAGMA integrity_check"), "ok\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LiveFileTest,
+    ::testing::Values(
+        ChangeCase{"BackupCopiedIntoTheSameFile",
+                   [](const fs::path& database, const fs::path& backup) {
+                       fs::copy_file(backup, database, fs::copy_options::overwrite_existing);
+                   },
+                   "overwritten", false, false, "Before the backup\n"},
+        ChangeCase{"AnotherFileMovedOverIt",
+                   [](const fs::path& database, const fs::path& backup) {
+                       fs::copy_file(backup, database.parent_path() / "incoming.db");
+                       fs::rename(database.parent_path() / "incoming.db", database);
+                   },
+                   "replaced", false, true, "Before the backup\n"},
+        ChangeCase{"FileRemoved", [](const fs::path& database, const fs::path&) { fs::remove(database); }, "removed",
+                   false, true, ""},
+        ChangeCase{"LogRemoved",
+                   [](const fs::path& database, const fs::path&) { fs::remove(database.string() + "-wal"); },
+                   "removed", true, true, ""}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
+using LiveFileCheckpointTest = SqlRowsTest;
+
+TEST_F(LiveFileCheckpointTest, CheckpointsOfTheEngineAndOfASecondStartAreNoChangeOfTheFile) {
+    exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    EXPECT_EQ(call("set_setting", setting("theme", "system")), ok("null"));
+    // A second copy of the program on the same file writes and moves its log in.
+    auto second = app_lib::db::connection::open_connection(db_file());
+    ASSERT_TRUE(second) << second.error();
+    ASSERT_TRUE(second->execute_batch(
+        "INSERT INTO settings (key, value) VALUES ('from_the_second', '1'); PRAGMA wal_checkpoint(TRUNCATE);"));
+    add_tournament("Many pages");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+         "INSERT INTO settings (key, value) SELECT 'bulk' || i, hex(randomblob(1000)) FROM n");
+    EXPECT_EQ(call("set_setting", setting("theme", "dark")), ok("null"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tournaments"), "1");
+    EXPECT_TRUE(kept_copies(folder()).empty());
+}
+
+}  // namespace
+}  // namespace velmora::test
