@@ -1,9 +1,11 @@
 #include "db/backup.hpp"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <utility>
 
@@ -51,14 +53,49 @@ bool is_special_file(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
-Result<int> pragma_number(const Connection& connection, const char* pragma) {
+Result<int64_t> pragma_number(const Connection& connection, const char* pragma) {
     auto statement = Statement::prepare(connection, pragma);
     PASS_ON_FAILURE(statement);
     PASS_ON_FAILURE(statement->first_row());
-    return sqlite3_column_int(statement->get(), 0);
+    return sqlite3_column_int64(statement->get(), 0);
 }
 
-Result<int> page_size(const Connection& connection) { return pragma_number(connection, "PRAGMA page_size"); }
+Result<int> page_size(const Connection& connection) {
+    auto size = pragma_number(connection, "PRAGMA page_size");
+    PASS_ON_FAILURE(size);
+    return static_cast<int>(*size);
+}
+
+// The system's and the engine's words for a disk or a quota that is full.
+constexpr std::string_view kOutOfRoom[] = {"(os error 28)", "(os error 122)", "database or disk is full"};
+
+bool for_want_of_room(const std::string& error) {
+    for (auto words : kOutOfRoom) {
+        if (error.find(words) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::string megabytes(int64_t bytes) {
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.1f MB", static_cast<double>(bytes) / 1e6);
+    return shown;
+}
+
+// A restore writes three files' worth beside the database: the staged copy
+// of the backup, the safety copy of the live content, and the log through
+// which the new content replaces the old, about as large as the backup.
+std::string room_needed(const fs::path& live, const Connection& live_connection, int64_t backup_bytes) {
+    auto pages = pragma_number(live_connection, "PRAGMA page_count");
+    auto size = pragma_number(live_connection, "PRAGMA page_size");
+    const int64_t live_bytes = pages && size ? *pages * *size : 0;
+    const int64_t needed = 2 * backup_bytes + live_bytes;
+    struct statvfs disk {};
+    const fs::path folder = live.parent_path().empty() ? fs::path(".") : live.parent_path();
+    const int64_t free = ::statvfs(folder.c_str(), &disk) == 0 ? static_cast<int64_t>(disk.f_bavail) * disk.f_frsize : 0;
+    return "; a restore needs " + megabytes(needed) + " free in " + folder.string() + ", " + megabytes(free) +
+           " are free";
+}
 
 // The page copy into the live file takes the pages as they are, text
 // included, so a file whose text is in another encoding would leave the live
@@ -190,22 +227,34 @@ Result<void> restore_backup(Database& db, std::string path, StagedCheck accepts)
     // program that starts meanwhile leaves them alone.
     auto staged = Temporary::beside(live);
     if (!staged) return fail("Restore failed: " + staged.error());
+    const fs::path pre_restore = pre_restore_of(live);
+    bool kept_old_content = false;
     Result<void> restored = [&]() -> Result<void> {
         auto prepared = prepare_staged_copy(*backup, *companions, *staged, live_connection, accepts);
         PASS_ON_FAILURE(prepared);
         // The old content, kept until the new one is in place: a crash in
         // between leaves it beside the database.
-        const fs::path pre_restore = pre_restore_of(live);
         if (auto saved = copy_database(live_connection, pre_restore); !saved) {
             return fail("Pre-restore backup failed: " + saved.error());
         }
+        kept_old_content = true;
         if (auto replaced = replace_content(*prepared, live_connection); !replaced) {
             return fail("Restore failed: " + replaced.error());
         }
-        ::unlink(pre_restore.c_str());
         return {};
     }();
     staged->remove();
+    // The new content replaces the old in one transaction, so after a refusal
+    // the live file holds all the copy holds, which would only take the room
+    // the next restore needs.
+    if (kept_old_content) ::unlink(pre_restore.c_str());
+    if (!restored && for_want_of_room(restored.error())) {
+        int64_t backup_bytes = backup->length;
+        for (const auto* companion : {&companions->log, &companions->journal}) {
+            if (*companion) backup_bytes += (*companion)->length;
+        }
+        return fail(restored.error() + room_needed(live, live_connection, backup_bytes));
+    }
     return restored;
 }
 

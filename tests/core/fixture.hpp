@@ -76,13 +76,16 @@ class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(folder_.path().empty());
-        db_file_ = folder_.path() / "data" / "3vavived.db";
+        db_file_ = program_folder() / "data" / "3vavived.db";
         auto connection = app_lib::db::connection::open_connection(db_file_);
         ASSERT_TRUE(connection) << connection.error();
         auto schema = app_lib::db::schema::init_schema(*connection);
         ASSERT_TRUE(schema) << schema.error();
         db_ = std::make_unique<app_lib::db::connection::Database>(std::move(connection).value());
     }
+
+    // The folder the program runs in, whose data/ holds the database.
+    virtual std::filesystem::path program_folder() const { return folder_.path(); }
 
     app_lib::db::connection::Database& db() { return *db_; }
     const std::filesystem::path& db_file() const { return db_file_; }
