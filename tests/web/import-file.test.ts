@@ -136,6 +136,26 @@ describe("reading a file", () => {
     expect((await sheetOf(bytes)).rows).toEqual(rows);
   });
 
+  const utf16 = (text: string, bigEndian: boolean) =>
+    Uint8Array.from([...text].flatMap((character) => {
+      const unit = character.charCodeAt(0);
+      return bigEndian ? [unit >> 8, unit & 0xff] : [unit & 0xff, unit >> 8];
+    }));
+  const numbered = [{ "<Nr>": "1", Vorname: "Anna", Nachname: "Berger" }];
+  test.each<[string, Uint8Array, ImportRow[]]>([
+    ["a CSV whose first cell begins with <", encoded("<Nr>,Vorname,Nachname\n1,Anna,Berger\n"), numbered],
+    ["the same after a blank line and with its mark", encoded("\uFEFF\n<Nr>;Vorname;Nachname\n1;Anna;Berger\n"), numbered],
+    ["a UTF-16 CSV without its mark, little endian", utf16("Vorname;Nachname\nJürgen;Weiß\n", false), [{ Vorname: "Jürgen", Nachname: "Weiß" }]],
+    ["the same, big endian", utf16("Vorname\tNachname\nЁлка;Weiß\n".replace(";", "\t"), true), [{ Vorname: "Ёлка", Nachname: "Weiß" }]],
+    [
+      "an HTML table saved as a workbook",
+      encoded("<html><body><table><tr><td>Vorname</td><td>Nachname</td></tr><tr><td>Anna</td><td>Berger</td></tr></table></body></html>"),
+      [{ Vorname: "Anna", Nachname: "Berger" }],
+    ],
+  ])("%s is read as the spreadsheet programs read it", async (_, bytes, rows) => {
+    expect((await sheetOf(bytes)).rows).toEqual(rows);
+  });
+
   test.each([
     ["an openpyxl workbook", "participants-1904.xlsx"],
     ["an Excel 97 workbook from Gnumeric", "participants-1904.xls"],

@@ -39,11 +39,35 @@ function decodeWindows1252(bytes: Uint8Array): string {
   return pieces.join("");
 }
 
-// LibreOffice's "Unicode" text is UTF-16 with its byte-order mark.
+// How many bytes of a text without a mark tell UTF-16 from the others.
+const utf16Sample = 4096;
+
+// Control characters that no text table holds.
+const noTextCharacter = /[\u0000-\u0008\u000b\u000c\u000e-\u001f\u007f]/;
+
+// UTF-16 without a mark, as the spreadsheet programs tell it: its zero bytes
+// (the high bytes of Latin letters, digits and separators) stand at one side
+// of each pair only, and read so it is text without controls.
+function unmarkedUtf16(bytes: Uint8Array): "utf-16le" | "utf-16be" | null {
+  const sample = bytes.subarray(0, Math.min(bytes.length, utf16Sample) & ~1);
+  let even = 0;
+  let odd = 0;
+  for (let at = 0; at < sample.length; at += 2) {
+    if (sample[at] === 0) even += 1;
+    if (sample[at + 1] === 0) odd += 1;
+  }
+  const pairs = sample.length / 2;
+  const encoding = odd >= pairs / 4 && even * 16 <= odd ? "utf-16le" : even >= pairs / 4 && odd * 16 <= even ? "utf-16be" : null;
+  if (encoding === null || noTextCharacter.test(new TextDecoder(encoding).decode(sample))) return null;
+  return encoding;
+}
+
+// LibreOffice's "Unicode" text is UTF-16 with its byte-order mark; other
+// programs write it without one.
 function utf16Encoding(bytes: Uint8Array): "utf-16le" | "utf-16be" | null {
   if (bytes[0] === 0xff && bytes[1] === 0xfe) return "utf-16le";
   if (bytes[0] === 0xfe && bytes[1] === 0xff) return "utf-16be";
-  return null;
+  return unmarkedUtf16(bytes);
 }
 
 const utf8 = new TextDecoder("utf-8", { fatal: true });
@@ -178,6 +202,30 @@ function checkRecords(records: Uint8Array) {
   if (at > records.length || last !== endOfFile) throw new Error("the workbook stream is cut off");
 }
 
+// The openings of a workbook saved as markup: an XML workbook, or an HTML
+// page with its table. A text table whose first cell begins with "<" ("<Nr>")
+// is no markup, as the spreadsheet programs read it.
+const markupOpening = /^\s*<(?:\?xml|!doctype|!--|html|head|body|meta|style|table|workbook|ss:workbook)[\s>/]/i;
+
+// The reader takes every text that begins with "<" for markup; a text table
+// that does is given to it with that one character held by a noncharacter,
+// which no text of a participant holds, and given back in the first cell.
+const heldOpening = "\uFDD0";
+
+function readTextTable(library: SpreadsheetLibrary, text: string, sheetRows: number) {
+  const opening = text.search(/\S/);
+  const held = opening >= 0 && text[opening] === "<";
+  const workbook = library.read(held ? `${text.slice(0, opening)}${heldOpening}${text.slice(opening + 1)}` : text, {
+    type: "string",
+    raw: true,
+    sheetRows,
+  });
+  const sheet = held ? workbook.Sheets[workbook.SheetNames[0]] : undefined;
+  const first = sheet && Object.keys(sheet).find((address) => !address.startsWith("!"));
+  if (sheet && first && typeof sheet[first].v === "string") sheet[first].v = sheet[first].v.replace(heldOpening, "<");
+  return workbook;
+}
+
 // A text table has no cell types, so the reader's guessing is turned off (raw):
 // group "05", "1,5", club "12:30" and surname "FALSE" stay the text they are.
 // Markup (an XML or HTML workbook) and workbooks keep the types their cells
@@ -189,8 +237,8 @@ function readWorkbook(library: SpreadsheetLibrary, bytes: Uint8Array, kind: "wor
   const typed = { cellNF: true, nodim: true, sheetRows: importBounds.rows + 1 } as const;
   if (kind === "workbook") return library.read(withAstralCharacters(workbookStream(library, bytes)), { type: "array", ...typed });
   const text = decodeText(bytes);
-  if (text.trimStart().startsWith("<")) return library.read(spellOutAstralReferences(text), { type: "string", ...typed });
-  return library.read(text, { type: "string", raw: true, sheetRows: typed.sheetRows });
+  if (markupOpening.test(text)) return library.read(spellOutAstralReferences(text), { type: "string", ...typed });
+  return readTextTable(library, text, typed.sheetRows);
 }
 
 /** A reading the reader broke off. Its words go to the console; the dialog says what it means in its own. */
