@@ -13,6 +13,14 @@
             return std::move(pass_on_failure_result).take_error();                    \
     } while (false)
 
+// As PASS_ON_FAILURE, with `prefix` (evaluated only on failure) put before the
+// error's text: `PASS_ON_FAILURE_WITH("failed to open " + shown + ": ", file);`.
+#define PASS_ON_FAILURE_WITH(prefix, ...)                                                 \
+    do {                                                                                  \
+        if (auto&& pass_on_failure_result = (__VA_ARGS__); !pass_on_failure_result)       \
+            return ::app_lib::fail(std::string(prefix) + pass_on_failure_result.error()); \
+    } while (false)
+
 namespace app_lib {
 
 // An error is a text; there are no error codes.

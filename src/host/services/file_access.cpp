@@ -122,9 +122,7 @@ Error not_there(std::string_view what, const std::string& file) {
 // A folder made for a file the page then writes is kept by a power cut only
 // once the folder above it is on the disk.
 Result<void> synced_folder(int folder, const std::string& shown) {
-    if (auto synced = files::sync_folder(folder); !synced) {
-        return fail("failed to create directory " + shown + ": " + synced.error());
-    }
+    PASS_ON_FAILURE_WITH("failed to create directory " + shown + ": ", files::sync_folder(folder));
     return {};
 }
 
@@ -215,7 +213,7 @@ Result<void> replace_file(const Place& place, std::string_view bytes) {
     if (exists && !S_ISREG(existing.st_mode)) return fail("not a regular file: " + place.shown);
     if (exists && ::faccessat(folder, place.name.c_str(), W_OK, 0) != 0) return os_failure("open", place.shown);
     auto temporary = files::Temporary::in_folder(folder, place.shown, 0666);
-    if (!temporary) return fail("failed to open " + place.shown + ": " + temporary.error());
+    PASS_ON_FAILURE_WITH("failed to open " + place.shown + ": ", temporary);
     Result<void> written = write_all(temporary->file(), bytes, place.shown);
     if (written && exists && ::fchmod(temporary->file(), existing.st_mode & 07777) != 0) {
         written = os_failure("write", place.shown);
