@@ -192,6 +192,10 @@ bool is_safe_backup_path(std::string_view path) {
 Result<void> create_backup(Database& db, std::string path) {
     if (!has_backup_extension(path)) return fail("Invalid backup file extension");
     if (!is_safe_backup_path(path) || is_special_file(path)) return fail(kInvalidPath);
+    // The copy is written under a longer name first.
+    if (const size_t longest = files::longest_target_name(); fs::path(path).filename().native().size() > longest) {
+        return fail("Invalid backup file name: longer than " + std::to_string(longest) + " bytes");
+    }
     auto guard = db.lock();
     PASS_ON_FAILURE(guard);
     if (is_database_file(path, live_file(guard->connection()))) return fail(kInvalidPath);

@@ -145,7 +145,8 @@ Result<std::optional<Source>> open_companion(const std::string& path, const std:
     const std::string unreadable = kUnreadable + std::filesystem::path(companion).filename().string() + ": ";
     struct stat info {};
     if (::stat(companion.c_str(), &info) != 0) {
-        if (errno == ENOENT) return std::optional<Source>();
+        // Beside a file whose name is near the bound, no companion's name fits.
+        if (errno == ENOENT || errno == ENAMETOOLONG) return std::optional<Source>();
         return fail(unreadable + os_error_text(errno));
     }
     if (backup_files::is_database_file(companion, live)) return fail(kInvalidPath);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cerrno>
 #include <optional>
@@ -159,6 +160,13 @@ Result<FileDescriptor> Temporary::engine_file(std::string_view suffix) const {
     FileDescriptor file(::openat(folder_.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!file.is_open()) return os_error();
     return file;
+}
+
+size_t longest_target_name() {
+    const size_t longest_suffix = std::max_element(kEngineSuffixes.begin(), kEngineSuffixes.end(),
+                                                   [](auto a, auto b) { return a.size() < b.size(); })
+                                      ->size();
+    return NAME_MAX - kTemporaryMark.size() - kTemporaryTagLength - longest_suffix;
 }
 
 void Temporary::remove() const {

@@ -20,6 +20,11 @@ namespace app_lib::files {
 
 namespace fs = std::filesystem;
 
+// The longest name of a file that temporaries can be made for: the names of
+// the temporary and of the engine's files of it are longer, and must fit the
+// file system's bound of a name too.
+size_t longest_target_name();
+
 // A new, empty file with a fresh name beside the file it is to become, open
 // for reading and writing. Its writer claims it with an advisory lock for as
 // long as this lives: the clean-ups of every copy of the program pass over a

@@ -143,6 +143,21 @@ TEST_F(BackupTest, CreateBackupRefusesBadTargetsBeforeWritingAnything) {
     EXPECT_FALSE(fs::exists("relative.db")) << "nothing is written into the working folder";
 }
 
+// A name the file system takes but the copy's longer temporary name would
+// not is refused in words before anything is written; a file of any name
+// the file system takes is restored.
+TEST_F(BackupTest, LongBackupNamesAreRefusedInWordsWhenMadeAndRestoredWhenChosen) {
+    const auto named = [&](size_t length) { return folder() / (std::string(length - 3, 'b') + ".db"); };
+    EXPECT_EQ(backup(named(235).string()), error("Invalid backup file name: longer than 234 bytes"));
+    EXPECT_EQ(backup(named(255).string()), error("Invalid backup file name: longer than 234 bytes"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1) << "only data/";
+    ASSERT_EQ(backup(named(234).string()), ok("null"));
+    fs::copy_file(named(234), named(255));
+    add_tournament("After the backup");
+    ASSERT_EQ(restore(named(255).string()), ok("null"));
+    EXPECT_EQ(tournament_names(), "Original");
+}
+
 TEST_F(BackupTest, CreateBackupWritesACompleteCopyIncludingTheLog) {
     add_tournament("Only in the log");
     ASSERT_GT(fs::file_size(sibling("-wal")), 0u);

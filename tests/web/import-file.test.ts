@@ -363,6 +363,18 @@ describe("running the import", () => {
     ]);
   });
 
+  test("a name of characters that show nothing counts as missing", async () => {
+    const invisible = ["\u200b", "\u200b\u200d\u2060", "\u00a0 \u3000", "\ufeff", "\u0007", "\u3164", "\u202e\ufe0f"];
+    const outcome = await importOf([
+      ["Vorname", "Nachname"],
+      ["Anna", "Berger"],
+      ...invisible.map((name) => ["NullBreit", name]),
+      ...invisible.map((name) => [name, "NullBreit"]),
+      ["Zoë", "\u200bO’Brien"],
+    ]);
+    expect(outcome).toEqual({ imported: 2, skipped: 2 * invisible.length });
+  });
+
   test.each([
     ["below 0", [-5, -9], -4],
     ["at 0", [0], 1],

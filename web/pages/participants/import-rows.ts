@@ -102,14 +102,25 @@ export function isYes(value: ImportCell): boolean {
 export const nameKey = (firstName: string, lastName: string) =>
   `${firstName.toLowerCase()}\u0000${lastName.toLowerCase()}`;
 
+// Blanks, controls, format characters (zero-width ones among them), variation
+// selectors and the fillers that draw as nothing: a name of these alone shows
+// as no name.
+const invisible = /^[\s\p{Z}\p{Cc}\p{Cf}\u034f\u115f\u1160\u180b-\u180f\u2800\u3164\ufe00-\ufe0f\uffa0]*$/u;
+
+/** A name cell's text, or "" when it has no character that shows. */
+function nameText(value: ImportCell): string {
+  const text = cellText(value);
+  return invisible.test(text) ? "" : text;
+}
+
 export function isDuplicateRow(row: ImportRow, existingNames: Set<string>): boolean {
-  const firstName = cellText(row[importColumns.firstName]);
-  const lastName = cellText(row[importColumns.lastName]);
+  const firstName = nameText(row[importColumns.firstName]);
+  const lastName = nameText(row[importColumns.lastName]);
   return firstName !== "" && lastName !== "" && existingNames.has(nameKey(firstName, lastName));
 }
 
 export const hasNames = (row: ImportRow) =>
-  cellText(row[importColumns.firstName]) !== "" && cellText(row[importColumns.lastName]) !== "";
+  nameText(row[importColumns.firstName]) !== "" && nameText(row[importColumns.lastName]) !== "";
 
 /** Ids by lower-cased name (and, for countries, abbreviation). */
 export interface ImportLookups {
