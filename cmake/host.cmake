@@ -6,7 +6,6 @@ pkg_check_modules(VELMORA_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 l
 pkg_check_modules(VELMORA_ZSTD REQUIRED IMPORTED_TARGET libzstd)
 find_package(OpenSSL REQUIRED)
 find_program(VELMORA_XVFB_RUN xvfb-run REQUIRED)
-find_program(VELMORA_NODE node REQUIRED)
 
 add_executable(velmora_embed ${CMAKE_SOURCE_DIR}/tools/embed/embed_assets.cpp)
 target_include_directories(velmora_embed PRIVATE ${CMAKE_SOURCE_DIR}/src)
@@ -76,6 +75,7 @@ foreach(test_file ${velmora_e2e_tests})
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
   set_tests_properties(e2e_${test_name} PROPERTIES
     ENVIRONMENT "VELMORA_EXE=$<TARGET_FILE:velmora>;VELMORA_PRINT_PAGE=$<TARGET_FILE:print_page>;VELMORA_SCREENSHOTS=${VELMORA_SCREENSHOTS}"
+    ENVIRONMENT_MODIFICATION ${VELMORA_NODE_FIRST}
     RESOURCE_LOCK velmora_e2e
     TIMEOUT 3600)
 endforeach()
