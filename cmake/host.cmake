@@ -68,8 +68,25 @@ target_link_libraries(print_page PRIVATE velmora_host)
 # take turns, since each starts the program with its web processes.
 set(VELMORA_SCREENSHOTS ${CMAKE_BINARY_DIR}/screenshots)
 file(GLOB velmora_e2e_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.test.mjs)
+# How many seconds each file may run, so that a hang fails within minutes under
+# the file's own name instead of holding the whole run: about five times what
+# the file takes on a machine busy with other builds and tests (a load average
+# near 30 on 16 cores), rounded up to the minute and never under two minutes,
+# as the program's start alone can take many seconds under load. A file that
+# has grown to a fifth of its limit raises its line; a file without one has ten
+# minutes.
+set(velmora_e2e_time_limits
+  frame=120 help=120 host=120 import=180 participant-dialog=180 participants=120
+  printout=120 reports-names=120 reports=120 scoring=300 settings=120 startup=120
+  tournaments=120 update=120 web-process=120 window-sizes=120)
 foreach(test_file ${velmora_e2e_tests})
   get_filename_component(test_name ${test_file} NAME_WE)
+  set(time_limit 600)
+  foreach(entry ${velmora_e2e_time_limits})
+    if(entry MATCHES "^${test_name}=([0-9]+)$")
+      set(time_limit ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
   add_test(NAME e2e_${test_name}
     COMMAND ${VELMORA_XVFB_RUN} -a -s "-screen 0 1920x1080x24" ${VELMORA_NODE} --test ${test_file}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/e2e)
@@ -77,5 +94,5 @@ foreach(test_file ${velmora_e2e_tests})
     ENVIRONMENT "VELMORA_EXE=$<TARGET_FILE:velmora>;VELMORA_PRINT_PAGE=$<TARGET_FILE:print_page>;VELMORA_SCREENSHOTS=${VELMORA_SCREENSHOTS}"
     ENVIRONMENT_MODIFICATION ${VELMORA_NODE_FIRST}
     RESOURCE_LOCK velmora_e2e
-    TIMEOUT 3600)
+    TIMEOUT ${time_limit})
 endforeach()

@@ -44,5 +44,6 @@ add_custom_command(
 add_custom_target(velmora_web DEPENDS ${VELMORA_WEB_DIST}/index.html)
 
 add_test(NAME web_unit COMMAND ${VELMORA_NPX} vitest run WORKING_DIRECTORY ${VELMORA_WEB_DIR})
-# Vitest spreads over every core; end-to-end runs time their waits, so the two take turns.
-set_tests_properties(web_unit PROPERTIES RESOURCE_LOCK velmora_e2e TIMEOUT 3600 ENVIRONMENT_MODIFICATION ${VELMORA_NODE_FIRST})
+# Vitest spreads over every core; end-to-end runs time their waits, so the two
+# take turns. Its limit is about ten times its half minute on a busy machine.
+set_tests_properties(web_unit PROPERTIES RESOURCE_LOCK velmora_e2e TIMEOUT 300 ENVIRONMENT_MODIFICATION ${VELMORA_NODE_FIRST})
