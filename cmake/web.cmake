@@ -20,6 +20,7 @@ file(GLOB_RECURSE velmora_web_sources CONFIGURE_DEPENDS
   ${VELMORA_WEB_DIR}/shell/*
   ${VELMORA_WEB_DIR}/api/*
   ${VELMORA_WEB_DIR}/public/*
+  ${VELMORA_WEB_DIR}/patches/*
   ${CMAKE_SOURCE_DIR}/tests/web/*)
 list(APPEND velmora_web_sources
   ${VELMORA_WEB_DIR}/index.html
@@ -27,7 +28,8 @@ list(APPEND velmora_web_sources
   ${VELMORA_WEB_DIR}/package-lock.json
   ${VELMORA_WEB_DIR}/tsconfig.json
   ${VELMORA_WEB_DIR}/vite.config.ts
-  ${VELMORA_WEB_DIR}/pdf-font-files.ts)
+  ${VELMORA_WEB_DIR}/pdf-font-files.ts
+  ${VELMORA_WEB_DIR}/face-subset.ts)
 
 add_custom_command(
   OUTPUT ${VELMORA_WEB_DIST}/index.html

@@ -135,9 +135,15 @@ describe("PDF documents of participants from the region", () => {
     "Helvetica-Bold not embedded",
     "LiberationSans embedded as a subset",
     "LiberationSans-Bold embedded as a subset",
+    "NotoSansArabic-Regular embedded as a subset",
     "NotoSansCJKsc-Bold embedded as a subset",
     "NotoSansCJKsc-Regular embedded as a subset",
   ];
+  // The certificates draw the names in bold, the Arabic one among them, and the classes in the normal weight.
+  const certificateFonts = [
+    ...mixedFonts.filter((font) => font !== "DejaVuSans-Bold embedded as a subset"),
+    "NotoSansArabic-Bold embedded as a subset",
+  ].sort();
   // No letter stands for another: none is missing, no ligature joins two.
   const assertNoStandIns = (text) => assert.ok(!/[□\ufb00-\ufb06]/u.test(text), text);
   const titleOf = (group) => [group.bow_class, group.age_class, group.gender].filter(Boolean).join(" / ");
@@ -202,7 +208,7 @@ describe("PDF documents of participants from the region", () => {
     assertNoStandIns(text);
     // The footer's date stands between the two officials.
     assert.ok(text.includes(`Tournament Director 2026-06-14 ${tournament.referee}`), text);
-    assert.deepEqual(fonts(file), mixedFonts);
+    assert.deepEqual(fonts(file), certificateFonts);
     const pages = pdfTextLines(file);
     assert.equal(pages.length, entries.length);
     pages.forEach((lines, page) => assert.deepEqual(overlappingLines(lines), [], `page ${page + 1}`));

@@ -154,7 +154,7 @@ describe("result list", () => {
 
   const countryColumn = (showFlags: boolean) => [306, showFlags ? 356 : 341] as const;
 
-  test.each([false, true])("cells break between words, inside a word only when it is wider than its column (flags %s)", async (showFlags) => {
+  test.each([false, true])("cells break between words and after hyphens, inside a word only when it is wider than its column, adding no character (flags %s)", async (showFlags) => {
     const entry = reportEntry({
       last_name: "Lüdenscheidt317",
       first_name: "Anna-Maria-Theresia-Josefa",
@@ -182,9 +182,9 @@ describe("result list", () => {
     const cases: [readonly [number, number], number, number, string[]][] = [
       [columns.lastName, firstRow, split, ["Lüdenscheidt317"]],
       [columns.firstName, firstRow, split, ["Anna-Maria-", "Theresia-Josefa"]],
-      [columns.club, firstRow, split, ["1.", "SCHÜTZENSPORT-", "VEREINIGUNG", "WALDENBURG118"]],
-      [countryColumn(showFlags), firstRow, split, ["Liech-", "tenstein"]],
-      [columns.lastName, secondRow, 800, ["Walden-", "burg12345678901"]],
+      [columns.club, firstRow, split, ["1.", "SCHÜTZENSPORT", "VEREINIGUNG", "WALDENBURG118"]],
+      [countryColumn(showFlags), firstRow, split, showFlags ? ["Liech", "tenstein"] : ["Liechten", "stein"]],
+      [columns.lastName, secondRow, 800, ["Walden", "burg12345678901"]],
       [columns.firstName, secondRow, 800, ["Waldenburg118"]],
       [columns.club, secondRow, 800, ["BSV", "Liechtenstein", "Vaduz"]],
     ];
@@ -332,8 +332,8 @@ describe("letters beyond the standard fonts", () => {
 });
 
 // Names, clubs, classes and the tournament's texts in the scripts the Latin faces lack:
-// Georgian, Armenian and Arabic drawn in DejaVu Sans, Chinese, Japanese and Korean in
-// Noto Sans CJK, beside Latin letters in Liberation Sans and Helvetica.
+// Georgian and Armenian drawn in DejaVu Sans, Arabic in Noto Sans Arabic, Chinese,
+// Japanese and Korean in Noto Sans CJK, beside Latin letters in Liberation Sans and Helvetica.
 const scriptEntries = [
   ["ნიკოლოზ", "ბერიძე", "თბილისის მშვილდოსნები"],
   ["محمد", "العلي", "نادي الرماية العربي"],
@@ -365,6 +365,7 @@ const scriptReport = reportData({
 const scriptFaces = [
   { name: "DejaVuSans", type: "CID TrueType", embedded: true, subset: true },
   { name: "DejaVuSans-Bold", type: "CID TrueType", embedded: true, subset: true },
+  { name: "NotoSansArabic-Regular", type: "CID TrueType", embedded: true, subset: true },
   { name: "NotoSansCJKsc-Regular", type: "CID Type 0C", embedded: true, subset: true },
   { name: "NotoSansCJKsc-Bold", type: "CID Type 0C", embedded: true, subset: true },
 ];

@@ -1,3 +1,4 @@
+import "virtual:carried-faces.css";
 import "./styles.css";
 import "@/shell/i18n";
 import { createRoot } from "react-dom/client";

@@ -59,8 +59,9 @@ export function ColumnHeads() {
 }
 
 // Lines break between words, and inside a word only where it alone is wider than its
-// column; a number never breaks.
-const textCell = "wrap-break-word";
+// column; a number never breaks. A text starts at the column's left edge whatever its
+// direction, as in the PDF.
+const textCell = "wrap-break-word text-left";
 const numberCell = "whitespace-nowrap text-right";
 
 interface EntryRowProps {

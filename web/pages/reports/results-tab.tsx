@@ -55,7 +55,9 @@ function GroupTable({ group, showFlags, blocks }: GroupTableProps) {
         <div key={block.start} className={mergeClassNames("print-group", block.newPage && "print-page-break")}>
           <Card className="print:text-black">
             <CardHeader className="flex-row items-center justify-between space-y-0 pb-3">
-              <CardTitle className="text-lg">{formatGroupTitle(group)}</CardTitle>
+              <CardTitle className="text-lg" dir="auto">
+                {formatGroupTitle(group)}
+              </CardTitle>
               <span className="print-text-black text-sm text-muted-foreground">
                 {group.entries.length} {t("common.entries")}
               </span>

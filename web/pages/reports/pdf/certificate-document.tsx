@@ -7,6 +7,7 @@ import { withoutDocumentInfo } from "./document-info";
 import { DrawnText } from "./drawn-text";
 import { fontFeatures, standardFamily } from "./fonts";
 import type { CertificateLabels } from "./labels";
+import { textDirection } from "./text-direction";
 
 const green = "#1a5c2e";
 const lightGreen = "#2d8a4e";
@@ -53,7 +54,8 @@ const styles = StyleSheet.create({
 
 // A fitted text in its lines, which the renderer keeps as they are.
 function Lines({ text, style }: { text: FittedText; style: Styles[string][] }) {
-  return <Text style={[...style, { fontSize: text.fontSize, fontFamily: text.family, fontFeatureSettings: fontFeatures }]}>{text.lines.join("\n")}</Text>;
+  const drawn = { fontSize: text.fontSize, fontFamily: text.family, fontFeatureSettings: fontFeatures, direction: textDirection(text.lines.join(" ")) };
+  return <Text style={[...style, drawn]}>{text.lines.join("\n")}</Text>;
 }
 
 interface PageProps {

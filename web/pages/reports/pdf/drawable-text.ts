@@ -24,8 +24,17 @@ export function fontFamilyFor(text: string): FontFamily {
   return embeddedFamilies.filter((family) => needed.has(family));
 }
 
-const withMissingReplaced = (text: string) =>
-  beyondStandard.test(text) ? text.replace(eachBeyondStandard, (char) => (familyFor(char) ? char : missingCharacter)) : text;
+const graphemes = new Intl.Segmenter(undefined, { granularity: "grapheme" });
+const drawable = (cluster: string) => [...cluster.matchAll(eachBeyondStandard)].every(([char]) => familyFor(char));
+
+// One box for each cluster a face lacks a character of: a family emoji of three people
+// and their joiners, or a flag's two letters, is one thing on the page, and one box here.
+function withMissingReplaced(text: string): string {
+  if (!beyondStandard.test(text)) return text;
+  let drawn = "";
+  for (const { segment } of graphemes.segment(text)) drawn += drawable(segment) ? segment : missingCharacter;
+  return drawn;
+}
 
 // Every text inside a document's inputs changed by `change`; other values stay as they are.
 function mapTexts<T>(value: T, change: (text: string) => string): T {

@@ -1,10 +1,10 @@
-// Where the weights of each embedded face are: see web/pdf-font-files.ts.
+// The faces the documents embed, in the order a character is looked for in them: see web/pdf-font-files.ts.
 declare module "virtual:pdf-font-files" {
-  interface FaceFiles {
+  interface CarriedFace {
+    family: string;
     regular: string;
     bold: string;
   }
-  export const liberation: FaceFiles;
-  export const dejavu: FaceFiles;
-  export const cjk: FaceFiles;
+  export const carriedFaces: CarriedFace[];
 }
+declare module "virtual:carried-faces.css";

@@ -1,5 +1,5 @@
 import { Font } from "@react-pdf/renderer";
-import { cjk, dejavu, liberation } from "virtual:pdf-font-files";
+import { carriedFaces } from "virtual:pdf-font-files";
 
 export const standardFamily = "Helvetica";
 
@@ -16,15 +16,11 @@ Font.register({
 // For texts with letters the standard faces lack, in the order a character is looked
 // for in them. Liberation Sans has Helvetica's widths, so a text sets alike in either;
 // the others draw only what the faces before them lack. The renderer embeds only the
-// letters a document uses.
-const embeddedFaces = [
-  ["Liberation Sans", liberation],
-  ["DejaVu Sans", dejavu],
-  ["Noto Sans CJK", cjk],
-] as const;
-export const embeddedFamilies: string[] = embeddedFaces.map(([family]) => family);
-for (const [family, files] of embeddedFaces) {
-  Font.register({ family, fonts: [{ src: files.regular }, { src: files.bold, fontWeight: "bold" }] });
+// letters a document uses, and places a mark on its letter by the face's own positions
+// (the renderer's offset of a glyph is mended in web/patches).
+export const embeddedFamilies: string[] = carriedFaces.map(({ family }) => family);
+for (const { family, regular, bold } of carriedFaces) {
+  Font.register({ family, fonts: [{ src: regular }, { src: bold, fontWeight: "bold" }] });
 }
 
 // Words are never split at syllables: a text breaks between its words, and a cell

@@ -7,7 +7,7 @@ import { formatGroupTitle } from "../group-title";
 import { fontFamilyFor } from "./drawable-text";
 import { DrawnText } from "./drawn-text";
 import { withoutDocumentInfo } from "./document-info";
-import { standardFamily, type TextStyle } from "./fonts";
+import { standardFamily, textWidth, type TextStyle } from "./fonts";
 import type { ResultsLabels } from "./labels";
 import { breaksWithin } from "./text-lines";
 
@@ -21,6 +21,13 @@ const headerText: TextStyle = { fontSize: 8, bold: true };
 // places up to 9999 still take one line.
 const cellGap = 4;
 const rankGap = 1.5;
+const groupTitleText: TextStyle = { fontSize: 11, bold: true };
+const groupCountText: TextStyle = { fontSize: 8 };
+// Room between a group's title and its count, and the bar's own padding.
+const groupGap = 8;
+const groupBarPadding = 6;
+// A4 portrait inside the page padding.
+const flowWidth = 595.28 - 2 * 40;
 
 const styles = StyleSheet.create({
   page: { padding: 40, fontFamily: standardFamily, fontSize: 9 },
@@ -53,13 +60,14 @@ const styles = StyleSheet.create({
     justifyContent: "space-between",
     alignItems: "center",
     backgroundColor: "#f0f5f2",
-    padding: 6,
+    padding: groupBarPadding,
     marginBottom: 2,
     borderBottomWidth: 1,
     borderBottomColor: green,
   },
-  groupTitle: { fontSize: 11, fontWeight: "bold" },
-  groupCount: { fontSize: 8, color: "#666" },
+  // The title takes what the count leaves and wraps inside it; the count keeps its room.
+  groupTitle: { fontSize: groupTitleText.fontSize, fontWeight: "bold", flexGrow: 1, flexBasis: 0, textAlign: "left", paddingRight: groupGap },
+  groupCount: { fontSize: groupCountText.fontSize, color: "#666", flexShrink: 0 },
   tableHeader: {
     flexDirection: "row",
     backgroundColor: "#e8ede9",
@@ -79,7 +87,8 @@ const styles = StyleSheet.create({
   },
   shadedRow: { backgroundColor: "#fafafa" },
   cell: { fontSize: cellText.fontSize },
-  textCell: { paddingRight: cellGap },
+  // A column's texts start at its left edge whatever their direction.
+  textCell: { paddingRight: cellGap, textAlign: "left" },
   rankCell: { paddingRight: rankGap },
   bold: { fontWeight: "bold" },
   right: { textAlign: "right", paddingLeft: cellGap },
@@ -144,11 +153,16 @@ function CountryCell({ entry, showFlags, flagImages }: { entry: ReportEntry } & 
 
 function GroupHead({ group, showFlags, labels }: Omit<SectionProps, "flagImages">) {
   const header = [styles.headerCell, styles.textCell];
+  const title = formatGroupTitle(group);
+  const count = `${group.entries.length} ${labels.entries}`;
+  const titleRoom = flowWidth - 2 * groupBarPadding - groupGap - textWidth(count, { ...groupCountText, family: fontFamilyFor(count) });
   return (
     <>
       <View style={styles.groupBar}>
-        <DrawnText style={styles.groupTitle}>{formatGroupTitle(group)}</DrawnText>
-        <DrawnText style={styles.groupCount}>{`${group.entries.length} ${labels.entries}`}</DrawnText>
+        <DrawnText style={styles.groupTitle} hyphenationCallback={breaksWithin(titleRoom, { ...groupTitleText, family: fontFamilyFor(title) })}>
+          {title}
+        </DrawnText>
+        <DrawnText style={styles.groupCount}>{count}</DrawnText>
       </View>
       <View style={styles.tableHeader}>
         <Cell
