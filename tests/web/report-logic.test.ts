@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, test, vi } from "vitest";
-import { buildChartData, chartPalette, classComparisonHeight, paletteColor, scoreAxisLabels, slantsLabels } from "@/pages/reports/chart-data";
+import { buildChartData, chartPalette, classComparisonHeight, longestLabel, paletteColor, scoreAxisLabels, slantsLabels } from "@/pages/reports/chart-data";
 import { topThreeText } from "@/pages/reports/certificates-tab";
 import { certificatesFileName, resultListFileName } from "@/pages/reports/file-names";
 import { createFlagImageCache } from "@/pages/reports/flag-images";
@@ -77,15 +77,18 @@ describe("chart data", () => {
 
   // Labels 10 pixels wide per letter.
   test.each([
-    ["six that fit stand upright", 6, 5, 100, { angle: 0, height: 30, interval: 0 }],
-    ["seven turn, though they would fit", 7, 5, 100, { angle: -30, height: 60, interval: 0 }],
-    ["six too wide for their room turn, and get the room they reach down", 6, 12, 100, { angle: -30, height: 78, interval: 0 }],
-    ["turned labels closer than a line stand on end", 40, 8, 20, { angle: -90, height: 88, interval: 0 }],
-    ["where even those touch, every second one shows", 80, 8, 9, { angle: -90, height: 88, interval: 1 }],
-    ["every third one", 120, 8, 6, { angle: -90, height: 88, interval: 2 }],
+    ["six that fit stand upright", 6, 5, 100, { angle: 0, height: 30, fontSize: 11 }],
+    ["seven turn, though they would fit", 7, 5, 100, { angle: -30, height: 60 }],
+    ["six too wide for their room turn, and get the room they reach down", 6, 11, 100, { angle: -30, height: 73 }],
+    ["turned labels closer than a line stand on end", 40, 8, 20, { angle: -90, height: 88, fontSize: 11 }],
+    ["where even those would touch, they get smaller and every group keeps its label", 80, 8, 9, { angle: -90, height: 61, fontSize: 7.2 }],
+    ["labels longer than the longest end in an ellipsis, so the plot keeps its height", 75, 40, 9, { angle: -90, height: 80, fontSize: 7.2 }],
   ])("%s", (_, count, letters, band, layout) => {
     const labels = Array.from({ length: count }, () => "x".repeat(letters));
-    expect(scoreAxisLabels(labels, band, (label) => label.length * 10)).toMatchObject(layout);
+    const drawn = scoreAxisLabels(labels, band, (label) => label.length * 10);
+    expect(drawn).toMatchObject(layout);
+    expect(drawn.texts).toHaveLength(count);
+    for (const text of drawn.texts) expect(text).toBe(letters * 10 <= longestLabel ? labels[0] : `${"x".repeat(longestLabel / 10 - 1)}…`);
   });
 });
 

@@ -70,8 +70,9 @@ export const ChartsTab = memo(function ChartsTab({ items, printing }: { items: C
   // waits for all three; on paper all of them are there before the picture is taken.
   const drawn = useDrawnInSteps(3, { first: 0, step: 1, all: printing });
   return (
-    // On paper the charts stand one under the other, each as wide as the page.
-    <div className="grid gap-4 lg:grid-cols-2 print:grid-cols-1!">
+    // On paper the charts stand one under the other, each as wide as the page, as blocks:
+    // the engine keeps a block whole on a page, where it splits a grid's items anywhere.
+    <div className="grid gap-4 lg:grid-cols-2 print:block! print:[&>*+*]:mt-4">
       <ChartCard
         title={t("report.charts.classComparison")}
         subtitle={t("report.charts.avgScorePerClass")}

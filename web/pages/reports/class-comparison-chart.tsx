@@ -11,6 +11,8 @@ const axisHeight = 30;
 const barThickness = 20;
 // Between an axis and its words.
 const tickGap = 8;
+// A name's line: the small type, set solid.
+const nameLine = 12;
 
 /** The average of each group as a horizontal bar, with its name at the left and its value at the bar's end. */
 export const ClassComparisonChart = memo(function ClassComparisonChart({ items, width }: { items: ChartItem[]; width: number }) {
@@ -50,13 +52,16 @@ export const ClassComparisonChart = memo(function ClassComparisonChart({ items, 
         ))}
       </Shapes>
       {items.map((item, index) => (
-        // A long name breaks into lines within its column, as many as its row holds.
+        // A long name breaks into lines within its column, as many as its row holds, the
+        // last ending in "…"; the tooltip names it whole.
         <div
           key={index}
           className="absolute flex items-center justify-end text-right text-xs leading-none break-words text-muted-foreground"
           style={{ left: margin.left, width: nameWidth - tickGap, top: plot.y + rows.start(index), height: rows.size }}
         >
-          {item.name}
+          <span dir="auto" className="overflow-hidden" style={{ display: "-webkit-box", WebkitBoxOrient: "vertical", WebkitLineClamp: Math.max(1, Math.floor(rows.size / nameLine)) }}>
+            {item.name}
+          </span>
         </div>
       ))}
       {items.map((item, index) => (

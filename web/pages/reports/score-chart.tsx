@@ -77,21 +77,20 @@ export const ScoreChart = memo(function ScoreChart({ items, width }: { items: Ch
           {tick}
         </ChartWord>
       ))}
-      {items.map((item, index) =>
-        index % (labels.interval + 1) === 0 ? (
-          <ChartWord
-            key={index}
-            data-testid="score-axis-label"
-            x={plot.x + columns.middle(index)}
-            y={plot.y + plot.height + tickGap + (labels.angle === 0 ? 6 : 0)}
-            anchor={labels.textAnchor}
-            angle={labels.angle}
-            className="text-[11px]"
-          >
-            {item.shortName}
-          </ChartWord>
-        ) : null,
-      )}
+      {items.map((item, index) => (
+        <ChartWord
+          key={index}
+          data-testid="score-axis-label"
+          x={plot.x + columns.middle(index)}
+          y={plot.y + plot.height + tickGap + (labels.angle === 0 ? 6 : 0)}
+          anchor={labels.textAnchor}
+          angle={labels.angle}
+          style={{ fontSize: labels.fontSize }}
+          title={labels.texts[index] === item.shortName ? undefined : item.shortName}
+        >
+          {labels.texts[index]}
+        </ChartWord>
+      ))}
       <ChartLegend
         entries={series}
         className="absolute inset-x-0 items-center"
