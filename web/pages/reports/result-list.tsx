@@ -53,11 +53,14 @@ export function ResultList({ groups, showFlags }: { groups: ReportGroup[]; showF
         const foot = lines.find((line) => items[line.index].kind === "foot");
         const entries = lines.filter((line) => items[line.index].kind === "entry");
         return (
-          <div key={groupIndex} data-testid="report-group" data-group={groupIndex}>
+          // A group is one block of its card and table on the screen as on paper.
+          <div key={groupIndex} data-testid="report-group" data-group={groupIndex} className="print-group">
             {head && (
               <div ref={measureRow} data-index={head.index} className={`${cardSides} rounded-t-xl border-t px-6`}>
                 <CardHeader className="flex-row items-center justify-between space-y-0 px-0 pb-3">
-                  <CardTitle className="text-lg">{formatGroupTitle(group)}</CardTitle>
+                  <CardTitle className="text-lg" dir="auto">
+                    {formatGroupTitle(group)}
+                  </CardTitle>
                   <span className="text-sm text-muted-foreground">
                     {group.entries.length} {t("common.entries")}
                   </span>
