@@ -61,6 +61,19 @@ function pageLines(words) {
   return lines.map((line) => line.words.sort((a, b) => a.x0 - b.x0).map((word) => word.text).join(" "));
 }
 
+// The score chart's plot: from the top of its room down to its value axis' 0, the labels
+// under it, and the bars drawn.
+const scorePlotScript = `
+  const chart = document.querySelector("[role=group][aria-label=Punkteverteilung]");
+  const zero = [...chart.querySelectorAll("span")].find((span) => span.textContent === "0" && !span.dataset.testid);
+  return {
+    plot: zero.getBoundingClientRect().top - chart.getBoundingClientRect().top,
+    labels: chart.querySelectorAll("[data-testid=score-axis-label]").length,
+    bars: [...chart.querySelectorAll("[data-testid=chart-bar]")].filter((bar) => bar.getBBox().height > 0).length,
+  };`;
+// Of the chart's 350 pixels: the legend takes 24, the longest labels stood on end 118.
+const minimalPlot = 190;
+
 describe("the printed result list", () => {
   let app;
   let driver;
@@ -179,6 +192,8 @@ describe("the printed result list", () => {
     const titles = report.groups.map((group) => `${group.bow_class} / ${group.age_class} / ${group.gender}`);
     await click(byText("Charts", "button"));
     await findVisible(By.css("[data-testid=chart-slice]"));
+    const screen = await driver.executeScript(scorePlotScript);
+    assert.ok(screen.plot >= minimalPlot && screen.labels === 6 && screen.bars === 12, JSON.stringify(screen));
 
     await driver.executeScript("window.dispatchEvent(new Event('beforeprint'))");
     const scoreLabels = "document.querySelectorAll('[role=group][aria-label=Punkteverteilung] [data-testid=score-axis-label]')";
@@ -218,115 +233,203 @@ describe("the printed result list", () => {
     const pdf = path.join(screenshotDir, "printout-charts.pdf");
     await run(printTool, [html, pdf], { timeout: WAIT_MS });
     await run("pdftoppm", ["-png", "-r", "50", pdf, path.join(screenshotDir, "printout-charts")]);
-    const lines = (await pdfWords(pdf)).flatMap(pageLines);
-    for (const title of titles) assert.ok(lines.some((line) => line.includes(title)), `the legend lacks ${title}`);
+    const pages = (await pdfWords(pdf)).map(pageLines);
+    // The doughnut's card, from its title to the next card's, stands on one page with every legend entry.
+    const pageIndex = pages.findIndex((lines) => lines.some((line) => line.startsWith("Teilnahme-Statistik")));
+    const onPage = pages[pageIndex];
+    const legend = onPage.slice(onPage.findIndex((line) => line.startsWith("Teilnahme-Statistik")));
+    for (const title of titles) assert.ok(legend.some((line) => line.includes(title)), `the legend on page ${pageIndex + 1} lacks ${title}`);
+    const next = pages[pageIndex + 1];
+    assert.ok(onPage.some((line) => line.startsWith("Punkteverteilung")) || !next || next[0].startsWith("Punkteverteilung"), `page ${pageIndex + 2}: ${next?.[0]}`);
   });
-});
 
-// Names in scripts a PC may have no font for, printed where the system has Liberation Sans
-// alone: the page and its printout draw them in the faces the program carries.
-describe("the printout of names in scripts the system has no font for", () => {
-  let app;
-  let driver;
-  let tournamentId;
-  const { findVisible, command } = pageSteps(() => driver);
-  // The program and the print tool see only Liberation Sans of the machine's fonts.
-  const onlyLiberation = async (folder) => {
-    const fonts = path.join(folder, "system-fonts");
-    await mkdir(fonts, { recursive: true });
-    for (const face of ["LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"]) {
-      await symlink(path.join("/usr/share/fonts/truetype/liberation2", face), path.join(fonts, face)).catch(() => {});
+  test("with 75 groups of long class names the score chart keeps its plot and a label under every group, on the screen and on paper", async () => {
+    const adults = (await command("get_age_classes", { tournamentId }))[0];
+    const participants = [];
+    for (let index = 0; index < 69; index += 1) {
+      const name = `Traditioneller Langbogen Holz Klasse ${index} mit sehr langem Namen`;
+      const bowClass = await command("create_bow_class", { tournamentId, data: { name, sort_order: 20 + index } });
+      participants.push({ first_name: "Jörg", last_name: `Langname${index}`, club: "BSV Waldenburg", bow_class_id: bowClass.id, age_class_id: adults.id, gender: "male", has_license: true, is_guest: false, is_active: true, is_paid: true, score_total: 300 + index });
     }
-    const config = path.join(folder, "fonts.conf");
-    await writeFile(
-      config,
-      `<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>
-        <dir>${fonts}</dir><cachedir>${path.join(folder, "font-cache")}</cachedir>
-      </fontconfig>`,
-    );
-    return { FONTCONFIG_FILE: config };
-  };
-  const people = [
-    ["ნიკოლოზ", "ბერიძე", "თბილისის მშვილდოსნები"],
-    ["محمد", "العلي", "نادي الرماية"],
-    ["Արամ", "Պետրոսյան", "Երևանի աղեղնավորներ"],
-    ["伟", "王", "北京射箭俱乐部"],
-    ["翔太", "佐藤", "和弓クラブ"],
-    ["민준", "김", "서울 양궁 클럽"],
-    ["Jörg", "Unterköfler", "BSV Waldenburg"],
-  ];
-
-  before(async () => {
-    app = await startApp({ env: onlyLiberation });
-    driver = app.driver;
-    tournamentId = await createActiveTournament(driver, { ...demoTournament, name: "თბილისის თასი 弓道" });
-    const bowClass = await command("create_bow_class", { tournamentId, data: { name: "和弓 Yumi", sort_order: 0 } });
-    const ageClass = await command("create_age_class", { tournamentId, data: { name: "სენიორები", sort_order: 0 } });
-    const participants = people.map(([first_name, last_name, club], index) => ({
-      first_name,
-      last_name,
-      club,
-      bow_class_id: bowClass.id,
-      age_class_id: ageClass.id,
-      gender: "male",
-      has_license: true,
-      is_guest: false,
-      is_active: true,
-      is_paid: true,
-      score_total: 500 - index,
-    }));
     await command("import_participants", { tournamentId, participants });
-    await driver.get(`${origin}/reports`);
+    await driver.navigate().refresh();
     await waitForBoot(driver);
-  });
-  after(async () => {
-    await app?.quit();
-  });
+    await findVisible(byText("612 Einträge"));
+    await click(byText("Charts", "button"));
+    await findVisible(By.css("[data-testid=chart-slice]"));
+    const screen = await driver.executeScript(scorePlotScript);
+    assert.ok(screen.plot >= minimalPlot && screen.labels === 75 && screen.bars === 150, JSON.stringify(screen));
+    await screenshot(driver, "printout-charts-75-screen");
 
-  // The faces the saved page's style sheet names, fetched from the program and written beside the page.
-  const fetchFacesScript = `
-    const [names, done] = arguments;
-    Promise.all(names.map(async (name) => {
-      const bytes = new Uint8Array(await (await fetch("/fonts/" + name)).arrayBuffer());
-      let text = "";
-      for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
-      return btoa(text);
-    })).then(done, (error) => done(String(error)));`;
-
-  test("the page and its printout show every name, class and title as stored", async () => {
-    await findVisible(byText("7 Einträge"));
-    await driver.wait(() => driver.executeScript("return document.fonts.status === 'loaded'"), WAIT_MS);
-    await screenshot(driver, "printout-scripts-page");
     await driver.executeScript("window.dispatchEvent(new Event('beforeprint'))");
-    await driver.wait(
-      () => driver.executeScript("return document.querySelectorAll('.printout tbody tr').length === 7"),
-      WAIT_MS,
-      "the printout does not hold every row",
-    );
-    let page = await driver.executeScript(savePageScript);
+    await driver.wait(async () => (await driver.executeScript(scorePlotScript)).labels === 75, WAIT_MS, "the score chart's labels are not drawn");
+    const paper = await driver.executeScript(scorePlotScript);
+    assert.ok(paper.plot >= minimalPlot && paper.bars === 150, JSON.stringify(paper));
+    const page = await driver.executeScript(savePageScript);
     await driver.executeScript("window.dispatchEvent(new Event('afterprint'))");
-    const faces = [...new Set([...page.matchAll(/url\("?(?:[a-z]+:\/\/[^/]+)?\/fonts\/([^")]+)"?\)/g)].map(([, name]) => name))];
-    assert.ok(faces.length > 0, "the style sheet names no face of the program");
-    const files = await driver.executeAsyncScript(fetchFacesScript, faces);
-    await mkdir(path.join(app.folder, "fonts"), { recursive: true });
-    for (const [index, name] of faces.entries()) await writeFile(path.join(app.folder, "fonts", name), Buffer.from(files[index], "base64"));
-    page = page.replace(/url\("?(?:[a-z]+:\/\/[^/]+)?\/fonts\//g, 'url("fonts/');
-    const html = path.join(app.folder, "printout-scripts.html");
+    const html = path.join(app.folder, "printout-charts-75.html");
     await writeFile(html, page);
-    await mkdir(screenshotDir, { recursive: true });
-    const pdf = path.join(screenshotDir, "printout-scripts.pdf");
-    await run(printTool, [html, pdf], { timeout: WAIT_MS, env: { ...process.env, ...(await onlyLiberation(app.folder)) } });
-    await run("pdftoppm", ["-png", "-r", "60", "-f", "1", "-l", "1", pdf, path.join(screenshotDir, "printout-scripts")]);
-
-    // WebKit's printout names Arabic letters by their shaped forms, which compatibility composition turns back.
-    const text = pdfReadText(pdf).normalize("NFKC");
-    // The table's cells wrap, so a club is looked for word by word.
-    for (const stored of ["თბილისის თასი 弓道", "和弓 Yumi / სენიორები / Männlich", ...people.flat().flatMap((name) => name.split(" "))]) {
-      assert.ok(text.includes(stored.normalize("NFKC")), `${stored} is not printed: ${text}`);
+    const pdf = path.join(screenshotDir, "printout-charts-75.pdf");
+    await run(printTool, [html, pdf], { timeout: WAIT_MS });
+    await run("pdftoppm", ["-png", "-r", "50", pdf, path.join(screenshotDir, "printout-charts-75")]);
+    const mm = 72 / 25.4;
+    for (const [index, words] of (await pdfWords(pdf)).entries()) {
+      for (const word of words) assert.ok(word.x0 >= 15 * mm - 0.5 && word.x1 <= 195 * mm + 0.5, `page ${index + 1}: ${word.text} at ${word.x0}-${word.x1}`);
     }
-    assert.ok(!text.includes("□"), text);
-    // Cairo writes the CJK face as drawings of its own, without a name; DejaVu Sans keeps its name.
-    const fonts = pdfFonts(pdf).map((font) => font.name);
-    assert.ok(fonts.includes("DejaVuSans") && fonts.includes("DejaVuSans-Bold"), `fonts: ${fonts}`);
   });
 });
+
+// Names in scripts a PC may have no font for, printed where the system has only the
+// Liberation faces or only DejaVu Sans: the page and its printout draw every name, Latin
+// included, in the faces the program carries, each text in its own direction.
+const systems = {
+  Liberation: ["/usr/share/fonts/truetype/liberation2", ["LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationMono-Regular.ttf", "LiberationSerif-Regular.ttf"]],
+  DejaVu: ["/usr/share/fonts/truetype/dejavu", ["DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf"]],
+};
+const people = [
+  ["ნიკოლოზ", "ბერიძე", "თბილისის მშვილდოსნები"],
+  ["محمد", "العلي", "نادي الرماية"],
+  ["Արամ", "Պետրոսյան", "Երևանի աղեղնավորներ"],
+  ["伟", "王", "北京射箭俱乐部"],
+  ["翔太", "佐藤", "和弓クラブ"],
+  ["민준", "김", "서울 양궁 클럽"],
+  ["अर्जुन", "क्षत्रिय", "दिल्ली तीरंदाज़ी क्लब"],
+  ["রবীন্দ্র", "চক্রবর্তী", "ঢাকা তীরন্দাজ"],
+  ["கார்த்திக்", "சுப்பிரமணியம்", "சென்னை வில்வித்தை"],
+  ["สมชาย", "ศรีสุข", "สโมสรยิงธนู กรุงเทพ"],
+  ["عمران", "ہاشمی", "پشاور تیر اندازی"],
+  ["דוד", "כהן", "מועדון 3D חיפה"],
+  ["喆", "髙﨑", "ｶﾀｶﾅ 堃 𠮷田 똠쌰"],
+  ["Adébáyọ̀ Ọlájídé", "Tschurtschenthaler", "Ẹ́gbẹ́ Ọ̀yọ́"],
+  ["Jörg", "Unterköfler", "BSV Waldenburg"],
+];
+
+for (const [system, [folder, faces]] of Object.entries(systems)) {
+  describe(`the page and printout of names in every script where the system has only ${system} fonts`, () => {
+    let app;
+    let driver;
+    let tournamentId;
+    const { findVisible, command } = pageSteps(() => driver);
+    // The program and the print tool see only these of the machine's fonts.
+    const onlyThese = async (home) => {
+      const fonts = path.join(home, "system-fonts");
+      await mkdir(fonts, { recursive: true });
+      for (const face of faces) await symlink(path.join(folder, face), path.join(fonts, face)).catch(() => {});
+      const config = path.join(home, "fonts.conf");
+      await writeFile(
+        config,
+        `<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>
+          <dir>${fonts}</dir><cachedir>${path.join(home, "font-cache")}</cachedir>
+        </fontconfig>`,
+      );
+      return { FONTCONFIG_FILE: config };
+    };
+
+    before(async () => {
+      app = await startApp({ env: onlyThese });
+      driver = app.driver;
+      tournamentId = await createActiveTournament(driver, { ...demoTournament, name: "თბილისის თასი 弓道 कप" });
+      const bowClass = await command("create_bow_class", { tournamentId, data: { name: "和弓 Yumi", sort_order: 0 } });
+      const ageClass = await command("create_age_class", { tournamentId, data: { name: "სენიორები", sort_order: 0 } });
+      const participants = people.map(([first_name, last_name, club], index) => ({
+        first_name,
+        last_name,
+        club,
+        bow_class_id: bowClass.id,
+        age_class_id: ageClass.id,
+        gender: "male",
+        has_license: true,
+        is_guest: false,
+        is_active: true,
+        is_paid: true,
+        score_total: 500 - index,
+      }));
+      await command("import_participants", { tournamentId, participants });
+      await driver.get(`${origin}/reports`);
+      await waitForBoot(driver);
+    });
+    after(async () => {
+      await app?.quit();
+    });
+
+    // The faces the saved page's style sheet names, fetched from the program and written beside the page.
+    const fetchFacesScript = `
+      const [names, done] = arguments;
+      Promise.all(names.map(async (name) => {
+        const bytes = new Uint8Array(await (await fetch("/fonts/" + name)).arrayBuffer());
+        let text = "";
+        for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+        return btoa(text);
+      })).then(done, (error) => done(String(error)));`;
+
+    // How the page sets a cell: the width of a run of narrow and of wide letters in its
+    // font (alike in a monospaced one), and the left edges of the Hebrew club's words.
+    const pageScript = `
+      const cell = [...document.querySelectorAll("td")].find((td) => td.textContent === "מועדון 3D חיפה");
+      const width = (text) => {
+        const span = document.createElement("span");
+        span.textContent = text;
+        cell.append(span);
+        const wide = span.getBoundingClientRect().width;
+        span.remove();
+        return wide;
+      };
+      const node = cell.firstChild;
+      const lefts = ["מועדון", "3D", "חיפה"].map((word) => {
+        const range = document.createRange();
+        const at = node.textContent.indexOf(word);
+        range.setStart(node, at);
+        range.setEnd(node, at + word.length);
+        return range.getBoundingClientRect().left;
+      });
+      return { narrow: width("iiiiiiiiii"), wide: width("MMMMMMMMMM"), lefts };`;
+
+    test("the page draws every name in a proportional face, a right-to-left club in its own order, and the printout shows every name as stored", async () => {
+      await findVisible(byText(`${people.length} Einträge`));
+      await driver.wait(() => driver.executeScript("return document.fonts.status === 'loaded'"), WAIT_MS);
+      await screenshot(driver, `printout-scripts-${system}-page`);
+      const page = await driver.executeScript(pageScript);
+      assert.ok(page.wide > 2 * page.narrow, `a monospaced face: ${JSON.stringify(page)}`);
+      // Right to left: the first word at the right, the Latin "3D" between the two.
+      assert.ok(page.lefts[0] > page.lefts[1] && page.lefts[1] > page.lefts[2], `order: ${page.lefts}`);
+
+      await driver.executeScript("window.dispatchEvent(new Event('beforeprint'))");
+      await driver.wait(
+        () => driver.executeScript(`return document.querySelectorAll('.printout tbody tr').length === ${people.length}`),
+        WAIT_MS,
+        "the printout does not hold every row",
+      );
+      let saved = await driver.executeScript(savePageScript);
+      await driver.executeScript("window.dispatchEvent(new Event('afterprint'))");
+      const names = [...new Set([...saved.matchAll(/url\("?(?:[a-z]+:\/\/[^/]+)?\/fonts\/([^")]+)"?\)/g)].map(([, name]) => name))];
+      assert.ok(names.length > 0, "the style sheet names no face of the program");
+      const files = await driver.executeAsyncScript(fetchFacesScript, names);
+      await mkdir(path.join(app.folder, "fonts"), { recursive: true });
+      for (const [index, name] of names.entries()) await writeFile(path.join(app.folder, "fonts", name), Buffer.from(files[index], "base64"));
+      saved = saved.replace(/url\("?(?:[a-z]+:\/\/[^/]+)?\/fonts\//g, 'url("fonts/');
+      const html = path.join(app.folder, "printout-scripts.html");
+      await writeFile(html, saved);
+      await mkdir(screenshotDir, { recursive: true });
+      const pdf = path.join(screenshotDir, `printout-scripts-${system}.pdf`);
+      await run(printTool, [html, pdf], { timeout: WAIT_MS, env: { ...process.env, ...(await onlyThese(app.folder)) } });
+      await run("pdftoppm", ["-png", "-r", "60", "-f", "1", "-l", "1", pdf, path.join(screenshotDir, `printout-scripts-${system}`)]);
+
+      // WebKit's printout names Arabic letters by their shaped forms, which compatibility
+      // composition turns back, and sets a word apart where a mark stands on a letter.
+      const text = pdfReadText(pdf).normalize("NFKC").replaceAll(" ", "");
+      // The engine writes the glyphs of a shaped syllable without the letters they stand
+      // for, so those scripts are found by their faces; the table's cells wrap, so a club is
+      // looked for word by word.
+      const shaped = /[\p{sc=Devanagari}\p{sc=Bengali}\p{sc=Tamil}\p{sc=Thai}]/u;
+      const words = ["和弓 Yumi / სენიორები / Männlich", ...people.flat().flatMap((name) => name.split(" "))].filter((word) => !shaped.test(word));
+      for (const stored of words) assert.ok(text.includes(stored.normalize("NFKC").replaceAll(" ", "")), `${stored} is not printed: ${text}`);
+      assert.ok(!text.includes("□"), text);
+      // Cairo writes the CJK face as drawings of its own, without a name; the others keep theirs.
+      const fonts = pdfFonts(pdf).map((font) => font.name);
+      for (const face of ["LiberationSans", "NotoSansArabic", "NotoSansDevanagari", "NotoSansBengali", "NotoSansTamil", "NotoSansThai"]) {
+        assert.ok(fonts.some((font) => font.startsWith(face)), `${face} is not among ${fonts}`);
+      }
+      assert.ok(!fonts.some((font) => /Mono/.test(font)), `fonts: ${fonts}`);
+    });
+  });
+}
