@@ -74,6 +74,18 @@ describe("reports of the demo tournament", () => {
     await driver.wait(drawnFromTheTop, WAIT_MS, "the first groups are not drawn");
     await findVisible(byText(formatTitle(report.groups[0])));
     await findVisible(byText(`${report.total_participants} Einträge`));
+    // Each group drawn is one print-group block of its card and table: its title, heads and rows.
+    const blocks = await driver.executeScript(`
+      return [...document.querySelectorAll(".print-group")].map((block) => ({
+        group: Number(block.dataset.group),
+        title: block.querySelector(".text-lg")?.textContent,
+        heads: block.querySelectorAll("thead th").length,
+        rows: block.querySelectorAll("tbody tr").length,
+      }));`);
+    assert.ok(blocks.length > 0);
+    for (const block of blocks) {
+      assert.deepEqual({ ...block, rows: block.rows > 0 }, { group: block.group, title: formatTitle(report.groups[block.group]), heads: 10, rows: true });
+    }
     await screenshot(driver, "reports-1-overall");
   });
 
