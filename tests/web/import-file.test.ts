@@ -4,6 +4,7 @@ import { CFB, utils, write } from "@e965/xlsx";
 import { strFromU8, strToU8, unzipSync, zipSync } from "fflate";
 import { beforeEach, describe, expect, test, vi } from "vitest";
 import { spellOutAstralReferences } from "@/pages/participants/character-references";
+import { keepWhatTheFirstSheetUses } from "@/pages/participants/first-sheet-parts";
 import { normalizeImportHeaders, type ImportRow } from "@/pages/participants/import-rows";
 import { readImportFile } from "@/pages/participants/read-import-file";
 import { runImport } from "@/pages/participants/run-import";
@@ -224,6 +225,39 @@ describe("files beyond what a participant list holds", () => {
     const sheet = await sheetOf(xlsxOf([header, ...rows]));
     expect(sheet.rows).toHaveLength(20_000);
     expect(sheet.rows[19_999].Bezahlt).toBe("Bezahlt 19999");
+  });
+});
+
+describe("what the reader takes in", () => {
+  // A workbook whose shared strings are far more than its first sheet uses:
+  // those of a second sheet, and `unused` more that no sheet uses.
+  function workbookWithStrings(unused: number): Uint8Array {
+    const workbook = utils.book_new();
+    utils.book_append_sheet(workbook, utils.aoa_to_sheet([["Vorname", "Nachname"], ["Anna", "Berger"], ["Ben", "Berger"]]), "Erste");
+    utils.book_append_sheet(workbook, utils.aoa_to_sheet([["Zweites", "Blatt"]]), "Zweite");
+    const parts = unzipSync(new Uint8Array(write(workbook, { type: "array", bookType: "xlsx", bookSST: true }) as ArrayBuffer));
+    const strings = strFromU8(parts["xl/sharedStrings.xml"]);
+    const more = Array.from({ length: unused }, (_, index) => `<si><t>Ungenutzt ${index}</t></si>`).join("");
+    parts["xl/sharedStrings.xml"] = strToU8(strings.replace("</sst>", `${more}</sst>`));
+    return zipSync(parts, { level: 1 });
+  }
+
+  test("the shared strings are cut to those of the first sheet, which reads as written", async () => {
+    const parts = unzipSync(workbookWithStrings(100_000));
+    expect(keepWhatTheFirstSheetUses(parts)).toBe(true);
+    const kept = [...strFromU8(parts["xl/sharedStrings.xml"]).matchAll(/<t[^>]*>([^<]*)<\/t>/g)].map(([, text]) => text);
+    expect(kept).toEqual(["Vorname", "Nachname", "Anna", "Berger", "Ben"]);
+    expect((await sheetOf(zipSync(parts))).rows).toEqual([
+      { Vorname: "Anna", Nachname: "Berger" },
+      { Vorname: "Ben", Nachname: "Berger" },
+    ]);
+    expect((await sheetOf(workbookWithStrings(100_000))).rows).toHaveLength(2);
+  });
+
+  test("a package without shared strings, or of another kind, is left as it is", () => {
+    const inline = unzipSync(xlsxOf(twoNames));
+    expect(keepWhatTheFirstSheetUses(inline)).toBe(false);
+    expect(keepWhatTheFirstSheetUses({ "content.xml": strToU8("<office:document-content/>") })).toBe(false);
   });
 });
 

@@ -1,5 +1,4 @@
-import { importBounds, megabytes } from "./import-bounds";
-import { packZip, unpackZip } from "./zip-package";
+import type { ZipParts } from "./zip-package";
 
 // Writers such as openpyxl store text as numeric character references
 // ("&#127919;"), and the spreadsheet reader turns a reference into a single
@@ -48,15 +47,8 @@ function spelledOutXml(bytes: Uint8Array): Uint8Array | null {
 
 export const isZip = (bytes: Uint8Array) => bytes[0] === 0x50 && bytes[1] === 0x4b && bytes[2] < 0x09 && bytes[3] < 0x09;
 
-/**
- * The workbook's bytes as the reader should see them: a zip package (.xlsx,
- * .ods) unpacked within the bound, its XML parts spelled out, and packed again;
- * anything else, and a package without such references, unchanged. The reader
- * unpacks the same bytes to the same parts, so within the bound too.
- */
-export function withAstralCharacters(bytes: Uint8Array): Uint8Array {
-  if (!isZip(bytes)) return bytes;
-  const parts = unpackZip(bytes, megabytes(importBounds.unpackedMegabytes));
+/** Spells out the references of the package's XML parts in place; false when none has any. */
+export function spellOutPartReferences(parts: ZipParts): boolean {
   let changed = false;
   for (const name of Object.keys(parts)) {
     const spelled = /\.xml$/i.test(name) ? spelledOutXml(parts[name]) : null;
@@ -64,5 +56,5 @@ export function withAstralCharacters(bytes: Uint8Array): Uint8Array {
     parts[name] = spelled;
     changed = true;
   }
-  return changed ? packZip(parts) : bytes;
+  return changed;
 }

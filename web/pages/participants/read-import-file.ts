@@ -1,8 +1,9 @@
 import type { Language } from "@/shell/i18n";
 import type { ImportCell, ImportRow } from "./import-rows";
-import { isZip, spellOutAstralReferences, wellFormed, withAstralCharacters } from "./character-references";
+import { isZip, spellOutAstralReferences, wellFormed } from "./character-references";
 import { showDates } from "./dates-as-shown";
 import { ImportBoundExceeded, importBounds, type ImportBound } from "./import-bounds";
+import { packageForReader } from "./package-for-reader";
 import { loadSpreadsheetLibrary, type SpreadsheetLibrary } from "./spreadsheet-file";
 
 type Sheet = ReturnType<SpreadsheetLibrary["read"]>["Sheets"][string];
@@ -235,7 +236,8 @@ function readTextTable(library: SpreadsheetLibrary, text: string, sheetRows: num
 // past the bound, which tells a sheet that goes beyond it.
 function readWorkbook(library: SpreadsheetLibrary, bytes: Uint8Array, kind: "workbook" | "text") {
   const typed = { cellNF: true, nodim: true, sheetRows: importBounds.rows + 1 } as const;
-  if (kind === "workbook") return library.read(withAstralCharacters(workbookStream(library, bytes)), { type: "array", ...typed });
+  // Of a workbook only the first sheet is read.
+  if (kind === "workbook") return library.read(packageForReader(workbookStream(library, bytes)), { type: "array", sheets: 0, ...typed });
   const text = decodeText(bytes);
   if (markupOpening.test(text)) return library.read(spellOutAstralReferences(text), { type: "string", ...typed });
   return readTextTable(library, text, typed.sheetRows);
