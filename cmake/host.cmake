@@ -2,7 +2,7 @@
 # the binary folder, its unit tests and the end-to-end tests of the program.
 include(${CMAKE_CURRENT_LIST_DIR}/manifest.cmake)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(VELMORA_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 libsoup-3.0)
+pkg_check_modules(VELMORA_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 libsoup-3.0 x11)
 pkg_check_modules(VELMORA_ZSTD REQUIRED IMPORTED_TARGET libzstd)
 find_package(OpenSSL REQUIRED)
 find_program(VELMORA_XVFB_RUN xvfb-run REQUIRED)

@@ -97,6 +97,7 @@ EndSignals::~EndSignals() {
 App::App(CommandHandler handler, acl::BaseFolders folders)
     : end_signals_(on_end_signal, this),
       commands_(std::move(handler)),
+      display_end_([this] { commands_.finish(); }),
       folders_(std::move(folders)),
       web_process_module_(written_web_process_module()),
       context_(new_web_context(web_process_module_)),

@@ -12,6 +12,7 @@
 #include "host/acl.hpp"
 #include "host/answer.hpp"
 #include "host/command_runner.hpp"
+#include "host/display_end.hpp"
 #include "host/gobject_ref.hpp"
 #include "host/manifest.hpp"
 #include "host/web_process_module.hpp"
@@ -89,6 +90,7 @@ private:
     // Before the runner, so it goes after the runner has run what is queued.
     EndSignals end_signals_;
     CommandRunner commands_;
+    DisplayEnd display_end_;
     acl::BaseFolders folders_;
     std::optional<WebProcessModuleFolder> web_process_module_;
     GRef<WebKitWebContext> context_;

@@ -28,13 +28,15 @@ void free_finished(gpointer data) { delete static_cast<Finished*>(data); }
 CommandRunner::CommandRunner(CommandHandler handler)
     : handler_(std::move(handler)), thread_([this] { work(); }) {}
 
-CommandRunner::~CommandRunner() {
+CommandRunner::~CommandRunner() { finish(); }
+
+void CommandRunner::finish() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_one();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
     *alive_ = false;
 }
 

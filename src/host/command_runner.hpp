@@ -32,6 +32,10 @@ public:
     ~CommandRunner();
 
     void run(std::string name, std::string body, Respond respond);
+    // Takes no call any more and returns once every queued one has run, as
+    // the destructor does; for a program that must end now. Their answers
+    // are not given.
+    void finish();
 
 private:
     struct Call {
