@@ -9,6 +9,7 @@ import {
   countryAbbreviation,
   currencySign,
 } from "@/components/participant-dialog/participant-form-schema";
+import { de } from "@/shell/i18n/de";
 import { answerCommands, callsOf, classRecord, commandNames, country, participant, type CommandHandler } from "./participant-fixture";
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
@@ -466,7 +467,7 @@ describe("editing", () => {
     renderDialog({ participant: stored() });
     await loaded();
     expect(screen.getByLabelText("Vorname *")).toHaveValue("Anna");
-    expect(toast.error).toHaveBeenCalledExactlyOnceWith("database is locked");
+    expect(toast.error).toHaveBeenCalledExactlyOnceWith(de.failure.databaseLocked, { description: "database is locked" });
   });
 
   test("the check-in switch acts at once and shows the stored time", async () => {

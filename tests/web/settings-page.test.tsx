@@ -7,6 +7,8 @@ import { useUpdateStore } from "@/components/update/update-store";
 import { reloadInterface } from "@/pages/settings/reload-interface";
 import { SettingsPage } from "@/pages/settings/settings-page";
 import { i18n } from "@/shell/i18n";
+import { de } from "@/shell/i18n/de";
+import { en } from "@/shell/i18n/en";
 import { useUiStore } from "@/shell/stores/ui-store";
 import { callsOf, commandNames, type CommandHandler } from "./tournaments-fixture";
 import { feedAnswers, release } from "./update-fixture";
@@ -133,7 +135,9 @@ describe("language and theme", () => {
     });
     const user = renderPage();
     await choose(user, "Sprache", "English");
-    await waitFor(() => expect(toast.error).toHaveBeenCalledWith("attempt to write a readonly database"));
+    await waitFor(() =>
+      expect(toast.error).toHaveBeenCalledWith(en.failure.readOnly, { description: "attempt to write a readonly database" }),
+    );
     expect(i18n.language).toBe("en");
     expect(toast.success).not.toHaveBeenCalled();
   });
@@ -152,7 +156,9 @@ describe("language and theme", () => {
       },
     });
     await choose(user, "Design", "System");
-    await waitFor(() => expect(toast.error).toHaveBeenCalledWith("disk I/O error"));
+    await waitFor(() =>
+      expect(toast.error).toHaveBeenCalledWith(de.failure.diskError, { description: "disk I/O error" }),
+    );
     expect(useUiStore.getState().theme).toBe("system");
   });
 });

@@ -4,6 +4,7 @@ import { toast } from "sonner";
 import { beforeEach, describe, expect, test, vi } from "vitest";
 import { TournamentForm } from "@/pages/tournaments/tournament-form";
 import { TournamentsPage } from "@/pages/tournaments/tournaments-page";
+import { de } from "@/shell/i18n/de";
 import { answerCommands, callsOf, commandNames, resetTournamentStore, tournament } from "./tournaments-fixture";
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
@@ -53,7 +54,9 @@ describe("creating a tournament", () => {
     render(<TournamentForm tournament={null} onClose={onClose} />);
     await fillRequired(user);
     await user.click(screen.getByRole("button", { name: "Speichern" }));
-    await waitFor(() => expect(toast.error).toHaveBeenCalledWith("database is locked"));
+    await waitFor(() =>
+      expect(toast.error).toHaveBeenCalledWith(de.failure.databaseLocked, { description: "database is locked" }),
+    );
     expect(onClose).not.toHaveBeenCalled();
     expect(screen.getByLabelText("Turniername *")).toHaveValue("x");
 

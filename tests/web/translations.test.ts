@@ -18,8 +18,8 @@ const flatEn = flatten(en);
 const placeholdersOf = (text: string) => [...text.matchAll(/\{\{(\w+)\}\}/g)].map((match) => match[1]).sort();
 
 describe("translation tables", () => {
-  test("both languages hold the same 231 keys", () => {
-    expect(Object.keys(flatDe)).toHaveLength(231);
+  test("both languages hold the same 243 keys", () => {
+    expect(Object.keys(flatDe)).toHaveLength(243);
     expect(Object.keys(flatEn).sort()).toEqual(Object.keys(flatDe).sort());
   });
 
@@ -35,6 +35,7 @@ describe("translation tables", () => {
       ["settings", 27],
       ["wizard", 14],
       ["sidebar", 6],
+      ["failure", 12],
       ["common", 19],
     ]);
   });
@@ -74,6 +75,9 @@ describe("translation tables", () => {
       "settings.updateFound": "version",
       "sidebar.updateVersionAvailable": "version",
       "sidebar.downloadFailed": "error",
+      "failure.diskFullRestore": "free,needed",
+      "failure.databaseGone": "what",
+      "failure.databaseGoneKept": "kept,what",
     });
   });
 });

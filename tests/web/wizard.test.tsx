@@ -4,6 +4,7 @@ import { toast } from "sonner";
 import { MemoryRouter } from "react-router";
 import { beforeEach, describe, expect, test, vi } from "vitest";
 import { SetupWizard } from "@/pages/wizard/setup-wizard";
+import { de } from "@/shell/i18n/de";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { answerCommands, callsOf, commandNames, resetTournamentStore, tournament } from "./tournaments-fixture";
 
@@ -130,7 +131,9 @@ describe("finishing", () => {
     await waitFor(() => expect(toast.error).toHaveBeenCalledWith("FOREIGN KEY constraint failed"));
     await waitFor(() => expect(loadDemo).toBeEnabled());
     await user.click(loadDemo);
-    await waitFor(() => expect(toast.error).toHaveBeenCalledWith("database is locked"));
+    await waitFor(() =>
+      expect(toast.error).toHaveBeenCalledWith(de.failure.databaseLocked, { description: "database is locked" }),
+    );
     await waitFor(() => expect(loadDemo).toBeEnabled());
     await user.click(loadDemo);
 

@@ -8,6 +8,7 @@ import { Button } from "@/components/ui/button";
 import { ConfirmDialog } from "@/components/ui/confirm-dialog";
 import { Input } from "@/components/ui/input";
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
+import { showFailure } from "@/shell/failures";
 import {
   classificationKinds,
   draftOf,
@@ -51,7 +52,7 @@ export function ClassificationManager({ type, tournamentId }: ClassificationMana
       const list = await kind.list(tournamentId);
       if (request === latestLoad.current) setEntries(list);
     } catch (error) {
-      if (request === latestLoad.current) toast.error(String(error));
+      if (request === latestLoad.current) showFailure(error);
     }
   }, [kind, tournamentId]);
 
@@ -65,7 +66,7 @@ export function ClassificationManager({ type, tournamentId }: ClassificationMana
     try {
       await send();
     } catch (error) {
-      toast.error(String(error));
+      showFailure(error);
       return;
     }
     closeRows();

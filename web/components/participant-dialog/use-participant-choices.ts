@@ -1,5 +1,4 @@
 import { useCallback, useState } from "react";
-import { toast } from "sonner";
 import {
   createAgeClass,
   createBowClass,
@@ -11,6 +10,7 @@ import {
 } from "@/api/commands";
 import type { ClassRecord, Country } from "@/api/types";
 import type { ComboboxOption } from "@/components/ui/combobox";
+import { showFailure } from "@/shell/failures";
 import { countryAbbreviation } from "./participant-form-schema";
 
 export interface ParticipantChoices {
@@ -31,7 +31,7 @@ async function reported<T>(create: () => Promise<T>): Promise<T> {
   try {
     return await create();
   } catch (error) {
-    toast.error(String(error));
+    showFailure(error);
     throw error;
   }
 }
@@ -58,7 +58,7 @@ export function useParticipantChoices(tournamentId: string) {
       setAgeClasses(lists[2]);
       setClubs(lists[3]);
     } catch (error) {
-      if (isCurrent()) toast.error(String(error));
+      if (isCurrent()) showFailure(error);
     }
   }, [tournamentId]);
 

@@ -5,6 +5,7 @@ import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { checkInParticipant, checkOutParticipant, getParticipant } from "@/api/commands";
 import type { Participant } from "@/api/types";
+import { showFailure } from "@/shell/failures";
 import type { CheckInState } from "./check-in-box";
 import {
   carriedOverValues,
@@ -111,7 +112,7 @@ export function useParticipantForm({ open, onOpenChange, editing, tournamentId, 
     try {
       await action(values);
     } catch (error) {
-      toast.error(String(error));
+      showFailure(error);
     } finally {
       setSaving(false);
     }
@@ -144,7 +145,7 @@ export function useParticipantForm({ open, onOpenChange, editing, tournamentId, 
       startFrom(await getParticipant(editing.id));
       onSuccess?.();
     } catch (error) {
-      toast.error(String(error));
+      showFailure(error);
     } finally {
       setCheckInBusy(false);
     }

@@ -5,6 +5,7 @@ import { toast } from "sonner";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/components/ui/dialog";
+import { showFailure } from "@/shell/failures";
 import { currentLanguage } from "@/shell/i18n";
 import { ImportPreview } from "./import-preview";
 import type { ImportSummary } from "./import-session";
@@ -155,7 +156,7 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
     try {
       if (await downloadImportTemplate(currentLanguage(), t("participant.importTemplate"))) toast.success(t("common.success"));
     } catch (error) {
-      toast.error(String(error));
+      showFailure(error);
     }
   };
 

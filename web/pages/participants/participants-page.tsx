@@ -11,6 +11,7 @@ import { Button } from "@/components/ui/button";
 import { Card, CardContent } from "@/components/ui/card";
 import { ConfirmDialog } from "@/components/ui/confirm-dialog";
 import { PageHeader } from "@/components/page-header";
+import { showFailure } from "@/shell/failures";
 import { readParticipantList } from "@/shell/participant-list/read-participant-list";
 import { useParticipantEdits } from "@/shell/stores/participant-edits";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
@@ -68,7 +69,7 @@ export function ParticipantsPage() {
       const list = await (opening?.answer ?? readParticipantList(tournamentId));
       if (request === latestLoad.current) setParticipants(list);
     } catch (error) {
-      if (request === latestLoad.current) toast.error(String(error));
+      if (request === latestLoad.current) showFailure(error);
     } finally {
       if (request === latestLoad.current) setLoading(false);
     }
@@ -106,7 +107,7 @@ export function ParticipantsPage() {
           toast.success(t("participant.checkedInSuccess"));
         }
       } catch (error) {
-        toast.error(String(error));
+        showFailure(error);
         return;
       }
       setParticipants((list) =>
@@ -142,7 +143,7 @@ export function ParticipantsPage() {
     try {
       await deleteParticipant(participant.id);
     } catch (error) {
-      toast.error(String(error));
+      showFailure(error);
       return;
     }
     toast.success(t("participant.deletedSuccess"));
@@ -153,7 +154,7 @@ export function ParticipantsPage() {
     try {
       if (await exportParticipantsXlsx(activeTournament, participants, t)) toast.success(t("participant.exportSuccess"));
     } catch (error) {
-      toast.error(String(error));
+      showFailure(error);
     }
   };
 

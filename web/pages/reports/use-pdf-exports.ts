@@ -4,6 +4,7 @@ import { toast } from "sonner";
 import { getExeDir } from "@/api/commands";
 import { saveDialog, writePreparedFile } from "@/api/platform";
 import type { ReportData, ReportType } from "@/api/types";
+import { failureKind, showFailure } from "@/shell/failures";
 import { joinPath } from "@/shell/file-paths";
 import { certificatesFileName, resultListFileName } from "./file-names";
 import { createFlagImageCache } from "./flag-images";
@@ -32,7 +33,8 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
       try {
         await make();
       } catch (error) {
-        toast.error(t("report.pdfError", { error: String(error) }));
+        if (failureKind(error)) showFailure(error);
+        else toast.error(t("report.pdfError", { error: String(error) }));
       } finally {
         setGenerating(null);
       }

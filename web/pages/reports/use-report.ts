@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { toast } from "sonner";
 import type { ReportData, ReportType } from "@/api/types";
+import { showFailure } from "@/shell/failures";
 import { readReport } from "./read-report";
 
 interface Shown {
@@ -28,7 +28,7 @@ export function useReport(tournamentId: string | undefined) {
         const report = await readReport(tournamentId, type);
         if (request === latestRequest.current) setShown({ report, type });
       } catch (error) {
-        if (request === latestRequest.current) toast.error(String(error));
+        if (request === latestRequest.current) showFailure(error);
       } finally {
         if (request === latestRequest.current) setLoading(false);
       }

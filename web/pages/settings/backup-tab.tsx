@@ -5,6 +5,7 @@ import { createBackup, getExeDir, restoreBackup } from "@/api/commands";
 import { ask, makeDirectory, openDialog, saveDialog } from "@/api/platform";
 import { Button } from "@/components/ui/button";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
+import { showFailure } from "@/shell/failures";
 import { joinPath } from "@/shell/file-paths";
 import { backupFileName } from "./backup-file-name";
 import { reloadInterface } from "./reload-interface";
@@ -41,7 +42,7 @@ export function BackupTab() {
       await createBackup(path);
       toast.success(t("settings.backupCreated", { path }));
     } catch (error) {
-      toast.error(String(error));
+      showFailure(error);
     }
   };
 
@@ -59,7 +60,7 @@ export function BackupTab() {
       toast.success(t("settings.restoreSuccess"));
       window.setTimeout(reloadInterface, reloadDelayMs);
     } catch (error) {
-      toast.error(String(error));
+      showFailure(error);
     }
   };
 

@@ -8,6 +8,7 @@ import { Button } from "@/components/ui/button";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { Separator } from "@/components/ui/separator";
+import { showFailure } from "@/shell/failures";
 import { i18n } from "@/shell/i18n";
 import { useUiStore } from "@/shell/stores/ui-store";
 import { isTheme, themes } from "@/shell/theme";
@@ -52,7 +53,7 @@ export function GeneralTab({ language, onLanguageShown, checking, manualCheck }:
       // The rendered t still speaks the language just left.
       toast.success(i18n.t("common.success"));
     } catch (error) {
-      toast.error(String(error));
+      showFailure(error);
     }
   };
 
@@ -62,7 +63,7 @@ export function GeneralTab({ language, onLanguageShown, checking, manualCheck }:
     try {
       await setSetting("theme", value);
     } catch (error) {
-      toast.error(String(error));
+      showFailure(error);
     }
   };
 

@@ -12,6 +12,7 @@ import { Input } from "@/components/ui/input";
 import { Label } from "@/components/ui/label";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { Textarea } from "@/components/ui/textarea";
+import { showFailure } from "@/shell/failures";
 import {
   tournamentFormData,
   tournamentFormDefaults,
@@ -77,7 +78,7 @@ export function TournamentForm({ tournament, onClose }: TournamentFormProps) {
       if (tournament) await updateTournament(tournament.id, data);
       else await createAndActivate(data);
     } catch (error) {
-      toast.error(String(error));
+      showFailure(error);
       return;
     }
     toast.success(t("common.success"));

@@ -8,6 +8,7 @@ import { Button } from "@/components/ui/button";
 import { Card, CardContent } from "@/components/ui/card";
 import { ConfirmDialog } from "@/components/ui/confirm-dialog";
 import { PageHeader } from "@/components/page-header";
+import { showFailure } from "@/shell/failures";
 import { loadTournamentsIntoStore } from "@/shell/stores/load-tournaments";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { ClassificationsCard } from "./classifications-card";
@@ -26,7 +27,7 @@ export function TournamentsPage() {
     try {
       await loadTournamentsIntoStore();
     } catch (error) {
-      toast.error(String(error));
+      showFailure(error);
     }
   }, []);
 
@@ -51,7 +52,7 @@ export function TournamentsPage() {
       await loadTournamentsIntoStore();
       toast.success(`${tournament.name} ${t("tournament.activate").toLowerCase()}`);
     } catch (error) {
-      toast.error(String(error));
+      showFailure(error);
     }
   };
 
@@ -62,7 +63,7 @@ export function TournamentsPage() {
     try {
       await deleteTournament(tournament.id);
     } catch (error) {
-      toast.error(String(error));
+      showFailure(error);
       return;
     }
     await reload();

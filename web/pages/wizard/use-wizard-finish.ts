@@ -1,7 +1,7 @@
 import { useRef, useState } from "react";
-import { toast } from "sonner";
 import { activateTournament, createTournament, seedDemoData, updateTournament } from "@/api/commands";
 import type { TournamentFormData } from "@/api/types";
+import { showFailure } from "@/shell/failures";
 import { loadTournamentsIntoStore } from "@/shell/stores/load-tournaments";
 
 // What an earlier, failed run of the finishing sequence already stored. A press
@@ -46,7 +46,7 @@ export function useWizardFinish(onFinished: () => void) {
       await runFinish(progress, data, withDemo);
       onFinished();
     } catch (error) {
-      toast.error(String(error));
+      showFailure(error);
     } finally {
       setBusy(false);
     }

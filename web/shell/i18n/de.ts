@@ -244,6 +244,29 @@ export const de = {
     supportApp: "Velmora unterstützen",
     donate: "Spenden",
   },
+  failure: {
+    diskFull:
+      "Der Datenträger ist voll, daher wurde nichts gespeichert. Schaffe Platz (oder wähle einen anderen Datenträger) und versuche es erneut.",
+    diskFullRestore:
+      "Der Datenträger ist voll: Die Wiederherstellung braucht {{needed}} freien Platz neben der Datenbank, frei sind {{free}}. Schaffe Platz und versuche es erneut; die aktuellen Daten sind unverändert.",
+    readOnly:
+      "Der Ordner ist schreibgeschützt (etwa ein gesperrter USB-Stick), daher wurde nichts gespeichert. Entsperre den Datenträger oder wähle einen anderen Ordner.",
+    databaseLocked:
+      "Die Datenbank wird von einem anderen Programm benutzt (etwa einem zweiten Velmora), daher wurde nichts gespeichert. Schließe das andere Programm und versuche es erneut.",
+    databaseGone:
+      "Die Datenbankdatei wurde während des Betriebs {{what}}, daher wird nichts mehr gespeichert. Starte das Programm neu und stelle das letzte Backup wieder her, falls etwas fehlt.",
+    databaseGoneKept:
+      "Die Datenbankdatei wurde während des Betriebs {{what}}, daher wird nichts mehr gespeichert. Starte das Programm neu und stelle dann in den Einstellungen {{kept}} wieder her: Darin ist alles bis dahin Gespeicherte.",
+    replaced: "ersetzt",
+    removed: "gelöscht",
+    overwritten: "überschrieben",
+    fileTooLarge:
+      "Die Datei ist zu groß für diesen Datenträger, daher wurde nichts gespeichert. Speichere sie auf einem anderen Datenträger.",
+    nameTooLong:
+      "Der Dateiname oder Pfad ist zu lang, daher wurde nichts gespeichert. Wähle einen kürzeren Namen oder einen weniger tief liegenden Ordner.",
+    diskError:
+      "Der Datenträger meldet einen Fehler (etwa ein abgezogener USB-Stick), daher ist das Letzte vielleicht nicht gespeichert. Prüfe den Datenträger und starte das Programm neu.",
+  },
   common: {
     save: "Speichern",
     cancel: "Abbrechen",

@@ -245,6 +245,27 @@ export const en: TranslationTable = {
     supportApp: "Support Velmora",
     donate: "Donate",
   },
+  failure: {
+    diskFull: "The disk is full, so nothing was stored. Make room (or choose another disk) and try again.",
+    diskFullRestore:
+      "The disk is full: a restore needs {{needed}} free beside the database, {{free}} are free. Make room and try again; the current data is unchanged.",
+    readOnly:
+      "The folder is read-only (a locked USB stick, say), so nothing was stored. Unlock the disk or choose another folder.",
+    databaseLocked:
+      "The database is in use by another program (a second Velmora, say), so nothing was stored. Close the other program and try again.",
+    databaseGone:
+      "The database file was {{what}} while the program ran, so nothing more is stored. Start the program again, then restore the last backup if anything is missing.",
+    databaseGoneKept:
+      "The database file was {{what}} while the program ran, so nothing more is stored. Start the program again, then restore {{kept}} on the settings page: it holds everything stored until then.",
+    replaced: "replaced",
+    removed: "removed",
+    overwritten: "overwritten",
+    fileTooLarge: "The file is too large for this disk, so nothing was stored. Save it on another disk.",
+    nameTooLong:
+      "The file name or path is too long, so nothing was stored. Choose a shorter name or a folder nearer the top of the disk.",
+    diskError:
+      "The disk reports an error (a USB stick pulled out, say), so the last change may not be stored. Check the disk and start the program again.",
+  },
   common: {
     save: "Save",
     cancel: "Cancel",
