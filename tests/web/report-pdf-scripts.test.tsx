@@ -14,8 +14,8 @@ const t = (key: string) => i18n.t(key);
 const screenshots = process.env.VELMORA_SCREENSHOTS ?? fileURLToPath(new URL("../../build/screenshots", import.meta.url));
 
 // Names as organisers at international events enter them: conjuncts, vowel signs
-// before and above their consonant, Thai's marks, Urdu's and Persian's letters,
-// right-to-left clubs with Latin letters and digits, ideographs and hangul beyond the
+// before and above their consonant, Thai's marks, Urdu's and Persian's letters, Arabic's
+// lam-alef drawn as one, right-to-left clubs with Latin letters and digits, ideographs and hangul beyond the
 // everyday sets, half-width kana, Yoruba's marks on their letters.
 const names = [
   ["अर्जुन", "क्षत्रिय", "दिल्ली तीरंदाज़ी क्लब"],
@@ -26,6 +26,7 @@ const names = [
   ["زهره", "گلستانی", "باشگاه ژیان"],
   ["דוד", "כהן", "מועדון 3D חיפה"],
   ["سارة", "الخطيب", "نادي الرماية ٢٠٢٦ فريق 3D رقم 7"],
+  ["صلاح", "بلال", "نادي السلام"],
   ["喆", "髙﨑", "ｶﾀｶﾅ 堃 𠮷田"],
   ["똠", "쌰", "서울 클럽"],
   ["Ọlájídé", "Adébáyọ̀", "Ẹ́gbẹ́ Ọ̀yọ́"],

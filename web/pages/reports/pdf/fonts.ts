@@ -45,11 +45,41 @@ const weight = (bold?: boolean) => (bold ? "bold" : "normal");
 // A face once it is loaded.
 const loadedFace = (family: string, bold?: boolean) => Font.getFont({ fontFamily: family, fontWeight: weight(bold) })?.data;
 
+type Shaper = { layout: (text: string, ...settings: unknown[]) => unknown };
+
+// The renderer shapes a text anew each time it measures it, and it measures a cell
+// several times while it lays a page out; shaping a Devanagari or Thai syllable costs
+// many times what a Latin word does, and a list repeats its clubs and classes hundreds
+// of times. Each embedded face keeps the runs it shaped, by their text and settings,
+// while its worker lives; the renderer reads them and never changes them.
+const keptRuns = 20_000;
+const remembering = new WeakSet<Shaper>();
+function rememberShapedRuns(face: Shaper) {
+  if (remembering.has(face)) return;
+  remembering.add(face);
+  const shape = face.layout.bind(face);
+  const runs = new Map<string, unknown>();
+  face.layout = (text, ...settings) => {
+    const key = `${JSON.stringify(settings)}|${text}`;
+    let run = runs.get(key);
+    if (run === undefined) {
+      if (runs.size >= keptRuns) runs.clear();
+      run = shape(text, ...settings);
+      runs.set(key, run);
+    }
+    return run;
+  };
+}
+
 /** Loads the normal and bold faces of the families, so texts can be measured while the documents are built. */
-export const loadFonts = (families: string[]) =>
-  Promise.all(
+export async function loadFonts(families: string[]) {
+  await Promise.all(
     families.flatMap((fontFamily) => [false, true].map((bold) => Font.load({ fontFamily, fontWeight: weight(bold) }))),
   );
+  for (const family of families.filter((name) => embeddedFamilies.includes(name))) {
+    for (const bold of [false, true]) rememberShapedRuns(face(family, bold) as unknown as Shaper);
+  }
+}
 
 function face(family: string, bold?: boolean) {
   const data = loadedFace(family, bold);
