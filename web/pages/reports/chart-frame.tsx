@@ -185,6 +185,7 @@ export function ChartWord({
       : { transform: `translate(-100%, 0) rotate(${angle}deg)`, transformOrigin: "100% 0" };
   return (
     <span
+      dir="auto"
       className={mergeClassNames("absolute whitespace-nowrap leading-none text-muted-foreground", className)}
       style={{ left: x, top: y, ...placed, ...style }}
       {...props}

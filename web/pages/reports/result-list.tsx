@@ -57,11 +57,11 @@ export function ResultList({ groups, showFlags }: { groups: ReportGroup[]; showF
           <div key={groupIndex} data-testid="report-group" data-group={groupIndex} className="print-group">
             {head && (
               <div ref={measureRow} data-index={head.index} className={`${cardSides} rounded-t-xl border-t px-6`}>
-                <CardHeader className="flex-row items-center justify-between space-y-0 px-0 pb-3">
+                <CardHeader className="flex-row items-center justify-between gap-4 space-y-0 px-0 pb-3">
                   <CardTitle className="text-lg" dir="auto">
                     {formatGroupTitle(group)}
                   </CardTitle>
-                  <span className="text-sm text-muted-foreground">
+                  <span className="shrink-0 whitespace-nowrap text-sm text-muted-foreground">
                     {group.entries.length} {t("common.entries")}
                   </span>
                 </CardHeader>

@@ -54,11 +54,11 @@ function GroupTable({ group, showFlags, blocks }: GroupTableProps) {
       {(blocks ?? whole).map((block) => (
         <div key={block.start} className={mergeClassNames("print-group", block.newPage && "print-page-break")}>
           <Card className="print:text-black">
-            <CardHeader className="flex-row items-center justify-between space-y-0 pb-3">
+            <CardHeader className="flex-row items-center justify-between gap-4 space-y-0 pb-3">
               <CardTitle className="text-lg" dir="auto">
                 {formatGroupTitle(group)}
               </CardTitle>
-              <span className="print-text-black text-sm text-muted-foreground">
+              <span className="print-text-black shrink-0 whitespace-nowrap text-sm text-muted-foreground">
                 {group.entries.length} {t("common.entries")}
               </span>
             </CardHeader>
