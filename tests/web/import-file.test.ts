@@ -254,9 +254,23 @@ describe("what the reader takes in", () => {
     expect((await sheetOf(workbookWithStrings(100_000))).rows).toHaveLength(2);
   });
 
-  test("a package without shared strings, or of another kind, is left as it is", () => {
-    const inline = unzipSync(xlsxOf(twoNames));
-    expect(keepWhatTheFirstSheetUses(inline)).toBe(false);
+  test("the styles are cut to the cell formats of the first sheet, whose dates show as written", async () => {
+    const parts = unzipSync(fixture("participants-dates.xlsx"));
+    const styles = strFromU8(parts["xl/styles.xml"]);
+    const formats = Array.from({ length: 50_000 }, (_, index) => `<numFmt numFmtId="${200 + index}" formatCode="0.${index}"/>`);
+    const cellFormats = Array.from({ length: 50_000 }, (_, index) => `<xf numFmtId="${200 + index}" fontId="0"/>`);
+    parts["xl/styles.xml"] = strToU8(
+      styles
+        .replace(/<numFmts[^>]*>/, (tag) => `${tag}${formats.join("")}`)
+        .replace("</cellXfs>", `${cellFormats.join("")}</cellXfs>`),
+    );
+    const bloated = zipSync(parts);
+    expect(keepWhatTheFirstSheetUses(parts)).toBe(true);
+    expect(strFromU8(parts["xl/styles.xml"]).match(/<xf\b/g)!.length).toBeLessThan(10);
+    expect((await sheetOf(bloated)).rows).toEqual((await sheetOf(fixture("participants-dates.xlsx"))).rows);
+  });
+
+  test("a package of another kind is left as it is", () => {
     expect(keepWhatTheFirstSheetUses({ "content.xml": strToU8("<office:document-content/>") })).toBe(false);
   });
 });

@@ -1,11 +1,11 @@
 import type { ZipParts } from "./zip-package";
 
-// A workbook's shared strings are one table for all its sheets, and the
-// reader takes in the whole table whatever the sheet uses: a table of
-// millions of strings of which the first sheet uses four would take the
-// reader to gigabytes. Before it reads the package, the table is cut to the
-// strings the first sheet uses, renumbered in the order the sheet first uses
-// them, and the sheet's cells are given the new numbers.
+// A workbook's shared strings and its styles are tables for all its sheets,
+// and the reader takes in the whole of each whatever the sheet uses: a table
+// of millions of strings, or of cell formats, of which the first sheet uses
+// four would take the reader to gigabytes. Before it reads the package, each
+// table is cut to the entries the first sheet uses, renumbered in the order
+// the sheet first uses them, and the sheet's cells are given the new numbers.
 
 const utf8 = new TextDecoder("utf-8", { fatal: true });
 const encoder = new TextEncoder();
@@ -65,9 +65,15 @@ function* elements(xml: string, localName: string): Generator<Element> {
   }
 }
 
-// The first sheet's part and the shared strings' part, as the workbook's
-// relationships name them.
-function partsOfWorkbook(parts: ZipParts): { sheet: string; strings: string } | null {
+interface WorkbookParts {
+  sheet: string;
+  strings?: string;
+  styles?: string;
+}
+
+// The first sheet's part, and the shared strings' and the styles' parts, as
+// the workbook's relationships name them.
+function partsOfWorkbook(parts: ZipParts): WorkbookParts | null {
   const workbook = textOf(parts["xl/workbook.xml"]);
   const relationships = textOf(parts["xl/_rels/workbook.xml.rels"]);
   if (workbook === null || relationships === null) return null;
@@ -75,53 +81,128 @@ function partsOfWorkbook(parts: ZipParts): { sheet: string; strings: string } | 
   const sheetId = firstSheet && attribute(firstSheet, prefixedId);
   let sheet: string | undefined;
   let strings: string | undefined;
+  let styles: string | undefined;
   for (const { attributes } of elements(relationships, "Relationship")) {
     const target = attribute(attributes, targetAttribute);
     if (target === undefined) continue;
+    const type = attribute(attributes, typeAttribute) ?? "";
     if (attribute(attributes, idAttribute) === sheetId) sheet = partOf(target);
-    if (attribute(attributes, typeAttribute)?.endsWith("/sharedStrings")) strings = partOf(target);
+    if (type.endsWith("/sharedStrings")) strings = partOf(target);
+    if (type.endsWith("/styles")) styles = partOf(target);
   }
-  return sheet !== undefined && strings !== undefined ? { sheet, strings } : null;
+  return sheet === undefined ? null : { sheet, strings, styles };
 }
 
-/**
- * Cuts the shared strings of an .xlsx package to those its first sheet uses,
- * in place; false when the package is of another kind or has none to cut.
- */
-export function keepWhatTheFirstSheetUses(parts: ZipParts): boolean {
-  const names = partsOfWorkbook(parts);
-  if (names === null) return false;
-  const sheet = textOf(parts[names.sheet]);
-  const strings = textOf(parts[names.strings]);
-  if (sheet === null || strings === null) return false;
+// Numbers given anew in the order they are first met, from `first` on.
+class Renumbering {
+  readonly numbers = new Map<number, number>();
+  constructor(private next = 0) {}
+  of(old: number): number {
+    let number = this.numbers.get(old);
+    if (number === undefined) {
+      number = this.next++;
+      this.numbers.set(old, number);
+    }
+    return number;
+  }
+}
 
-  const renumbered = new Map<number, number>();
+// The sheet with its references to a table renumbered, and the table cut.
+interface Cut {
+  sheet: string;
+  table: string;
+}
+
+// The sheet with each shared-string cell's value renumbered, and the strings
+// part with only those strings, in their new order; null when the strings
+// part is none the reader would take.
+function cutStrings(sheet: string, strings: string): Cut | null {
+  const root = strings.match(/<((?:[\w.-]+:)?sst)(?:\s[^>]*?)?>/);
+  if (root === null || root.index === undefined) return null;
+  const renumbered = new Renumbering();
   const pieces: string[] = [];
   let copied = 0;
   for (const cell of elements(sheet, "c")) {
     if (!sharedStringCell.test(cell.attributes)) continue;
     const value = cell.content.match(/<((?:[\w.-]+:)?v)>\s*(\d+)\s*<\/\1>/);
     if (value === null || value.index === undefined) continue;
-    const old = Number(value[2]);
-    if (!renumbered.has(old)) renumbered.set(old, renumbered.size);
     const valueStart = cell.contentStart + value.index;
-    pieces.push(sheet.slice(copied, valueStart), `<${value[1]}>${renumbered.get(old)}</${value[1]}>`);
+    pieces.push(sheet.slice(copied, valueStart), `<${value[1]}>${renumbered.of(Number(value[2]))}</${value[1]}>`);
     copied = valueStart + value[0].length;
   }
   pieces.push(sheet.slice(copied));
-
-  const root = strings.match(/<((?:[\w.-]+:)?sst)(?:\s[^>]*?)?>/);
-  if (root === null || root.index === undefined) return false;
-  const kept: string[] = new Array(renumbered.size).fill(`<${root[1].replace(/sst$/, "si")}/>`);
+  const kept: string[] = new Array(renumbered.numbers.size).fill(`<${root[1].replace(/sst$/, "si")}/>`);
   let index = 0;
   for (const item of elements(strings, "si")) {
-    const number = renumbered.get(index);
+    const number = renumbered.numbers.get(index);
     if (number !== undefined) kept[number] = strings.slice(item.start, item.end);
     index += 1;
   }
-  if (index <= renumbered.size) return false;
   const rootTag = root[0].replace(/\s(count|uniqueCount)\s*=\s*["'][^"']*["']/g, "");
-  parts[names.strings] = encoder.encode(`${strings.slice(0, root.index)}${rootTag}${kept.join("")}</${root[1]}>`);
-  parts[names.sheet] = encoder.encode(pieces.join(""));
-  return true;
+  return { sheet: pieces.join(""), table: `${strings.slice(0, root.index)}${rootTag}${kept.join("")}</${root[1]}>` };
+}
+
+const styleAttribute = /(\ss\s*=\s*["'])(\d+)(["'])/;
+const numberFormatAttribute = plainAttribute("numFmtId");
+
+// The sheet with the style of each cell and row renumbered, and a styles part
+// of only those cell formats and the number formats they name: what the
+// reader takes of a workbook's styles for the dates. Fonts, fills and
+// borders are no part of an import and are left out. Null when the styles
+// part is none the reader would take.
+function cutStyles(sheet: string, styles: string): Cut | null {
+  const root = styles.match(/<((?:[\w.-]+:)?)styleSheet(?:\s[^>]*?)?>/);
+  const formats = [...elements(styles, "cellXfs")][0];
+  if (root === null || root.index === undefined || formats === undefined) return null;
+  const prefix = root[1];
+  // The first format is the one of every cell that names none.
+  const renumbered = new Renumbering(1);
+  renumbered.numbers.set(0, 0);
+  const styled = sheet.replace(/<((?:[\w.-]+:)?(?:c|row))(\s[^>]*?)?(\/?)>/g, (tag: string) =>
+    tag.replace(styleAttribute, (_, before: string, old: string, after: string) => `${before}${renumbered.of(Number(old))}${after}`),
+  );
+  const cellFormats = [...elements(formats.content, "xf")];
+  const kept: string[] = new Array(renumbered.numbers.size).fill(`<${prefix}xf numFmtId="0"/>`);
+  const usedNumberFormats = new Set<string>();
+  cellFormats.forEach((format, index) => {
+    const number = renumbered.numbers.get(index);
+    if (number === undefined) return;
+    kept[number] = formats.content.slice(format.start, format.end);
+    usedNumberFormats.add(attribute(format.attributes, numberFormatAttribute) ?? "0");
+  });
+  const numberFormats = [...elements(styles, "numFmt")]
+    .filter((format) => usedNumberFormats.has(attribute(format.attributes, numberFormatAttribute) ?? ""))
+    .map((format) => styles.slice(format.start, format.end));
+  return {
+    sheet: styled,
+    table:
+      `${styles.slice(0, root.index)}${root[0]}<${prefix}numFmts>${numberFormats.join("")}</${prefix}numFmts>` +
+      `<${prefix}cellXfs>${kept.join("")}</${prefix}cellXfs></${prefix}styleSheet>`,
+  };
+}
+
+/**
+ * Cuts the shared strings and the styles of an .xlsx package to what its
+ * first sheet uses, in place; false when the package is of another kind or
+ * has nothing to cut.
+ */
+export function keepWhatTheFirstSheetUses(parts: ZipParts): boolean {
+  const names = partsOfWorkbook(parts);
+  const firstSheet = names && textOf(parts[names.sheet]);
+  if (names === null || firstSheet === null) return false;
+  let sheet: string = firstSheet;
+  let changed = false;
+  for (const [part, cut] of [
+    [names.styles, cutStyles],
+    [names.strings, cutStrings],
+  ] as const) {
+    const table = part !== undefined ? textOf(parts[part]) : null;
+    const done: Cut | null = part !== undefined && table !== null ? cut(sheet, table) : null;
+    if (part === undefined || done === null) continue;
+    sheet = done.sheet;
+    parts[part] = encoder.encode(done.table);
+    changed = true;
+  }
+  if (changed) parts[names.sheet] = encoder.encode(sheet);
+  return changed;
 }
