@@ -4,6 +4,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/manifest.cmake)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(VELMORA_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 libsoup-3.0 x11)
 pkg_check_modules(VELMORA_ZSTD REQUIRED IMPORTED_TARGET libzstd)
+pkg_check_modules(VELMORA_EGL REQUIRED IMPORTED_TARGET egl)
 find_package(OpenSSL REQUIRED)
 find_program(VELMORA_XVFB_RUN xvfb-run REQUIRED)
 
@@ -38,7 +39,7 @@ file(GLOB velmora_host_sources CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/host/services/*.cpp)
 add_library(velmora_host STATIC ${velmora_host_sources})
 target_include_directories(velmora_host PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(velmora_host PUBLIC velmora_core PkgConfig::VELMORA_GTK PkgConfig::VELMORA_ZSTD nlohmann_json::nlohmann_json)
+target_link_libraries(velmora_host PUBLIC velmora_core PkgConfig::VELMORA_GTK PkgConfig::VELMORA_ZSTD PkgConfig::VELMORA_EGL nlohmann_json::nlohmann_json)
 target_compile_definitions(velmora_host PUBLIC
   VELMORA_MAKER_HOST="${VELMORA_MAKER_HOST}"
   VELMORA_MAKER_SITE="${VELMORA_MAKER_SITE}"

@@ -13,6 +13,7 @@
 #include "host/manifest.hpp"
 #include "host/message_box.hpp"
 #include "host/web_process_heaps.hpp"
+#include "host/web_process_painting.hpp"
 
 namespace app_lib {
 namespace {
@@ -76,6 +77,7 @@ int run() {
         return 101;
     }
     host::limit_web_process_heaps();
+    host::choose_web_process_painting();
     host::App app(
         [&database](std::string_view name, std::string_view args) -> std::optional<host::Answer> {
             auto answer = commands::dispatch(database, name, args);
