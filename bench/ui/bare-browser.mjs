@@ -15,9 +15,13 @@ import { Capabilities, DriverService, Executor, HttpClient, WebDriver } from "./
 const webkitLibDir = () => execFileSync("pkg-config", ["--variable=libdir", "webkit2gtk-4.1"], { encoding: "utf8" }).trim();
 const which = (program) => execFileSync("which", [program], { encoding: "utf8" }).trim();
 
-export async function startBareBrowser({ width, height }) {
+// `painting` ("cpu" or "gl") is how the browser's web process paints.
+export async function startBareBrowser({ width, height }, painting) {
   const folder = mkdtempSync(path.join(tmpdir(), "velmora-bare-"));
-  const service = new DriverService.Builder(which("WebKitWebDriver")).setLoopback(true).build();
+  const service = new DriverService.Builder(which("WebKitWebDriver"))
+    .setLoopback(true)
+    .setEnvironment({ ...process.env, WEBKIT_SKIA_ENABLE_CPU_RENDERING: painting === "cpu" ? "1" : "0" })
+    .build();
   const url = await service.start();
   const capabilities = new Capabilities();
   capabilities.set("webkitgtk:browserOptions", {

@@ -1,5 +1,6 @@
 // The dashboard opened from the sidebar and a participant checked in and out
-// in the dialog opened from its list, then the header search's first focus
+// in the dialog opened from its list (the session's first opening of the
+// dialog), the dialog opened again and saved, then the header search's first focus
 // (until its participants are read) and first letter (until its results are
 // drawn): each the time to the frame that shows it and the longest time the
 // page drew no frame from the event until it was quiet again.
@@ -8,6 +9,7 @@ import { By, Key } from "./webdriver.mjs";
 
 const searchBox = "input[name=zorvik-search]";
 const checkInSwitch = "[role=dialog] #checked_in";
+const formReady = { present: [["[role=dialog] form[aria-busy=false]"]] };
 
 async function withGaps(driver, timed, quietAfterMs = 0) {
   await watchFrameGaps(driver);
@@ -59,9 +61,10 @@ export async function timeDashboardAndSearch(driver, { all, rounds, goTo, letter
     result.dashboardOpen.push(await withGaps(driver, () => timeEvent(driver, "mousedown", drawn, () => goTo("dashboard"))));
   }
 
-  await (await driver.findElement(By.css("main li button"))).click();
-  await driver.wait(async () => (await driver.findElements(By.css("[role=dialog] form[aria-busy=false]"))).length > 0, 30_000);
-  await waitForQuiet(driver);
+  // The session's first opening of the participant dialog, the first check-in of the morning.
+  const openDialog = () =>
+    withGaps(driver, () => timeEvent(driver, "mousedown", formReady, async () => (await driver.findElement(By.css("main li button"))).click()));
+  result.dialogFirstOpen = await openDialog();
   for (let round = 0; round < rounds; round += 1) {
     // In, then out, then in again: each switch is answered with the participant read again.
     const state = round % 2 === 0 ? "checked" : "unchecked";
@@ -74,6 +77,20 @@ export async function timeDashboardAndSearch(driver, { all, rounds, goTo, letter
   }
   await driver.actions().sendKeys(Key.ESCAPE).perform();
   await waitForQuiet(driver);
+
+  // Later openings, each closed by its Save, as at the desk.
+  result.dialogOpen = [];
+  result.dialogSave = [];
+  for (let round = 0; round < rounds; round += 1) {
+    result.dialogOpen.push(await openDialog());
+    result.dialogSave.push(
+      await withGaps(driver, () =>
+        timeEvent(driver, "mousedown", { absent: [["[role=dialog]"]] }, async () =>
+          (await driver.findElement(By.css("[role=dialog] button[type=submit]"))).click(),
+        ),
+      ),
+    );
+  }
 
   result.searchFocus = await readAfterPress(driver, async () => (await driver.findElement(By.css(searchBox))).click());
   result.searchLetter = await withGaps(driver, () =>

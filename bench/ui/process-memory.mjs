@@ -51,5 +51,17 @@ export function treeMemoryMiB(pid) {
   return { pss: pss / 1024, held: held / 1024 };
 }
 
+// How the web processes below `pid` paint: "cpu" where WebKit was told to paint
+// on the processor (WEBKIT_SKIA_ENABLE_CPU_RENDERING other than 0 in a web
+// process's environment), else "gl"; null before a web process runs.
+export function webProcessPainting(pid) {
+  const table = processTable();
+  const web = descendants(pid, table).find((member) => table.find((entry) => entry.pid === member)?.command[0]?.endsWith("/WebKitWebProcess"));
+  if (web === undefined) return null;
+  const variables = readFileSync(`/proc/${web}/environ`, "utf8").split("\0");
+  const value = variables.find((entry) => entry.startsWith("WEBKIT_SKIA_ENABLE_CPU_RENDERING="))?.split("=")[1];
+  return value !== undefined && value !== "0" ? "cpu" : "gl";
+}
+
 // PSS of `pid` and all its descendants, in MiB.
 export const treePssMiB = (pid) => treeMemoryMiB(pid).pss;

@@ -13,7 +13,7 @@ import { timeLargeImport } from "./import-file.mjs";
 import { timeLoadedResultListPdf, timeResultListPdf } from "./pdf-export.mjs";
 import { frameGaps, longestGapIn, noted, noteEventAndText, timeEvent, waitForQuiet, watchFrameGaps } from "./page-probe.mjs";
 import { measureReportsPage } from "./reports-page.mjs";
-import { treeMemoryMiB } from "./process-memory.mjs";
+import { treeMemoryMiB, webProcessPainting } from "./process-memory.mjs";
 import { createTournamentOfSize } from "./tournament.mjs";
 import { By, Key } from "./webdriver.mjs";
 
@@ -36,8 +36,18 @@ const cssString = (text) => JSON.stringify(text);
 // Long tables stand in for the rows they do not draw with empty rows hidden from readers.
 const shownRows = "main tbody tr:not([aria-hidden])";
 
+// The painting WebKit is told to use: the program's own choice (the tests'
+// harness otherwise tells it to paint on the processor), or either one forced.
+const paintingVariables = {
+  default: { WEBKIT_SKIA_ENABLE_CPU_RENDERING: undefined },
+  cpu: { WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1" },
+  gl: { WEBKIT_SKIA_ENABLE_CPU_RENDERING: "0" },
+};
+
 export async function measureProgram(size, options) {
-  const app = await startApp();
+  const variables = paintingVariables[options.painting];
+  if (!variables) throw new Error(`no painting ${options.painting}: default, cpu or gl`);
+  const app = await startApp({ env: async () => variables });
   const { driver } = app;
   const { find } = pageSteps(() => driver);
   const result = { errors: [] };
@@ -66,6 +76,8 @@ export async function measureProgram(size, options) {
     await waitForBoot(driver);
     result.viewport = await driver.executeScript("return { width: innerWidth, height: innerHeight }");
     const [pid] = await processesOf(app.exe);
+    // The bare tables are painted the same way.
+    result.painting = webProcessPainting(pid);
     const memory = async (afterMs) => {
       await sleep(afterMs);
       return treeMemoryMiB(pid);

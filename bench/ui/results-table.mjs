@@ -42,6 +42,12 @@ function rows({ visits, quietMs }) {
     { label: "bare table memory held (PSS without mapped files)", unit: mib, get: (r) => r.bare?.memory.held },
     { label: "dashboard, navigation to drawn", unit: ms, get: (r) => median(r.program.dashboard?.dashboardOpen.map((x) => x.ms)) },
     { label: "dashboard, longest frame gap while opened", unit: ms, get: (r) => median(r.program.dashboard?.dashboardOpen.map((x) => x.blockMs)) },
+    { label: "participant dialog, first opening of the session to its form filled", unit: ms, get: (r) => r.program.dashboard?.dialogFirstOpen?.ms },
+    { label: "participant dialog, longest frame gap at its first opening (the bare table showing a panel)", unit: ms, get: (r) => r.program.dashboard?.dialogFirstOpen?.blockMs, beside: (r) => median(r.bare?.panelGaps) },
+    { label: "participant dialog, later openings to its form filled", unit: ms, get: (r) => median(r.program.dashboard?.dialogOpen?.map((x) => x.ms)) },
+    { label: "participant dialog, longest frame gap at a later opening (the bare table showing a panel)", unit: ms, get: (r) => median(r.program.dashboard?.dialogOpen?.map((x) => x.blockMs)), beside: (r) => median(r.bare?.panelGaps) },
+    { label: "participant dialog, Save to the dialog gone", unit: ms, get: (r) => median(r.program.dashboard?.dialogSave?.map((x) => x.ms)) },
+    { label: "participant dialog, longest frame gap after its Save (list read again)", unit: ms, get: (r) => median(r.program.dashboard?.dialogSave?.map((x) => x.blockMs)) },
     { label: "dashboard: check-in switched in the dialog to drawn", unit: ms, get: (r) => median(r.program.dashboard?.checkIn.map((x) => x.ms)) },
     { label: "dashboard: longest frame gap after a check-in (dialog and list)", unit: ms, get: (r) => median(r.program.dashboard?.checkIn.map((x) => x.blockMs)) },
     { label: "header search, first focus to its participants read", unit: ms, get: (r) => r.program.dashboard?.searchFocus.ms },
@@ -96,6 +102,8 @@ export function printResults(results, options) {
     if (known(base)) return `${row.unit(value)} (${value >= base ? "+" : ""}${(((value - base) / base) * 100).toFixed(0)} %)`;
     return row.unit(value);
   };
+  const painting = results.map((r) => `${r.size.toLocaleString("en")}: ${r.program.painting === "cpu" ? "on the processor" : "through GL"}`);
+  console.log(`\nWebKit painted ${painting.join(", ")}, the bare tables as the program.`);
   console.log(`\nMedians; ratios to the bare table of the same size in brackets; memory growth over visits in per cent.\n`);
   console.log(table(["", ...sizes], figures.map((row) => [row.label, ...results.map((r, i) => cell(row, r, row.values[i]))])));
 

@@ -13,6 +13,7 @@
 //   --import on              the import of 10,000 participants ("off": not)
 //   --quiet 30               seconds after the last visit for the second memory figure
 //   --step-timeout 900       seconds one step may take
+//   --painting default       how WebKit paints: the program's own choice, or "cpu" or "gl" forced
 //   --json FILE              also write every measurement there
 //
 // Prints medians, the program's ratio to the bare table of its size, and the
@@ -35,6 +36,7 @@ const { values } = parseArgs({
     import: { type: "string", default: "on" },
     quiet: { type: "string", default: "30" },
     "step-timeout": { type: "string", default: "900" },
+    painting: { type: "string", default: "default" },
     json: { type: "string" },
   },
 });
@@ -55,10 +57,11 @@ const options = {
   // How long the bare table is watched after its panel is shown.
   panelWatchMs: 1000,
   quietMs: Math.max(3, Number(values.quiet)) * 1000,
+  painting: values.painting,
 };
 
-async function measureBare(participants, viewport) {
-  const browser = await startBareBrowser(viewport);
+async function measureBare(participants, viewport, painting) {
+  const browser = await startBareBrowser(viewport, painting);
   try {
     const loads = {};
     for (const page of barePages) {
@@ -83,10 +86,10 @@ const results = [];
 for (const size of values.sizes.split(",").map(Number)) {
   const started = Date.now();
   const program = await measureProgram(size, options);
-  const bare = program.participants ? await measureBare(program.participants, program.viewport) : null;
+  const bare = program.participants ? await measureBare(program.participants, program.viewport, program.painting) : null;
   delete program.participants;
   results.push({ size, program, bare });
-  console.error(`${size} participants measured in ${((Date.now() - started) / 60_000).toFixed(1)} min`);
+  console.error(`${size} participants, painted on ${program.painting === "cpu" ? "the processor" : "GL"}, measured in ${((Date.now() - started) / 60_000).toFixed(1)} min`);
   for (const error of program.errors) console.error(`  failed: ${error}`);
 }
 
