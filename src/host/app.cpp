@@ -17,6 +17,7 @@
 #include "host/print_setup.hpp"
 #include "host/scheme_response.hpp"
 #include "host/web_process_heaps.hpp"
+#include "host/web_process_painting.hpp"
 
 namespace app_lib::host {
 namespace {
@@ -134,6 +135,7 @@ Result<void> App::open_window(const manifest::WindowSpec& spec) {
     // remote addresses to the system; WebKit's popup blocker would drop them.
     auto settings = GRef<WebKitSettings>::adopt(webkit_settings_new());
     webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
+    choose_view_compositing(settings.get());
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
                                               content.get(), "settings", settings.get(), "is-controlled-by-automation",
                                               automation_, nullptr));

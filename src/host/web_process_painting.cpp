@@ -56,11 +56,37 @@ bool gl_is_software() {
     return true;
 }
 
+// The machine's GL does not change while the program runs.
+bool machine_gl_is_software() {
+    static const bool software = gl_is_software();
+    return software;
+}
+
+// WebKitGTK 2.50.6 composites the whole window for every frame, whatever changed:
+// on software GL a score saved on two cores kept Mesa's rasteriser threads busy
+// for seconds (the row's fade, the status), and frames went 180-220 ms apart.
+// With WebKit's feature of compositing only what changed (testable in 2.50, off
+// by default) the same saves took half the rasteriser's time and frames went
+// 90-150 ms apart. A WebKit without the feature leaves the settings as they
+// were; one that has made it the default is told what it does already.
+constexpr std::string_view damage_compositing = "UseDamagingInformationForCompositing";
+
 }  // namespace
 
 void choose_web_process_painting() {
     if (g_getenv(cpu_painting_variable) != nullptr) return;
-    if (gl_is_software()) g_setenv(cpu_painting_variable, "1", FALSE);
+    if (machine_gl_is_software()) g_setenv(cpu_painting_variable, "1", FALSE);
+}
+
+void choose_view_compositing(WebKitSettings* settings) {
+    if (!machine_gl_is_software()) return;
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        if (webkit_feature_get_identifier(feature) == damage_compositing)
+            webkit_settings_set_feature_enabled(settings, feature, TRUE);
+    }
+    webkit_feature_list_unref(features);
 }
 
 }  // namespace app_lib::host

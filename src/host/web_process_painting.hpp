@@ -1,5 +1,7 @@
 #pragma once
 
+#include <webkit2/webkit2.h>
+
 namespace app_lib::host {
 
 // Has the web processes paint on the processor where the machine's GL is
@@ -8,5 +10,9 @@ namespace app_lib::host {
 // starts its processes, which take this process's environment. A choice
 // already set in the environment is kept.
 void choose_web_process_painting();
+
+// Where the machine's GL is software, has the view's compositor draw again only
+// the parts of the window that changed. Elsewhere WebKit's default stands.
+void choose_view_compositing(WebKitSettings* settings);
 
 }  // namespace app_lib::host
