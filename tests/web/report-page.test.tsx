@@ -20,7 +20,7 @@ vi.mock("@/pages/reports/pdf/pdf-worker-client", () => {
   // The worker hands back the file service's arguments for "%PDF" written to the path.
   const writeArgs = async (_props: unknown, path: string) =>
     new TextEncoder().encode(JSON.stringify({ path, data: "JVBERg==" }));
-  return { renderResultsPdf: vi.fn(writeArgs), renderCertificatesPdf: vi.fn(writeArgs) };
+  return { renderResultsPdf: vi.fn(writeArgs), renderCertificatesPdf: vi.fn(writeArgs), releasePdfWorker: vi.fn() };
 });
 
 const overall = reportData({ groups: [rankedGroup(2), reportGroup({ bow_class: "Blank", age_class: "", gender: "Unknown" })] });

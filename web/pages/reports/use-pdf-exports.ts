@@ -1,4 +1,4 @@
-import { useCallback, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { getExeDir } from "@/api/commands";
@@ -9,7 +9,7 @@ import { joinPath } from "@/shell/file-paths";
 import { certificatesFileName, resultListFileName } from "./file-names";
 import { createFlagImageCache } from "./flag-images";
 import { certificateLabels, resultsLabels } from "./pdf/labels";
-import { renderCertificatesPdf, renderResultsPdf } from "./pdf/pdf-worker-client";
+import { releasePdfWorker, renderCertificatesPdf, renderResultsPdf } from "./pdf/pdf-worker-client";
 import { reportTypeLabelKeys } from "./report-types";
 
 /** The export being made: the result list, or the certificates of the group at that position. */
@@ -25,6 +25,7 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
   const { t } = useTranslation();
   const [generating, setGenerating] = useState<Generating>(null);
   const [flagImages] = useState(createFlagImageCache);
+  useEffect(() => releasePdfWorker, []);
 
   // Runs one export with its marker set; every failure ends as the PDF error toast.
   const run = useCallback(

@@ -30,11 +30,11 @@ function messagesFor(request: RenderRequest): RenderMessage[] {
   return [...pieces, { ...request, props: { ...request.props, reportData: { ...reportData, groups: [] } } }];
 }
 
-// Laying out a long document takes seconds, which on the page's thread would freeze
-// the window; a worker of its own makes it, and ending the worker frees the renderer.
-// The answer is the file service's arguments that write the document to its path.
-function renderInWorker(request: RenderRequest): Promise<Uint8Array> {
-  const worker = new Worker(new URL("./pdf-worker-entry.ts", import.meta.url), { type: "module" });
+const startWorker = () => new Worker(new URL("./pdf-worker-entry.ts", import.meta.url), { type: "module" });
+
+// Hands `worker` the request and waits for its answer: the file service's
+// arguments that write the document to its path.
+function exchange(worker: Worker, request: RenderRequest): Promise<Uint8Array> {
   let settled = false;
   return new Promise<Uint8Array>((resolve, reject) => {
     worker.onmessage = ({ data }: MessageEvent<RenderAnswer>) =>
@@ -53,12 +53,52 @@ function renderInWorker(request: RenderRequest): Promise<Uint8Array> {
     })();
   }).finally(() => {
     settled = true;
-    worker.terminate();
   });
 }
 
+// Laying out a long document takes seconds, which on the page's thread would freeze
+// the window; a worker of its own makes it, and ending the worker frees the renderer
+// and the hundreds of MiB a long result list fills.
+async function renderInOwnWorker(request: RenderRequest): Promise<Uint8Array> {
+  const worker = startWorker();
+  try {
+    return await exchange(worker, request);
+  } finally {
+    worker.terminate();
+  }
+}
+
+// A worker loads the renderer and its fonts in some 0.75 s, where a group's
+// certificates take a twentieth of that: the certificates are made in one worker
+// kept while the reports page is open, one document after the other.
+let kept: { worker: Worker; last: Promise<unknown> } | null = null;
+
+function renderInKeptWorker(request: RenderRequest): Promise<Uint8Array> {
+  kept ??= { worker: startWorker(), last: Promise.resolve() };
+  const current = kept;
+  const answer = current.last
+    .then(() => exchange(current.worker, request))
+    .catch((error: unknown) => {
+      // A worker that failed starts afresh with the next document.
+      if (kept === current) {
+        current.worker.terminate();
+        kept = null;
+      }
+      throw error;
+    });
+  current.last = answer.catch(() => undefined);
+  return answer;
+}
+
+/** Ends the kept worker once the documents asked of it are made; the reports page calls it when it is left. */
+export function releasePdfWorker() {
+  const current = kept;
+  kept = null;
+  void current?.last.then(() => current.worker.terminate());
+}
+
 export const renderResultsPdf = (props: ResultsDocumentProps, path: string) =>
-  renderInWorker({ document: "results", props, path, language: currentLanguage() });
+  renderInOwnWorker({ document: "results", props, path, language: currentLanguage() });
 
 export const renderCertificatesPdf = (props: CertificateDocumentProps, path: string) =>
-  renderInWorker({ document: "certificates", props, path, language: currentLanguage() });
+  renderInKeptWorker({ document: "certificates", props, path, language: currentLanguage() });

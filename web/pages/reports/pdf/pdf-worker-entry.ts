@@ -15,11 +15,13 @@ async function render(request: RenderRequest): Promise<Uint8Array> {
   await i18n.changeLanguage(request.language);
   if (request.document === "certificates") return certificatesPdfBytes(request.props);
   const { reportData } = request.props;
-  return resultsPdfBytes({ ...request.props, reportData: { ...reportData, groups } });
+  // Gone with the document made from them: a worker may be asked for another one.
+  const pieces = groups.splice(0);
+  return resultsPdfBytes({ ...request.props, reportData: { ...reportData, groups: pieces } });
 }
 
-// Each worker makes one document and answers once, with the arguments that write it to
-// its path (handed over, not copied) or with its failure.
+// A worker makes one document at a time and answers each once, with the arguments that
+// write it to its path (handed over, not copied) or with its failure.
 self.onmessage = async ({ data }: MessageEvent<RenderMessage>) => {
   let answer: RenderAnswer;
   try {
