@@ -45,6 +45,14 @@ host::acl::BaseFolders base_folders() {
     return folders;
 }
 
+// Every second, a file copied over the database while nothing is written is
+// met, before a crash or a power cut could leave the program's log beside it
+// for the next start to play into it.
+gboolean look_at_database(gpointer database) {
+    static_cast<Database*>(database)->look_at_file();
+    return G_SOURCE_CONTINUE;
+}
+
 // The setup step: the main window opens maximised; without one it does nothing.
 void setup_main_window(host::App& app) {
     if (const auto* main = app.window(host::manifest::main_window.label)) gtk_window_maximize(GTK_WINDOW(main->window));
@@ -90,7 +98,10 @@ int run() {
         return 101;
     }
     setup_main_window(app);
-    return app.run();
+    const guint file_watch = g_timeout_add_seconds(1, look_at_database, &database);
+    const int exit_code = app.run();
+    g_source_remove(file_watch);
+    return exit_code;
 }
 
 }  // namespace app_lib

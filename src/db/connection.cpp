@@ -153,6 +153,17 @@ Result<Database::Guard> Database::lock() {
     return guard;
 }
 
+Database::~Database() {
+    std::lock_guard lock(mutex_);
+    if (LiveFile* live = connection_.live_file(); live && !refused_ && live->change()) retire();
+}
+
+void Database::look_at_file() {
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock() || refused_ || failed_) return;
+    if (LiveFile* live = connection_.live_file(); live && live->change()) retire();
+}
+
 std::optional<std::string> Database::refusal() const {
     if (!refused_.load(std::memory_order_acquire)) return std::nullopt;
     return refusal_;

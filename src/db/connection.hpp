@@ -79,6 +79,9 @@ public:
     explicit Database(Connection connection) : connection_(std::move(connection)) {}
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
+    // Looks at the file once more, so a file changed while nothing was written
+    // gets none of the log at the connection's close either.
+    ~Database();
 
     // Waits for the lock; fails with kPoisonedLock when the failed mark is
     // set, and with the refusal once the file has changed.
@@ -86,6 +89,10 @@ public:
     // Why nothing more is stored, once the file has changed; without
     // waiting for the lock.
     std::optional<std::string> refusal() const;
+    // Looks whether the file has changed, when no command holds the lock: a
+    // file copied over while nothing is written is then met before a crash
+    // or a power cut leaves the log beside it for the next start.
+    void look_at_file();
 
 private:
     // What is done once, when a body has met a changed file.

@@ -125,6 +125,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 using LiveFileCheckpointTest = SqlRowsTest;
 
+TEST_F(LiveFileCheckpointTest, AFileCopiedOverWhileNothingIsWrittenGetsNoneOfTheLog) {
+    add_tournament("Answered");
+    const fs::path other = folder() / "other.db";
+    {
+        auto made = app_lib::db::connection::open_file(other);
+        ASSERT_TRUE(made);
+        ASSERT_TRUE(made->execute_batch("CREATE TABLE t (x); INSERT INTO t VALUES (1);"));
+    }
+    const std::string copied = read_bytes(other);
+    ASSERT_GT(fs::file_size(db_file().string() + "-wal"), 0u);
+    fs::copy_file(other, db_file(), fs::copy_options::overwrite_existing);
+    db().look_at_file();
+    EXPECT_FALSE(fs::exists(db_file().string() + "-wal")) << "a crash now leaves no log to play into the file";
+    EXPECT_EQ(read_bytes(db_file()), copied);
+    EXPECT_EQ(query_file(db_file(), "PRAGMA integrity_check"), "ok\n");
+    EXPECT_FALSE(call("get_tournaments").ok);
+}
+
 TEST_F(LiveFileCheckpointTest, CheckpointsOfTheEngineAndOfASecondStartAreNoChangeOfTheFile) {
     exec("PRAGMA wal_checkpoint(TRUNCATE)");
     EXPECT_EQ(call("set_setting", setting("theme", "system")), ok("null"));

@@ -114,6 +114,8 @@ TEST_F(SmallDiskTest, ARestoreRefusedForWantOfRoomLeavesNoCopyBehindAndSaysWhatI
     }
     ASSERT_EQ(call("restore_backup", restore), ok("null"));
     EXPECT_EQ(column("SELECT name FROM tournaments ORDER BY name"), "Live");
+    EXPECT_EQ(call("set_setting", nlohmann::json{{"key", "theme"}, {"value", "dark"}}.dump()), ok("null"))
+        << "a restore changes the file only as the engine does, and the next save goes through";
 }
 
 }  // namespace
