@@ -3,9 +3,10 @@
 // language, saying what happened and what to do, and names the copy kept of
 // what was stored before.
 import assert from "node:assert/strict";
-import { copyFile, readdir, rename } from "node:fs/promises";
+import { copyFile, cp, mkdtemp, readdir, rename, rm } from "node:fs/promises";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
+import { setTimeout as sleep } from "node:timers/promises";
 import { By } from "selenium-webdriver";
 import {
   byText,
@@ -14,6 +15,7 @@ import {
   invoke,
   origin,
   pageSteps,
+  processesOf,
   screenshot,
   startApp,
   succeed,
@@ -69,5 +71,37 @@ describe("a database file replaced under the running program", () => {
     const answer = await invoke(driver, "get_tournaments");
     assert.equal(answer.ok, false);
     assert.match(answer.error, /^The database file .+ was replaced while the program ran/);
+  });
+});
+
+describe("a backup copied over the database by hand while the program runs and nothing is saved", () => {
+  test("a crash a few seconds later leaves the copied file whole for the next start", async () => {
+    const first = await startApp();
+    const saved = await mkdtemp("/var/tmp/velmora-saved-");
+    let backupTournaments;
+    try {
+      const tournamentId = await createActiveTournament(first.driver, demoTournament, { demo: true });
+      const backup = path.join(first.folder, "by-hand.db");
+      await succeed(first.driver, "create_backup", { path: backup });
+      backupTournaments = await succeed(first.driver, "get_tournaments");
+      // Changes the backup lacks, held in the program's log.
+      for (let i = 0; i < 20; i++) {
+        await succeed(first.driver, "create_tournament", { data: { ...demoTournament, name: `Nach dem Backup ${i}` } });
+      }
+      assert.ok(tournamentId);
+      await copyFile(backup, path.join(first.folder, "data", "3vavived.db"));
+      await sleep(3000);
+      for (const pid of await processesOf(first.exe)) process.kill(pid, "SIGKILL");
+      await cp(path.join(first.folder, "data"), path.join(saved, "data"), { recursive: true });
+    } finally {
+      await first.quit();
+    }
+    const second = await startApp({ seed: (folder) => cp(path.join(saved, "data"), path.join(folder, "data"), { recursive: true }) });
+    try {
+      assert.deepEqual(await succeed(second.driver, "get_tournaments"), backupTournaments);
+    } finally {
+      await second.quit();
+      await rm(saved, { recursive: true, force: true });
+    }
   });
 });
