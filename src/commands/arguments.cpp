@@ -175,6 +175,7 @@ template Result<std::string> decode_value(const json&);
 template Result<int32_t> decode_value(const json&);
 template Result<models::TournamentFormData> decode_value(const json&);
 template Result<models::ParticipantFormData> decode_value(const json&);
+template Result<models::ScoreValues> decode_value(const json&);
 template Result<models::CountryFormData> decode_value(const json&);
 template Result<models::AgeClassFormData> decode_value(const json&);
 template Result<models::BowClassFormData> decode_value(const json&);

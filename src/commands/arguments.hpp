@@ -29,7 +29,7 @@ Result<void> check_nesting(std::string_view command, std::string_view args_json)
 Result<nlohmann::json> parse_arguments(std::string_view command, std::string_view args_json);
 
 // Decodes one argument kind from a JSON value: std::string, int32_t, the five
-// form records, or std::vector<models::ParticipantFormData>.
+// form records, the score values, or std::vector<models::ParticipantFormData>.
 template <class T>
 Result<T> decode_value(const nlohmann::json& value);
 

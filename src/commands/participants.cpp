@@ -5,6 +5,7 @@
 #include <iterator>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "commands/arguments.hpp"
 #include "commands/field_statements.hpp"
@@ -103,26 +104,63 @@ bool every_field(models::FormValue) { return true; }
 // not taken: the total is rebuilt from the stored rounds.
 bool all_but_total(models::FormValue value) { return value != models::FormValue::total; }
 
+// Whether two values are the same as a form shows them: a text left empty and
+// one absent are the same, so a form read from either sends back the other.
+std::string same(const std::string& left, const std::string& right, bool text) {
+    if (text) return "IFNULL(" + left + ", '') = IFNULL(" + right + ", '')";
+    return left + " IS " + right;
+}
+
+// One column of a write that names the value its caller read: the column
+// takes the given value unless the caller left it as read, and then keeps
+// what is stored, changed elsewhere or not; the write goes through only while
+// every column it changes still holds what was read, or already what is given.
+// So only a change of the same column elsewhere stops it, at any timing.
+struct GuardedColumn {
+    std::string value;
+    std::string condition;
+};
+
+GuardedColumn guarded_column(const std::string& column, const std::string& given, const std::string& read,
+                             bool text) {
+    const std::string left_as_read = same(given, read, text);
+    return {"CASE WHEN " + left_as_read + " THEN " + column + " ELSE " + given + " END",
+            "(" + left_as_read + " OR " + same(column, read, text) + " OR " + same(column, given, text) + ")"};
+}
+
+std::string place(int position) { return "?" + std::to_string(position); }
+
 // The columns of the form fields that `stored` accepts, bound from
-// ?`first_position` on: as a column list with its list of places, and as the
-// assignments of an UPDATE.
+// ?`first_position` on: as a column list with its list of places, as the
+// assignments of an UPDATE, and as those of a guarded UPDATE with their
+// conditions, whose values as read are bound `read_offset` places further on.
 struct FormColumns {
     std::string names{};
     std::string places{};
     std::string assignments{};
+    std::string guarded_assignments{};
+    std::string guard{};
     int next_position = 0;
 };
 
 template <class Stored>
-FormColumns form_columns(int first_position, Stored stored) {
+FormColumns form_columns(int first_position, Stored stored, int read_offset = 0) {
     FormColumns columns{.next_position = first_position};
     models::for_each_field(models::kParticipantFormFields, [&](const auto& field) {
-        if (!stored(std::remove_cvref_t<decltype(field)>::value)) return;
+        using Field = std::remove_cvref_t<decltype(field)>;
+        if (!stored(Field::value)) return;
+        using Value = std::remove_cvref_t<decltype(std::declval<models::ParticipantFormData>().*Field::member)>;
+        constexpr bool text = std::is_same_v<Value, std::string> || std::is_same_v<Value, std::optional<std::string>>;
         const std::string separator = columns.names.empty() ? "" : ", ";
-        const std::string place = "?" + std::to_string(columns.next_position++);
-        columns.names += separator + std::string(field.name);
-        columns.places += separator + place;
-        columns.assignments += separator + std::string(field.name) + "=" + place;
+        const std::string name(field.name);
+        const std::string given = place(columns.next_position);
+        const GuardedColumn guarded = guarded_column(name, given, place(columns.next_position + read_offset), text);
+        ++columns.next_position;
+        columns.names += separator + name;
+        columns.places += separator + given;
+        columns.assignments += separator + name + "=" + given;
+        columns.guarded_assignments += separator + name + "=" + guarded.value;
+        columns.guard += " AND " + guarded.condition;
     });
     return columns;
 }
@@ -145,10 +183,15 @@ const std::string kUpdateSql = "UPDATE participants SET " + kUpdateColumns.assig
                                ", score_total = score_round1 + score_round2, updated_at=?" +
                                std::to_string(kUpdateTime) + " WHERE id=?" + std::to_string(kUpdateTime + 1);
 
-// A write that names the `updated_at` its caller read goes through only while
-// the row still holds it, so a second window never stores over what another
-// one stored meanwhile.
-const std::string kUpdateUnchangedSql = kUpdateSql + " AND updated_at=?" + std::to_string(kUpdateTime + 2);
+// The same write naming the form as its caller read it, whose fields are
+// bound after the id in the same order: a field changed elsewhere since is
+// kept unless this form changes it too, and then nothing is written.
+const int kUpdateRead = kUpdateTime + 2;
+const FormColumns kGuardedUpdateColumns = form_columns(1, all_but_total, kUpdateRead - 1);
+const std::string kGuardedUpdateSql = "UPDATE participants SET " + kGuardedUpdateColumns.guarded_assignments +
+                                      ", score_total = score_round1 + score_round2, updated_at=" +
+                                      place(kUpdateTime) + " WHERE id=" + place(kUpdateTime + 1) +
+                                      kGuardedUpdateColumns.guard;
 
 constexpr const char* kDeleteSql = "DELETE FROM participants WHERE id = ?1";
 
@@ -175,7 +218,27 @@ constexpr const char* kScoreSql =
     "         score_round1=?5, score_round2=?6, score_total=?7, updated_at=?8\n"
     "         WHERE id=?9";
 
-const std::string kScoreUnchangedSql = std::string(kScoreSql) + " AND updated_at=?10";
+// The score write naming the six values its caller read: ?1 to ?6 the values
+// in the command's order, ?7 to ?12 those read, ?13 the time, ?14 the id. The
+// total is made of the rounds as this write leaves them.
+constexpr int kScoreCount = models::kFieldCount<decltype(models::kScoreValueFields)>;
+const std::string kGuardedScoreSql = [] {
+    std::string assignments;
+    std::string guard;
+    std::vector<std::string> values;
+    int position = 1;
+    models::for_each_field(models::kScoreValueFields, [&](const auto& field) {
+        const std::string name(field.name);
+        const GuardedColumn guarded = guarded_column(name, place(position), place(position + kScoreCount), false);
+        ++position;
+        assignments += name + "=" + guarded.value + ", ";
+        guard += " AND " + guarded.condition;
+        values.push_back(guarded.value);
+    });
+    const int time = 2 * kScoreCount + 1;
+    return "UPDATE participants SET " + assignments + "score_total=(" + values[4] + ") + (" + values[5] +
+           "), updated_at=" + place(time) + " WHERE id=" + place(time + 1) + guard;
+}();
 
 constexpr int32_t kCountLimit = 9999;
 constexpr int32_t kScoreLimit = 99999;
@@ -369,17 +432,17 @@ Result<models::Participant> create_participant(Database& db, std::string tournam
 }
 
 Result<models::Participant> update_participant(Database& db, std::string id, models::ParticipantFormData data,
-                                               std::optional<std::string> expected_updated_at) {
+                                               std::optional<models::ParticipantFormData> read) {
     auto guard = db.lock();
     PASS_ON_FAILURE(guard);
     const auto& connection = guard->connection();
-    auto statement = db::Statement::prepare(connection, expected_updated_at ? kUpdateUnchangedSql : kUpdateSql);
+    auto statement = db::Statement::prepare(connection, read ? kGuardedUpdateSql : kUpdateSql);
     PASS_ON_FAILURE(statement);
     bind_form(*statement, 1, data, all_but_total);
     statement->bind(kUpdateTime, models::now_timestamp()).bind(kUpdateTime + 1, id);
-    if (expected_updated_at) statement->bind(kUpdateTime + 2, *expected_updated_at);
+    if (read) bind_form(*statement, kUpdateRead, *read, all_but_total);
     PASS_ON_FAILURE(statement->run());
-    if (expected_updated_at && connection.changes() == 0) {
+    if (read && connection.changes() == 0) {
         PASS_ON_FAILURE(refuse_if_changed(connection, id));
     }
     return load_participant(connection, id);
@@ -424,7 +487,7 @@ Result<models::ParticipantStats> get_participant_stats(Database& db, std::string
 Result<std::optional<models::Participant>> update_score(Database& db, std::string id, int32_t count20s_r1,
                                                         int32_t count18s_r1, int32_t count20s_r2, int32_t count18s_r2,
                                                         int32_t score_round1, int32_t score_round2,
-                                                        std::optional<std::string> expected_updated_at) {
+                                                        std::optional<models::ScoreValues> read) {
     // Checked before the lock, so a bad value never waits for another command.
     PASS_ON_FAILURE(check_score_ranges({{
         {"20er R1", count20s_r1, kCountLimit},
@@ -434,28 +497,24 @@ Result<std::optional<models::Participant>> update_score(Database& db, std::strin
         {"Gesamt R1", score_round1, kScoreLimit},
         {"Gesamt R2", score_round2, kScoreLimit},
     }}));
-    const int32_t total = score_round1 + score_round2;
+    const std::array given{count20s_r1, count18s_r1, count20s_r2, count18s_r2, score_round1, score_round2};
     auto guard = db.lock();
     PASS_ON_FAILURE(guard);
     const auto& connection = guard->connection();
-    auto statement = db::Statement::prepare(connection, expected_updated_at ? kScoreUnchangedSql.c_str() : kScoreSql);
+    auto statement = db::Statement::prepare(connection, read ? kGuardedScoreSql.c_str() : kScoreSql);
     PASS_ON_FAILURE(statement);
-    statement->bind(1, count20s_r1)
-        .bind(2, count18s_r1)
-        .bind(3, count20s_r2)
-        .bind(4, count18s_r2)
-        .bind(5, score_round1)
-        .bind(6, score_round2)
-        .bind(7, total)
-        .bind(8, models::now_timestamp())
-        .bind(9, id);
-    if (!expected_updated_at) {
+    for (int position = 1; const int32_t value : given) statement->bind(position++, value);
+    if (!read) {
+        statement->bind(7, score_round1 + score_round2).bind(8, models::now_timestamp()).bind(9, id);
         PASS_ON_FAILURE(run_on_participant(connection, *statement, id));
         return std::optional<models::Participant>();
     }
-    // The caller that names what it read takes in the row as stored, its new
-    // `updated_at` included, instead of reading the list again.
-    statement->bind(10, *expected_updated_at);
+    int position = kScoreCount + 1;
+    models::for_each_field(models::kScoreValueFields,
+                           [&](const auto& field) { statement->bind(position++, (*read).*field.member); });
+    statement->bind(position, models::now_timestamp()).bind(position + 1, id);
+    // The caller that names what it read takes in the row as stored, with
+    // what was changed elsewhere in the fields it left as read.
     PASS_ON_FAILURE(statement->run());
     if (connection.changes() == 0) {
         PASS_ON_FAILURE(refuse_if_changed(connection, id));

@@ -59,21 +59,23 @@ Result<std::vector<std::string>> get_distinct_clubs(Database& db, std::string to
 
 Result<models::Participant> create_participant(Database& db, std::string tournament_id,
                                                models::ParticipantFormData data);
-// With `expected_updated_at`, the update is refused while the row holds another
-// `updated_at`: "Participant changed since it was read: {id}".
+// With `read`, the form as the caller read it: a field this form leaves as
+// read keeps what is stored, and the update is refused while a field it
+// changes holds neither what was read nor what it gives, changed elsewhere
+// since: "Participant changed since it was read: {id}".
 Result<models::Participant> update_participant(Database& db, std::string id, models::ParticipantFormData data,
-                                               std::optional<std::string> expected_updated_at = std::nullopt);
+                                               std::optional<models::ParticipantFormData> read = std::nullopt);
 Result<void> delete_participant(Database& db, std::string id);
 
 Result<void> check_in_participant(Database& db, std::string id);
 Result<void> check_out_participant(Database& db, std::string id);
 Result<models::ParticipantStats> get_participant_stats(Database& db, std::string tournament_id);
 
-// Answers null; with `expected_updated_at`, the row as stored, and the same
-// refusal as update_participant while the row holds another `updated_at`.
+// Answers null; with `read`, the six values as the caller read them, the row
+// as stored, guarded field by field as update_participant is.
 Result<std::optional<models::Participant>> update_score(Database& db, std::string id, int32_t count20s_r1,
                                                         int32_t count18s_r1, int32_t count20s_r2, int32_t count18s_r2,
                                                         int32_t score_round1, int32_t score_round2,
-                                                        std::optional<std::string> expected_updated_at = std::nullopt);
+                                                        std::optional<models::ScoreValues> read = std::nullopt);
 
 }  // namespace app_lib::commands::participants

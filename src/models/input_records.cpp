@@ -91,6 +91,12 @@ struct Layout<ParticipantFormData> {
 };
 
 template <>
+struct Layout<ScoreValues> {
+    static constexpr std::string_view name = "ScoreValues";
+    static constexpr std::array fields = fields_of<ScoreValues>(kScoreValueFields);
+};
+
+template <>
 struct Layout<CountryFormData> {
     static constexpr std::string_view name = "CountryFormData";
     static constexpr std::array fields = fields_of<CountryFormData>(kCountryFormFields);
@@ -170,6 +176,7 @@ Result<Record> read_form(const json& value) {
 
 template Result<TournamentFormData> read_form(const json&);
 template Result<ParticipantFormData> read_form(const json&);
+template Result<ScoreValues> read_form(const json&);
 template Result<CountryFormData> read_form(const json&);
 template Result<AgeClassFormData> read_form(const json&);
 template Result<BowClassFormData> read_form(const json&);

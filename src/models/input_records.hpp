@@ -55,6 +55,17 @@ struct ParticipantFormData {
     bool operator==(const ParticipantFormData&) const = default;
 };
 
+// The six score values of a participant as a caller read them, under their
+// column names, so that a write can name what it read.
+struct ScoreValues {
+    int32_t count_20s_r1 = 0;
+    int32_t count_18s_r1 = 0;
+    int32_t count_20s_r2 = 0;
+    int32_t count_18s_r2 = 0;
+    int32_t score_round1 = 0;
+    int32_t score_round2 = 0;
+};
+
 struct CountryFormData {
     std::string name;
     std::string abbreviation;

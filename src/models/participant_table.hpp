@@ -128,4 +128,17 @@ inline constexpr auto kParticipantFormFields = [] {
 }();
 static_assert(lists_every_member<ParticipantFormData>(kParticipantFormFields));
 
+// The score values in the order of the score command's arguments.
+inline constexpr auto kScoreValueFields = [] {
+    using S = ScoreValues;
+    return std::tuple{
+        FormField<&S::count_20s_r1>{"count_20s_r1"},
+        FormField<&S::count_18s_r1>{"count_18s_r1"},
+        FormField<&S::count_20s_r2>{"count_20s_r2"},
+        FormField<&S::count_18s_r2>{"count_18s_r2"},
+        FormField<&S::score_round1>{"score_round1"},
+        FormField<&S::score_round2>{"score_round2"},
+    };
+}();
+
 }  // namespace app_lib::models

@@ -275,38 +275,195 @@ TEST_F(ParticipantsTest, UpdateRebuildsTotalFromRoundsAndKeepsWhatTheFormDoesNot
     EXPECT_EQ(updated["gender"], "unknown");
 }
 
-// A second window that read a participant before the first one stored a
-// change names the `updated_at` it read, and its write is refused instead of
-// putting back what it read.
-TEST_F(ParticipantsTest, WritesNamingAnOlderReadAreRefusedAndLeaveTheRowAsStored) {
-    const std::string id = add({{"score_total", 0}});
-    const std::string read_at = "2020-01-01 00:00:00";
-    exec("UPDATE participants SET updated_at = '" + read_at + "'");
-    const json read = {{"expectedUpdatedAt", read_at}};
+// A second copy of the program on the same database file.
+class SecondCopy {
+public:
+    explicit SecondCopy(const std::filesystem::path& file) {
+        auto connection = app_lib::db::connection::open_connection(file);
+        EXPECT_TRUE(connection) << connection.error();
+        if (connection) db_ = std::make_unique<app_lib::db::connection::Database>(std::move(connection).value());
+    }
+    CommandAnswer call(std::string_view name, const nlohmann::json& args) {
+        if (!db_) return error("no second copy");
+        return *app_lib::commands::dispatch(*db_, name, args.dump());
+    }
 
-    const CommandAnswer stored = score(id, {1, 1, 1, 1, 111, 111}, read);
-    EXPECT_EQ(stored, call("get_participant", json{{"id", id}}.dump()));
-    const std::string now = json::parse(stored.text)["updated_at"];
-    EXPECT_NE(now, read_at);
+private:
+    std::unique_ptr<app_lib::db::connection::Database> db_;
+};
 
-    const std::string changed = "Participant changed since it was read: " + id;
-    EXPECT_EQ(score(id, {5, 9, 3, 4, 280, 278}, read), error(changed));
-    const auto rename = [&](const std::string& of, const json& read_at) {
-        return call("update_participant",
-                    json{{"id", of}, {"data", participant_form({{"first_name", "B"}})}, {"expectedUpdatedAt", read_at}}
-                        .dump());
+using json = nlohmann::json;
+using Scores = std::array<int64_t, 6>;
+
+json score_args(const std::string& id, const Scores& values) {
+    return {{"id", id},
+            {"count20sR1", values[0]},
+            {"count18sR1", values[1]},
+            {"count20sR2", values[2]},
+            {"count18sR2", values[3]},
+            {"scoreRound1", values[4]},
+            {"scoreRound2", values[5]}};
+}
+
+json read_scores(const Scores& values) {
+    return {{"count_20s_r1", values[0]}, {"count_18s_r1", values[1]}, {"count_20s_r2", values[2]},
+            {"count_18s_r2", values[3]}, {"score_round1", values[4]}, {"score_round2", values[5]}};
+}
+
+// A save names the six values it read; what another copy wrote meanwhile stops
+// it only where it changed the same field to another value, whatever the two
+// rows' `updated_at` say: here every write elsewhere leaves the time as read,
+// as a write within the same second, or after the clock went back, does.
+TEST_F(ParticipantsTest, ScoreSavesNamingWhatTheyReadStopOnlyAtTheSameFieldChangedElsewhere) {
+    const Scores read{1, 1, 1, 1, 100, 100};
+    const Scores typed{1, 1, 1, 4, 280, 100};
+    struct Case {
+        std::string what;
+        std::string elsewhere;
+        json args;
+        std::optional<Scores> stored;
+        std::string column;
+        std::string column_value;
     };
-    EXPECT_EQ(rename(id, read_at), error(changed));
-    EXPECT_EQ(call("get_participant", json{{"id", id}}.dump()), stored);
+    const std::vector<Case> cases = {
+        {"nothing", "", {}, typed, "score_total", "380"},
+        {"a check-in", "check_in_participant", {}, typed, "checked_in", "1"},
+        {"a new club", "update_participant", {{"data", participant_form({{"club", "SV Neu"}})}}, typed, "club",
+         "SV Neu"},
+        {"another score field", "update_score", score_args("", {7, 1, 1, 1, 100, 120}), Scores{7, 1, 1, 4, 280, 120},
+         "score_total", "400"},
+        {"the same field to the value typed", "update_score", score_args("", {1, 1, 1, 1, 280, 100}), typed,
+         "score_total", "380"},
+        {"the same field to another value", "update_score", score_args("", {1, 1, 1, 1, 250, 100}), std::nullopt,
+         "score_round1", "250"},
+        {"the dialog's counts", "update_participant", {{"data", participant_form({{"count_18s_r2", 11}})}},
+         std::nullopt, "count_18s_r2", "11"},
+    };
+    SecondCopy other(db_file());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = add();
+        ASSERT_TRUE(score(id, read).ok);
+        exec("UPDATE participants SET updated_at = '2026-04-18 09:00:00' WHERE id = '" + id + "'");
+        if (!c.elsewhere.empty()) {
+            json args = c.args;
+            args["id"] = id;
+            if (c.elsewhere == "update_participant") {
+                json data = participant_form({{"count_20s_r1", 1}, {"count_18s_r1", 1}, {"count_20s_r2", 1},
+                                              {"count_18s_r2", 1}});
+                data.update(args["data"]);
+                args["data"] = data;
+            }
+            ASSERT_TRUE(other.call(c.elsewhere, args).ok);
+            exec("UPDATE participants SET updated_at = '2026-04-18 09:00:00' WHERE id = '" + id + "'");
+        }
+        const std::string before = query("SELECT * FROM participants WHERE id = '" + id + "'");
+        json args = score_args(id, typed);
+        args["read"] = read_scores(read);
+        const CommandAnswer answer = call("update_score", args.dump());
+        if (c.stored) {
+            EXPECT_EQ(answer, call("get_participant", json{{"id", id}}.dump()));
+            const json row = json::parse(answer.text);
+            EXPECT_EQ((Scores{row["count_20s_r1"], row["count_18s_r1"], row["count_20s_r2"], row["count_18s_r2"],
+                              row["score_round1"], row["score_round2"]}),
+                      *c.stored);
+            EXPECT_NE(row["updated_at"], "2026-04-18 09:00:00");
+        } else {
+            EXPECT_EQ(answer, error("Participant changed since it was read: " + id));
+            EXPECT_EQ(query("SELECT * FROM participants WHERE id = '" + id + "'"), before);
+        }
+        EXPECT_EQ(column(id, c.column), c.column_value);
+        EXPECT_EQ(column(id, "score_total = score_round1 + score_round2"), "1");
+    }
+    json unknown = score_args("nope", typed);
+    unknown["read"] = read_scores(read);
+    EXPECT_EQ(call("update_score", unknown.dump()), error("Participant not found: nope"));
+}
 
-    const CommandAnswer renamed = rename(id, now);
-    EXPECT_EQ(renamed, call("get_participant", json{{"id", id}}.dump()));
-    EXPECT_EQ(json::parse(renamed.text)["first_name"], "B");
-    EXPECT_EQ(score(id, {2, 2, 2, 2, 2, 2}, {{"expectedUpdatedAt", json::parse(renamed.text)["updated_at"]}}).ok, true);
-    EXPECT_EQ(score(id, {3, 3, 3, 3, 3, 3}, {{"expectedUpdatedAt", nullptr}}), ok("null"));
+// Two copies that read the same row save the same field within the same
+// moment: one save goes through, the other is refused and stores nothing.
+TEST_F(ParticipantsTest, TwoCopiesSavingTheSameFieldAtOnceStoreOneOfThem) {
+    SecondCopy other(db_file());
+    const Scores read{0, 0, 0, 0, 0, 0};
+    for (int round = 0; round < 20; ++round) {
+        const std::string id = add();
+        json first = score_args(id, {0, 0, 0, 0, 250, 0});
+        json second = score_args(id, {0, 0, 0, 0, 265, 0});
+        first["read"] = second["read"] = read_scores(read);
+        std::promise<void> go;
+        std::shared_future<void> start = go.get_future().share();
+        auto mine = std::async(std::launch::async, [&] {
+            start.wait();
+            return call("update_score", first.dump());
+        });
+        auto theirs = std::async(std::launch::async, [&] {
+            start.wait();
+            return other.call("update_score", second);
+        });
+        go.set_value();
+        const CommandAnswer a = mine.get();
+        const CommandAnswer b = theirs.get();
+        ASSERT_NE(a.ok, b.ok) << a.text << " / " << b.text;
+        EXPECT_EQ((a.ok ? b : a), error("Participant changed since it was read: " + id));
+        EXPECT_EQ(column(id, "score_round1"), a.ok ? "250" : "265");
+    }
+}
 
-    EXPECT_EQ(score("nope", {1, 1, 1, 1, 1, 1}, read), error("Participant not found: nope"));
-    EXPECT_EQ(rename("nope", read_at), error("Query returned no rows"));
+// The dialog names the form as it read it: only a field it changes that was
+// changed elsewhere too stops its save; every other field keeps what is stored.
+TEST_F(ParticipantsTest, FormSavesNamingWhatTheyReadStopOnlyAtTheSameFieldChangedElsewhere) {
+    struct Case {
+        std::string what;
+        std::string elsewhere;
+        json args;
+        json changes;
+        bool stored;
+        std::string column;
+        std::string column_value;
+    };
+    const json renamed = {{"first_name", "Annabel"}};
+    const std::vector<Case> cases = {
+        {"a check-in", "check_in_participant", {}, renamed, true, "checked_in || first_name", "1Annabel"},
+        {"the grid's count", "update_score", score_args("", {0, 11, 0, 0, 280, 0}), renamed, true,
+         "count_18s_r1 || score_total || first_name", "11280Annabel"},
+        {"the grid's count, changed here too", "update_score", score_args("", {0, 11, 0, 0, 280, 0}),
+         {{"count_18s_r1", 5}}, false, "count_18s_r1", "11"},
+        {"the club, changed here too", "update_participant", {{"data", participant_form({{"club", "SV Neu"}})}},
+         {{"club", "BC Alt"}}, false, "club", "SV Neu"},
+        {"the club, changed here to the same", "update_participant",
+         {{"data", participant_form({{"club", "SV Neu"}})}}, {{"club", "SV Neu"}, {"notes", "spät"}}, true,
+         "club || notes", "SV Neuspät"},
+        {"an e-mail address stored empty", "", {}, {{"email", "anna@example.org"}}, true, "email",
+         "anna@example.org"},
+    };
+    SecondCopy other(db_file());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = add();
+        exec("UPDATE participants SET email = '', updated_at = '2026-04-18 09:00:00' WHERE id = '" + id + "'");
+        const json read = participant_form();
+        if (!c.elsewhere.empty()) {
+            json args = c.args;
+            args["id"] = id;
+            ASSERT_TRUE(other.call(c.elsewhere, args).ok);
+            exec("UPDATE participants SET updated_at = '2026-04-18 09:00:00' WHERE id = '" + id + "'");
+        }
+        const std::string before = query("SELECT * FROM participants WHERE id = '" + id + "'");
+        json form = participant_form();
+        form.update(c.changes);
+        const CommandAnswer answer =
+            call("update_participant", json{{"id", id}, {"data", form}, {"read", read}}.dump());
+        if (c.stored) {
+            EXPECT_EQ(answer, call("get_participant", json{{"id", id}}.dump()));
+        } else {
+            EXPECT_EQ(answer, error("Participant changed since it was read: " + id));
+            EXPECT_EQ(query("SELECT * FROM participants WHERE id = '" + id + "'"), before);
+        }
+        EXPECT_EQ(column(id, c.column), c.column_value);
+    }
+    EXPECT_EQ(call("update_participant",
+                   json{{"id", "nope"}, {"data", participant_form()}, {"read", participant_form()}}.dump()),
+              error("Query returned no rows"));
 }
 
 TEST_F(ParticipantsTest, ClubsAreDistinctNonEmptyAndInByteOrder) {
