@@ -7,10 +7,8 @@
 // typed just before the window closes, read back after a restart; and the
 // keyboard's place in a long grid at 1280 × 800: where Enter, Escape, Tab and
 // Shift+Tab leave the focus, every number typed on the way stored, and the
-// row being worked on kept whole in view; score cards typed row after row among
-// archers of the same name, each stored on its row's archer; and a second copy
-// of the program on the same database, whose grid and dialog do not store over
-// what the first copy stored after they read it.
+// row being worked on kept whole in view; and score cards typed row after row
+// among archers of the same name, each stored on its row's archer.
 import assert from "node:assert/strict";
 import { cp } from "node:fs/promises";
 import path from "node:path";
@@ -260,13 +258,11 @@ describe("scoring, dashboard and search", () => {
   });
 });
 
-describe("archers of the same name, and a second copy of the program", () => {
+describe("archers of the same name", () => {
   let app;
   let driver;
-  let second;
   let tournamentId;
   const { find, findVisible, click, command } = pageSteps(() => driver);
-  const other = pageSteps(() => second.driver);
   const cell = (label) => By.css(`button[aria-label=${JSON.stringify(label)}]`);
   const cellInput = (label) => By.css(`input[aria-label=${JSON.stringify(label)}]`);
   // Father, son and grandson of three clubs, between two other names.
@@ -307,7 +303,6 @@ describe("archers of the same name, and a second copy of the program", () => {
     await findVisible(byText("5 Teilnehmer angezeigt"));
   });
   after(async () => {
-    await second?.quit();
     await app?.quit();
   });
 
@@ -340,79 +335,6 @@ describe("archers of the same name, and a second copy of the program", () => {
     }
     assert.deepEqual(await clubsShown(driver), shown);
     await screenshot(driver, "scoring-same-names");
-  });
-
-  test("a second copy that read a row before the first stored it neither stores back what it read nor hides what is stored", async () => {
-    second = await startApp({ beside: app });
-    await second.driver.get(`${origin}/scoring`);
-    await waitForBoot(second.driver);
-    await other.findVisible(byText("5 Teilnehmer angezeigt"));
-    await other.keepToasts();
-
-    const label = (header) => `${header} – Zeh, Ida`;
-    await click(cell(label("20er R1")));
-    await find(cellInput(label("20er R1")));
-    await driver.actions().sendKeys("1", Key.TAB, "1", Key.TAB, "111", Key.TAB, "1", Key.TAB, "1", Key.TAB, "111", Key.ENTER).perform();
-    const first = [1, 1, 111, 1, 1, 111];
-    await driver.wait(async () => JSON.stringify(scores((await storedById()).get(ids[4]))) === JSON.stringify(first), WAIT_MS, "copy A did not store");
-
-    await other.click(cell(label("20er R1")));
-    await other.find(cellInput(label("20er R1")));
-    await second.driver.actions().sendKeys("9", Key.ENTER).perform();
-    await other.toastKept("Nicht gespeichert: Zeh, Ida wurde inzwischen anderswo geändert.");
-    await second.driver.wait(
-      async () => (await (await other.find(cell(label("Gesamt R2")))).getText()) === "111",
-      WAIT_MS,
-      "copy B did not show the stored row",
-    );
-    assert.equal(await (await other.find(cell(label("20er R1")))).getText(), "1");
-    await screenshot(second.driver, "scoring-second-copy-refused");
-    assert.deepEqual(scores((await storedById()).get(ids[4])), first);
-
-    // From the stored row on, the second copy's next save goes through and keeps the first copy's numbers.
-    await other.click(cell(label("18er R1")));
-    await other.find(cellInput(label("18er R1")));
-    await second.driver.actions().sendKeys("5", Key.ENTER).perform();
-    await driver.wait(async () => (await storedById()).get(ids[4]).count_18s_r1 === 5, WAIT_MS, "copy B's save did not arrive");
-    assert.deepEqual(scores((await storedById()).get(ids[4])), [1, 5, 111, 1, 1, 111]);
-  });
-
-  test("the participant dialog of the second copy does not store over a change made meanwhile in the first", async () => {
-    await second.driver.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
-    const box = await other.find(By.css('input[name="zorvik-search"]'));
-    await second.driver.wait(() => second.driver.executeScript("return document.activeElement === arguments[0]", box), WAIT_MS);
-    await second.driver.actions().sendKeys("Zeh").perform();
-    await other.click(By.css("#search-results [role=option]"));
-    const firstName = await other.find(labelled("Vorname *"));
-    await second.driver.wait(async () => (await firstName.getAttribute("value")) === "Ida", WAIT_MS, "the dialog did not fill");
-    // A row's updated_at counts whole seconds: the first copy's write comes in a later one than what the dialog read.
-    await sleep(1100);
-
-    // The first copy reads the row the second one stored last, and changes it.
-    await driver.navigate().refresh();
-    await waitForBoot(driver);
-    await click(cell("20er R2 – Zeh, Ida"));
-    await find(cellInput("20er R2 – Zeh, Ida"));
-    await driver.actions().sendKeys("8", Key.ENTER).perform();
-    await driver.wait(async () => (await storedById()).get(ids[4]).count_20s_r2 === 8, WAIT_MS, "copy A did not store");
-
-    await firstName.click();
-    await second.driver.actions().keyDown(Key.CONTROL).sendKeys("a").keyUp(Key.CONTROL).sendKeys("Idalina").perform();
-    await other.click(byText("Speichern", "button"));
-    await other.toastKept("Nicht gespeichert: Dieser Teilnehmer wurde inzwischen anderswo geändert.");
-    await second.driver.wait(
-      async () => (await (await other.find(labelled("20er R2"))).getAttribute("value")) === "8",
-      WAIT_MS,
-      "the dialog did not show the stored count",
-    );
-    assert.equal(await firstName.getAttribute("value"), "Idalina");
-    assert.equal((await storedById()).get(ids[4]).first_name, "Ida");
-    await screenshot(second.driver, "participant-dialog-second-copy-refused");
-
-    await other.click(byText("Speichern", "button"));
-    await other.dialogClosed();
-    await driver.wait(async () => (await storedById()).get(ids[4]).first_name === "Idalina", WAIT_MS, "the second save did not arrive");
-    assert.deepEqual(scores((await storedById()).get(ids[4])), [1, 5, 111, 8, 1, 111]);
   });
 });
 
@@ -482,8 +404,18 @@ describe("the keyboard's place in the grid", () => {
 
   // Each step's keys, then where the focus is: in the input or on the button of a cell.
   const cases = [
-    { what: "Enter, then Tab", start: ["20er R1", first], steps: [["7", Key.ENTER], ["button", "20er R1", first], [Key.TAB], ["button", "18er R1", first]], stored: { [first]: { count_20s_r1: 7 } } },
-    { what: "Escape, then Shift+Tab", start: ["18er R1", first], steps: [["5", Key.ESCAPE], ["button", "18er R1", first], [shiftTab], ["button", "20er R1", first]], stored: { [first]: { count_18s_r1: 5 } } },
+    {
+      what: "Enter, then Tab",
+      start: ["20er R1", first],
+      steps: [["7", Key.ENTER], ["button", "20er R1", first], [Key.TAB], ["textbox", "18er R1", first], ["2", Key.ENTER], ["button", "18er R1", first]],
+      stored: { [first]: { count_20s_r1: 7, count_18s_r1: 2 } },
+    },
+    {
+      what: "Escape, then Shift+Tab",
+      start: ["18er R1", first],
+      steps: [["5", Key.ESCAPE], ["button", "18er R1", first], [shiftTab], ["textbox", "20er R1", first], [Key.ESCAPE], ["button", "20er R1", first]],
+      stored: { [first]: { count_18s_r1: 5 } },
+    },
     {
       what: "Enter, then Enter again",
       start: ["Gesamt R1", first],
@@ -511,7 +443,7 @@ describe("the keyboard's place in the grid", () => {
     {
       what: "Tab after the last field of the last row",
       start: ["Gesamt R2", last],
-      steps: [["270", Key.TAB], ["button", "Gesamt R2", last], [shiftTab], ["button", "18er R2", last], [Key.ENTER], ["textbox", "18er R2", last], ["3", Key.ENTER], ["button", "18er R2", last]],
+      steps: [["270", Key.TAB], ["button", "Gesamt R2", last], [shiftTab], ["textbox", "18er R2", last], ["3", Key.ENTER], ["button", "18er R2", last]],
       stored: { [last]: { score_round2: 270, count_18s_r2: 3 } },
     },
   ];
@@ -538,7 +470,7 @@ describe("the keyboard's place in the grid", () => {
     });
   }
 
-  test("Tab down the grid keeps each next row whole in view, and so do the buttons once the input is left", async () => {
+  test("Tab down the grid keeps each next row whole in view, from the input and from the buttons once the input is left", async () => {
     await scrollGridTo(first);
     await click(By.css(`button[aria-label=${JSON.stringify(`20er R1 – ${first}`)}]`));
     await focusIsOn("textbox", `20er R1 – ${first}`);
@@ -550,10 +482,13 @@ describe("the keyboard's place in the grid", () => {
     await screenshot(driver, "scoring-keyboard-row-in-view");
     await press("5", Key.ENTER);
     await focusIsOn("button", `20er R1 – Reihe 20, Anna`);
+    // From the button on, Shift+Tab opens the field before, as it does from the input.
     for (const name of names.slice(0, 19).reverse().slice(0, 14)) {
       await press(...Array(6).fill(shiftTab));
-      await focusIsOn("button", `20er R1 – ${name}, Anna`);
+      await focusIsOn("textbox", `20er R1 – ${name}, Anna`);
     }
+    await press(Key.ESCAPE);
+    await focusIsOn("button", `20er R1 – ${names[5]}, Anna`);
     await screenshot(driver, "scoring-keyboard-button-in-view");
     await driver.wait(async () => (await storedRow("Reihe 20")).count_20s_r1 === 5, WAIT_MS, "the last number was not stored");
     const rows = await command("get_participants", { tournamentId });

@@ -325,7 +325,7 @@ describe("editing", () => {
     expect(callsOf("update_participant")).toEqual([
       {
         id: "p-1",
-        expectedUpdatedAt: "2026-01-01 10:00:00",
+        read: expect.objectContaining({ first_name: "Anna-Lena", count_20s_r2: 0 }),
         data: expect.objectContaining({
           first_name: "Anna-Lena",
           gender: "unknown",
@@ -338,47 +338,86 @@ describe("editing", () => {
     expect(screen.queryByRole("button", { name: "Speichern & Neu" })).not.toBeInTheDocument();
   });
 
-  // Another window stores a change while the dialog is open; so does a check-in
-  // from the dialog itself, which must not stop its own save.
-  test("a save over a record changed elsewhere is refused; the form shows the stored record with what was typed, and saving again stores both", async () => {
-    let row = stored({ count_18s_r1: 3 });
-    let stamps = 0;
-    const stamp = () => `2026-01-01 10:0${++stamps}:00`;
+  // The program's guarded update: a field the form leaves as read keeps what is
+  // stored, and a field it changes that was changed since to another value stops it.
+  const sameValue = (left: unknown, right: unknown) => (left ?? "") === (right ?? "");
+  function guardedRow(initial: Participant) {
+    const program = { row: initial };
+    const update = ({ data, read }: Record<string, unknown>) => {
+      const given = data as Record<string, unknown>;
+      const asRead = read as Record<string, unknown>;
+      const row = program.row as unknown as Record<string, unknown>;
+      const changes: Record<string, unknown> = {};
+      for (const key of new Set([...Object.keys(given), ...Object.keys(asRead)])) {
+        if (key === "score_total" || sameValue(given[key], asRead[key])) continue;
+        if (!sameValue(row[key], asRead[key]) && !sameValue(row[key], given[key])) throw `Participant changed since it was read: ${program.row.id}`;
+        changes[key] = given[key];
+      }
+      program.row = { ...program.row, ...changes };
+      return program.row;
+    };
+    return { program, update };
+  }
+
+  // Another window stores changes while the dialog is open; so does a check-in from
+  // the dialog itself: none of them stops the save, which keeps them all.
+  test("a save over fields changed elsewhere in other fields goes through and keeps them", async () => {
+    const { program, update } = guardedRow(stored({ count_18s_r1: 3 }));
     answerCommands({
       ...emptyLists,
-      get_participant: () => row,
+      get_participant: () => program.row,
       check_in_participant: () => {
-        row = { ...row, checked_in: true, checked_in_at: "2026-01-01 10:00:30", updated_at: stamp() };
+        program.row = { ...program.row, checked_in: true, checked_in_at: "2026-01-01 10:00:30" };
         return null;
       },
-      update_participant: ({ data, expectedUpdatedAt }) => {
-        if (expectedUpdatedAt !== row.updated_at) throw `Participant changed since it was read: ${row.id}`;
-        row = { ...row, ...(data as Partial<Participant>), updated_at: stamp() };
-        return row;
-      },
+      update_participant: update,
     });
     const { onSuccess, onOpenChange, user } = renderDialog({ participant: stored() });
     await loaded();
     await user.click(screen.getByRole("switch"));
     await waitFor(() => expect(onSuccess).toHaveBeenCalledTimes(1));
-    row = { ...row, count_20s_r1: 9, first_name: "Grid", updated_at: stamp() };
+    program.row = { ...program.row, count_20s_r1: 9, club: "SV Neu" };
     await user.clear(screen.getByLabelText("18er R1"));
     await user.type(screen.getByLabelText("18er R1"), "7");
+    await user.click(screen.getByRole("button", { name: "Speichern" }));
+    await waitFor(() => expect(onOpenChange).toHaveBeenCalledWith(false));
+    expect(program.row).toMatchObject({ count_20s_r1: 9, count_18s_r1: 7, club: "SV Neu", checked_in: true });
+    expect(toast.error).not.toHaveBeenCalled();
+  });
+
+  test.each([
+    ["saving again keeps what is typed", "Speichern", 7],
+    ["taking the stored value puts it into the field", "18er R1: gespeicherten Wert 11 übernehmen", 11],
+  ])("a field typed into and changed elsewhere too stops the save; it stands beside the stored value: %s", async (_, press, kept) => {
+    const { program, update } = guardedRow(stored({ count_18s_r1: 3 }));
+    answerCommands({ ...emptyLists, get_participant: () => program.row, update_participant: update });
+    const { onOpenChange, user } = renderDialog({ participant: stored() });
+    await loaded();
+    program.row = { ...program.row, count_18s_r1: 11, club: "SV Neu" };
+    await user.clear(screen.getByLabelText("18er R1"));
+    await user.type(screen.getByLabelText("18er R1"), "7");
+    await user.type(screen.getByLabelText("Vorname *"), "-Lena");
     await user.click(screen.getByRole("button", { name: "Speichern" }));
 
     await waitFor(() =>
       expect(toast.error).toHaveBeenCalledWith(expect.stringMatching(/^Nicht gespeichert: Dieser Teilnehmer wurde inzwischen anderswo geändert/)),
     );
-    expect(row).toMatchObject({ count_20s_r1: 9, count_18s_r1: 3, first_name: "Grid" });
+    expect(program.row).toMatchObject({ count_18s_r1: 11, first_name: "Anna" });
     expect(onOpenChange).not.toHaveBeenCalled();
-    expect(screen.getByLabelText("Vorname *")).toHaveValue("Grid");
-    expect(screen.getByLabelText("20er R1")).toHaveValue(9);
+    const note = screen.getByRole("group", { name: "Inzwischen anderswo gespeichert:" });
+    expect(note).toHaveTextContent("18er R1: 11");
+    expect(note).not.toHaveTextContent("Verein");
     expect(screen.getByLabelText("18er R1")).toHaveValue(7);
+    expect(screen.getByLabelText("Vorname *")).toHaveValue("Anna-Lena");
 
+    if (press !== "Speichern") {
+      await user.click(screen.getByRole("button", { name: press }));
+      expect(screen.getByLabelText("18er R1")).toHaveValue(11);
+      expect(screen.queryByRole("group", { name: "Inzwischen anderswo gespeichert:" })).not.toBeInTheDocument();
+    }
     await user.click(screen.getByRole("button", { name: "Speichern" }));
     await waitFor(() => expect(onOpenChange).toHaveBeenCalledWith(false));
-    expect(row).toMatchObject({ count_20s_r1: 9, count_18s_r1: 7, first_name: "Grid", checked_in: true });
-    expect(callsOf("update_participant")).toHaveLength(2);
+    expect(program.row).toMatchObject({ count_18s_r1: kept, first_name: "Anna-Lena", club: "SV Neu" });
   });
 
   // The field is a text in the interface's date form, so an empty one looks empty and not like today.

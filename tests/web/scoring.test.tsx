@@ -12,7 +12,7 @@ import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { answerCommands, callsOf, classRecord, commandNames, participant, resetTournamentStore, tournament } from "./participant-fixture";
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
-vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
+vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }));
 
 // jsdom has none of these; the select's popup calls them.
 Element.prototype.scrollIntoView ??= () => undefined;
@@ -39,15 +39,28 @@ const saveOf = (id: string, [c20r1, c18r1, c20r2, c18r2, r1, r2]: number[]) => (
   count18sR2: c18r2,
   scoreRound1: r1,
   scoreRound2: r2,
-  expectedUpdatedAt: expect.any(String),
+  read: expect.any(Object),
 });
+
+// The command's arguments of each score field.
+const scoreArguments = {
+  count_20s_r1: "count20sR1",
+  count_18s_r1: "count18sR1",
+  count_20s_r2: "count20sR2",
+  count_18s_r2: "count18sR2",
+  score_round1: "scoreRound1",
+  score_round2: "scoreRound2",
+} as const;
+type ScoreKey = keyof typeof scoreArguments;
 
 // The program's rows: a list answer takes the rows as they are when the read is
 // called and comes `listDelay(n)` ms later for the n-th read; a save is stored at
-// once with a new `updated_at`, and refused, as the program does, when it names
-// another one than the row holds.
+// once, as the program stores it: a field it leaves as read keeps what is stored,
+// and it is refused when a field it changes holds neither what it read nor what it gives.
 function programRows(rows: Participant[], listDelay: (read: number) => number = () => 0) {
   const stored = new Map(rows.map((row) => [row.id, { ...row }]));
+  // While set, every save fails with this text, as on a full or read-only disk.
+  let failure: string | null = null;
   let reads = 0;
   let stamps = 0;
   const store = (id: string, changes: Partial<Participant>) => {
@@ -64,19 +77,24 @@ function programRows(rows: Participant[], listDelay: (read: number) => number = 
     get_bow_classes: () => [],
     get_age_classes: () => [],
     update_score: (args) => {
+      if (failure !== null) throw failure;
       const id = args.id as string;
-      if (args.expectedUpdatedAt !== stored.get(id)!.updated_at) throw `Participant changed since it was read: ${id}`;
-      return store(id, {
-        count_20s_r1: args.count20sR1 as number,
-        count_18s_r1: args.count18sR1 as number,
-        count_20s_r2: args.count20sR2 as number,
-        count_18s_r2: args.count18sR2 as number,
-        score_round1: args.scoreRound1 as number,
-        score_round2: args.scoreRound2 as number,
-      });
+      const row = stored.get(id)!;
+      const read = args.read as Record<ScoreKey, number>;
+      const changes: Partial<Participant> = {};
+      for (const [field, key] of Object.entries(scoreArguments) as [ScoreKey, string][]) {
+        const given = args[key] as number;
+        if (given === read[field]) continue;
+        if (row[field] !== read[field] && row[field] !== given) throw `Participant changed since it was read: ${id}`;
+        changes[field] = given;
+      }
+      return store(id, changes);
     },
   });
-  return { stored, store };
+  const failSaves = (error: string | null) => {
+    failure = error;
+  };
+  return { stored, store, failSaves };
 }
 
 // Under fake timers: lets `ms` pass and the answers due in that time arrive.
@@ -135,10 +153,13 @@ describe("score grid", () => {
     vi.useRealTimers();
   });
 
+  let grids = 0;
   function renderGrid(participants: Participant[] = [anna, bernd]) {
     const user = userEvent.setup({ delay: null, advanceTimers: vi.advanceTimersByTime });
+    // Rows not stored are kept for the tournament's next grid: each test has a tournament of its own.
+    const tournamentId = `t-grid-${++grids}`;
     const grid = (list: Participant[]) => (
-      <ScoreGrid participants={list} readAt={nextInOrder()} bowClassFilter="" ageClassFilter="" genderFilter="" />
+      <ScoreGrid tournamentId={tournamentId} participants={list} readAt={nextInOrder()} bowClassFilter="" ageClassFilter="" genderFilter="" />
     );
     const view = render(grid(participants));
     // A list read now, after everything stored so far.
@@ -184,6 +205,42 @@ describe("score grid", () => {
     expect(input).toHaveValue(shows);
     await passTime(1000);
     expect(callsOf("update_score")).toEqual(sends === null ? [] : [saveOf("p-anna", [0, 0, 0, 0, sends, 0])]);
+  });
+
+  // The caret may stand anywhere by the time the first key comes, as WebKit leaves it when the key follows the opening at once.
+  test.each([
+    ["a click", async (user: ReturnType<typeof userEvent.setup>) => void (await openCell(user, "Gesamt R1", "Berger, Anna"))],
+    ["Enter on the cell", async (user: ReturnType<typeof userEvent.setup>) => {
+      screen.getByRole("button", { name: cellName("Gesamt R1", "Berger, Anna") }).focus();
+      await user.keyboard("{Enter}");
+    }],
+    ["Tab from the cell before", async (user: ReturnType<typeof userEvent.setup>) => {
+      await openCell(user, "18er R1", "Berger, Anna");
+      await user.keyboard("{Tab}");
+    }],
+  ])("opened by %s, the first key replaces the whole text wherever the caret is, and the next ones follow it", async (_, opening) => {
+    const { user } = renderGrid();
+    await opening(user);
+    const input = screen.getByRole("textbox", { name: cellName("Gesamt R1", "Berger, Anna") });
+    expect(input).toHaveValue("300");
+    input.setSelectionRange(0, 0);
+    await user.keyboard("2");
+    expect(input).toHaveValue("2");
+    await user.keyboard("65");
+    expect(input).toHaveValue("265");
+    await passTime(500);
+    expect(callsOf("update_score")).toEqual([saveOf("p-anna", [0, 0, 0, 0, 265, 0])]);
+  });
+
+  test("a digit on a cell that is not being edited opens it with that digit as its text", async () => {
+    const { user } = renderGrid();
+    screen.getByRole("button", { name: cellName("Gesamt R1", "Berger, Anna") }).focus();
+    await user.keyboard("2");
+    const input = screen.getByRole("textbox", { name: cellName("Gesamt R1", "Berger, Anna") });
+    expect(input).toHaveFocus();
+    expect(input).toHaveValue("2");
+    await user.keyboard("80");
+    expect(input).toHaveValue("280");
   });
 
   test("the total follows the round cells as typed, as the save will limit them", async () => {
@@ -266,11 +323,12 @@ describe("score grid", () => {
   });
 
   test("the cell being edited keeps its text while a list comes in; a save meanwhile sends the stored number, which the cell shows once left", async () => {
+    const { store } = programRows([anna, bernd]);
     const { user, reload } = renderGrid();
     await openCell(user, "18er R1", "Berger, Anna");
     await user.keyboard("4");
     const input = await openCell(user, "Gesamt R1", "Berger, Anna");
-    reload([{ ...anna, score_round1: 310 }, bernd]);
+    reload([store("p-anna", { score_round1: 310 }), bernd]);
     expect(input).toHaveValue("300");
     await passTime(500);
     expect(callsOf("update_score")).toEqual([saveOf("p-anna", [0, 4, 0, 0, 310, 0])]);
@@ -302,8 +360,30 @@ describe("score grid", () => {
   const shiftTab = "{Shift>}{Tab}{/Shift}";
   type Place = ["textbox" | "button", string, string];
   test.each<[string, [string, string], [string, Place][], Record<string, Record<string, number>>]>([
-    ["Enter, then Tab", ["20er R1", first], [["7{Enter}", ["button", "20er R1", first]], ["{Tab}", ["button", "18er R1", first]]], { "p-bernd": { count20sR1: 7 } }],
-    ["Escape, then Shift+Tab", ["18er R1", first], [["5{Escape}", ["button", "18er R1", first]], [shiftTab, ["button", "20er R1", first]]], { "p-bernd": { count18sR1: 5 } }],
+    [
+      "Enter, then Tab and a number",
+      ["20er R1", first],
+      [["7{Enter}", ["button", "20er R1", first]], ["{Tab}", ["textbox", "18er R1", first]], ["3{Enter}", ["button", "18er R1", first]]],
+      { "p-bernd": { count20sR1: 7, count18sR1: 3 } },
+    ],
+    [
+      "Escape, then Shift+Tab and a number",
+      ["18er R1", first],
+      [["5{Escape}", ["button", "18er R1", first]], [shiftTab, ["textbox", "20er R1", first]], ["2{Escape}", ["button", "20er R1", first]]],
+      { "p-bernd": { count18sR1: 5, count20sR1: 2 } },
+    ],
+    [
+      "Enter, then digits on the cell's button",
+      ["Gesamt R1", first],
+      [["280{Enter}", ["button", "Gesamt R1", first]], ["2", ["textbox", "Gesamt R1", first]], ["75{Tab}", ["textbox", "20er R2", first]]],
+      { "p-bernd": { scoreRound1: 275 } },
+    ],
+    [
+      "Enter, then F2, Backspace and Tab on the buttons",
+      ["20er R2", first],
+      [["4{Enter}", ["button", "20er R2", first]], ["{F2}", ["textbox", "20er R2", first]], ["9{Enter}{Backspace}", ["textbox", "20er R2", first]], ["1{Tab}", ["textbox", "18er R2", first]]],
+      { "p-bernd": { count20sR2: 1 } },
+    ],
     [
       "Enter, then Enter again",
       ["Gesamt R1", first],
@@ -338,7 +418,7 @@ describe("score grid", () => {
     [
       "Shift+Tab before the first field of the first row",
       ["20er R1", first],
-      [[`6${shiftTab}`, ["button", "20er R1", first]], ["{Tab}", ["button", "18er R1", first]]],
+      [[`6${shiftTab}`, ["button", "20er R1", first]], ["{Tab}", ["textbox", "18er R1", first]]],
       { "p-bernd": { count20sR1: 6 } },
     ],
   ])("%s: the focus goes where the keys say and every number typed is saved", async (_, [header, name], steps, saved) => {
@@ -433,11 +513,14 @@ describe("scoring page", () => {
 });
 
 describe("scoring page while answers are under way", () => {
+  // Rows not stored are kept for the tournament's next visit: each test has a tournament of its own.
+  let visits = 0;
   beforeEach(() => {
     vi.useFakeTimers({ shouldAdvanceTime: true });
     vi.mocked(toast.error).mockClear();
+    vi.mocked(toast.warning).mockClear();
     resetTournamentStore();
-    useTournamentStore.setState({ activeTournament: tournament() });
+    useTournamentStore.setState({ activeTournament: tournament({ id: `t-visit-${++visits}` }) });
   });
   afterEach(() => {
     vi.useRealTimers();
@@ -445,13 +528,13 @@ describe("scoring page while answers are under way", () => {
 
   async function openPage() {
     const user = userEvent.setup({ delay: null, advanceTimers: vi.advanceTimersByTime });
-    render(<ScoringPage />);
+    const view = render(<ScoringPage />);
     await passTime(2000);
     const open = async (label: string) => {
       await user.click(await screen.findByRole("button", { name: label }));
       return screen.getByRole("textbox", { name: label });
     };
-    return { user, open };
+    return { user, open, unmount: view.unmount };
   }
 
   const listReads = () => commandNames().filter((name) => name === "get_participants").length;
@@ -530,26 +613,131 @@ describe("scoring page while answers are under way", () => {
     expect(commandNames()).not.toContain("get_participant");
   });
 
-  test("a row stored in another window since it was read is not saved over: the row shows what is stored, says so, and goes on from there", async () => {
+  const scoresOf = (row: Participant) => Object.fromEntries(Object.keys(scoreArguments).map((field) => [field, row[field as ScoreKey]]));
+  const rowOf = (name: string) => screen.getByRole("row", { name: new RegExp(name) });
+  const cellButton = (label: string) => screen.getByRole("button", { name: label });
+
+  test("a check-in and other fields stored elsewhere since the read let the save go through, and stay stored", async () => {
     const { stored, store } = programRows([anna, bernd]);
     const { user, open } = await openPage();
-    const other = { count_20s_r1: 1, count_18s_r1: 1, score_round1: 111, count_20s_r2: 1, count_18s_r2: 1, score_round2: 111 };
-    store("p-anna", other);
+    store("p-anna", { checked_in: true, club: "SV Neu", count_18s_r2: 4 });
     await open("20er R1 – Berger, Anna");
     await user.keyboard("5{Enter}");
     await passTime(600);
-    expect(stored.get("p-anna")).toMatchObject(other);
-    expect(toast.error).toHaveBeenCalledWith(
-      "Nicht gespeichert: Berger, Anna wurde inzwischen anderswo geändert. Die gespeicherten Werte werden angezeigt.",
-    );
-    expect(screen.getByRole("button", { name: "20er R1 – Berger, Anna" })).toHaveTextContent(/^1$/);
-    expect(screen.getByRole("row", { name: /Berger, Anna/ })).toHaveTextContent(/222\s*$/);
-
-    await open("18er R1 – Berger, Anna");
-    await user.keyboard("7{Enter}");
-    await passTime(600);
-    expect(stored.get("p-anna")).toMatchObject({ ...other, count_18s_r1: 7 });
+    expect(stored.get("p-anna")).toMatchObject({ checked_in: true, club: "SV Neu", count_20s_r1: 5, count_18s_r2: 4, score_round1: 300 });
+    expect(toast.error).not.toHaveBeenCalled();
     expect(screen.getByText("Gespeichert")).toBeInTheDocument();
+    expect(cellButton("18er R2 – Berger, Anna")).toHaveTextContent(/^4$/);
     expect(listReads()).toBe(1);
+  });
+
+  test("the same field stored elsewhere: the typed value stays, marked, beside the stored one until the organiser keeps the one or the other", async () => {
+    const { stored, store } = programRows([anna, bernd]);
+    const { user, open } = await openPage();
+    store("p-anna", { score_round1: 250, count_20s_r2: 3 });
+    await open("Gesamt R1 – Berger, Anna");
+    await user.keyboard("280{Enter}");
+    await passTime(600);
+    expect(toast.error).toHaveBeenCalledWith(expect.stringMatching(/^Nicht gespeichert: Berger, Anna wurde inzwischen anderswo geändert\./));
+    const typed = cellButton("Gesamt R1 – Berger, Anna");
+    expect(typed).toHaveTextContent(/^280250$/);
+    expect(typed).toHaveAccessibleDescription("280 nicht gespeichert, gespeichert: 250");
+    expect(cellButton("20er R2 – Berger, Anna")).toHaveAccessibleDescription("3");
+    expect(rowOf("Berger, Anna")).toHaveAttribute("data-unstored", "conflict");
+    expect(rowOf("Berger, Anna")).toHaveTextContent("Anderswo geändert");
+    // Nothing goes by itself, however long the row waits.
+    await passTime(5000);
+    expect(callsOf("update_score")).toHaveLength(1);
+    expect(stored.get("p-anna")!.score_round1).toBe(250);
+
+    await user.click(screen.getByRole("button", { name: "Meine Werte speichern" }));
+    await passTime(100);
+    expect(stored.get("p-anna")).toMatchObject({ score_round1: 280, count_20s_r2: 3 });
+    expect(rowOf("Berger, Anna")).not.toHaveAttribute("data-unstored");
+    expect(cellButton("Gesamt R1 – Berger, Anna")).toHaveAccessibleDescription("280");
+
+    store("p-anna", { score_round1: 300 });
+    await open("Gesamt R1 – Berger, Anna");
+    await user.keyboard("290{Enter}");
+    await passTime(600);
+    expect(cellButton("Gesamt R1 – Berger, Anna")).toHaveTextContent(/^290300$/);
+    await user.click(screen.getByRole("button", { name: "Gespeicherte Werte übernehmen" }));
+    expect(cellButton("Gesamt R1 – Berger, Anna")).toHaveTextContent(/^300$/);
+    expect(rowOf("Berger, Anna")).not.toHaveAttribute("data-unstored");
+    await passTime(1000);
+    expect(callsOf("update_score")).toHaveLength(3);
+    expect(scoresOf(stored.get("p-anna")!)).toMatchObject({ score_round1: 300, count_20s_r2: 3 });
+  });
+
+  test("typing again into a value stored elsewhere keeps what is typed now", async () => {
+    const { stored, store } = programRows([anna, bernd]);
+    const { user, open } = await openPage();
+    store("p-anna", { count_18s_r1: 9 });
+    await open("18er R1 – Berger, Anna");
+    await user.keyboard("4{Enter}");
+    await passTime(600);
+    expect(rowOf("Berger, Anna")).toHaveAttribute("data-unstored", "conflict");
+    await user.keyboard("6");
+    await passTime(600);
+    expect(stored.get("p-anna")!.count_18s_r1).toBe(6);
+    expect(rowOf("Berger, Anna")).not.toHaveAttribute("data-unstored");
+  });
+
+  test("a failed save keeps the row marked with its reason until a save goes through; typing in the row or asking tries again", async () => {
+    const logged = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const { stored, failSaves } = programRows([anna, bernd]);
+    const { user, open } = await openPage();
+    failSaves("attempt to write a readonly database");
+    await open("20er R1 – Berger, Anna");
+    await user.keyboard("7{Tab}5{Enter}");
+    await passTime(600);
+    expect(toast.error).toHaveBeenCalledWith("Speichern fehlgeschlagen");
+    await passTime(5000);
+    const row = rowOf("Berger, Anna");
+    expect(row).toHaveAttribute("data-unstored", "failed");
+    expect(row).toHaveTextContent("Nicht gespeichert");
+    expect(screen.getByText("Nicht gespeichert: attempt to write a readonly database")).toBeInTheDocument();
+    expect(cellButton("20er R1 – Berger, Anna")).toHaveAccessibleDescription("7 nicht gespeichert");
+    expect(cellButton("Gesamt R1 – Berger, Anna")).toHaveAccessibleDescription("300");
+
+    await open("Gesamt R2 – Berger, Anna");
+    await user.keyboard("9{Enter}");
+    await passTime(600);
+    expect(callsOf("update_score")).toHaveLength(2);
+    expect(rowOf("Berger, Anna")).toHaveAttribute("data-unstored", "failed");
+
+    failSaves(null);
+    await user.click(screen.getByRole("button", { name: "Erneut speichern" }));
+    await passTime(100);
+    expect(scoresOf(stored.get("p-anna")!)).toEqual({ count_20s_r1: 7, count_18s_r1: 5, score_round1: 300, count_20s_r2: 0, count_18s_r2: 0, score_round2: 9 });
+    expect(rowOf("Berger, Anna")).not.toHaveAttribute("data-unstored");
+    expect(screen.getByText("Gespeichert")).toBeInTheDocument();
+    logged.mockRestore();
+  });
+
+  test("leaving the page with rows not stored says so, and the page shows them again, marked, and tries again", async () => {
+    const logged = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const { stored, failSaves } = programRows([anna, bernd]);
+    const { user, open, unmount } = await openPage();
+    failSaves("database is locked");
+    await open("20er R2 – Adler, Bernd");
+    await user.keyboard("8{Enter}");
+    await passTime(600);
+    unmount();
+    expect(toast.warning).toHaveBeenCalledWith(
+      "Punkte nicht gespeichert: Adler, Bernd. Sie bleiben auf der Punkteseite markiert, bis sie gespeichert sind.",
+      expect.anything(),
+    );
+
+    await openPage();
+    expect(cellButton("20er R2 – Adler, Bernd")).toHaveTextContent(/^8$/);
+    expect(rowOf("Adler, Bernd")).toHaveAttribute("data-unstored", "failed");
+    failSaves(null);
+    await open("18er R2 – Adler, Bernd");
+    await user.keyboard("2{Enter}");
+    await passTime(600);
+    expect(stored.get("p-bernd")).toMatchObject({ count_20s_r2: 8, count_18s_r2: 2 });
+    expect(rowOf("Adler, Bernd")).not.toHaveAttribute("data-unstored");
+    logged.mockRestore();
   });
 });

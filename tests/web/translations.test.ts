@@ -18,8 +18,8 @@ const flatEn = flatten(en);
 const placeholdersOf = (text: string) => [...text.matchAll(/\{\{(\w+)\}\}/g)].map((match) => match[1]).sort();
 
 describe("translation tables", () => {
-  test("both languages hold the same 243 keys", () => {
-    expect(Object.keys(flatDe)).toHaveLength(243);
+  test("both languages hold the same 257 keys", () => {
+    expect(Object.keys(flatDe)).toHaveLength(257);
     expect(Object.keys(flatEn).sort()).toEqual(Object.keys(flatDe).sort());
   });
 
@@ -29,8 +29,8 @@ describe("translation tables", () => {
       ["nav", 7],
       ["dashboard", 14],
       ["tournament", 21],
-      ["participant", 75],
-      ["scoring", 22],
+      ["participant", 79],
+      ["scoring", 32],
       ["report", 26],
       ["settings", 27],
       ["wizard", 14],
@@ -65,7 +65,12 @@ describe("translation tables", () => {
       "participant.importCellTooLong": "limit",
       "participant.importTooSlow": "limit",
       "scoring.participantsShown": "count",
+      "participant.takeStoredField": "field,value",
       "scoring.changedElsewhere": "name",
+      "scoring.notStoredReason": "reason",
+      "scoring.storedElsewhere": "value",
+      "scoring.leftUnstored_one": "names",
+      "scoring.leftUnstored_other": "count,names",
       "report.charts.participantCount": "count",
       "participant.confirmDelete": "name",
       "report.pdfSaved": "path",

@@ -15,6 +15,7 @@ import type {
   ParticipantFormData,
   ParticipantStats,
   ReportData,
+  ScoreValues,
   Tournament,
   TournamentFormData,
 } from "./types";
@@ -43,14 +44,17 @@ export const getStoredParticipantsPiece = (tournamentId: string, after: string |
 export const getParticipant = (id: string) => invokeCommand<Participant>("get_participant", { id });
 export const createParticipant = (tournamentId: string, data: ParticipantFormData) =>
   changingParticipants(invokeCommand<Participant>("create_participant", { tournamentId, data }));
-/** With `expectedUpdatedAt`, refused while the stored row holds another (see `changedSinceRead`). */
-export const updateParticipant = (id: string, data: ParticipantFormData, expectedUpdatedAt?: string) =>
-  changingParticipants(invokeCommand<Participant>("update_participant", { id, data, expectedUpdatedAt }));
+/**
+ * With `read`, the form as it was read: a field left as read keeps what is stored, and the
+ * save is refused while a field it changes was changed elsewhere since (see `changedSinceRead`).
+ */
+export const updateParticipant = (id: string, data: ParticipantFormData, read?: ParticipantFormData) =>
+  changingParticipants(invokeCommand<Participant>("update_participant", { id, data, read }));
 export const deleteParticipant = (id: string) =>
   changingParticipants(invokeCommand<null>("delete_participant", { id }));
 export const getParticipantStats = (tournamentId: string) =>
   invokeCommand<ParticipantStats>("get_participant_stats", { tournamentId });
-/** The row as stored; refused while the stored row holds another `updated_at` (see `changedSinceRead`). */
+/** The row as stored, guarded by the six values as `read` as `updateParticipant` is by its form. */
 export const updateScore = (
   id: string,
   count20sR1: number,
@@ -59,7 +63,7 @@ export const updateScore = (
   count18sR2: number,
   scoreRound1: number,
   scoreRound2: number,
-  expectedUpdatedAt: string,
+  read: ScoreValues,
 ) =>
   changingParticipants(
     invokeCommand<Participant>("update_score", {
@@ -70,10 +74,10 @@ export const updateScore = (
       count18sR2,
       scoreRound1,
       scoreRound2,
-      expectedUpdatedAt,
+      read,
     }),
   );
-/** Whether a write naming the `updated_at` it read was refused because the row changed since. */
+/** Whether a write naming what it read was refused because the same fields were changed since. */
 export const changedSinceRead = (error: unknown) => String(error).startsWith("Participant changed since it was read: ");
 export const checkInParticipant = (id: string) =>
   changingParticipants(invokeCommand<null>("check_in_participant", { id }));

@@ -173,6 +173,12 @@ export interface ParticipantFormData {
   score_total?: number | null;
 }
 
+/** The six score values of a participant as a save read them. */
+export type ScoreValues = Pick<
+  Participant,
+  "count_20s_r1" | "count_18s_r1" | "count_20s_r2" | "count_18s_r2" | "score_round1" | "score_round2"
+>;
+
 export interface CountryFormData {
   name: string;
   abbreviation: string;

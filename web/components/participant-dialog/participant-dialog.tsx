@@ -11,6 +11,7 @@ import { Label } from "@/components/ui/label";
 import { mergeClassNames } from "@/components/ui/merge-class-names";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { Textarea } from "@/components/ui/textarea";
+import { ChangedElsewhere } from "./changed-elsewhere";
 import { CheckInBox } from "./check-in-box";
 import { currencySign } from "./participant-form-schema";
 import { useParticipantForm } from "./use-participant-form";
@@ -59,7 +60,7 @@ export function ParticipantDialog({
 }: ParticipantDialogProps) {
   const { t } = useTranslation();
   const editing = participant ?? null;
-  const { form, choices, checkIn, checkInBusy, loading, busy, formRound, firstField, submit, submitAndNew, changeCheckIn } =
+  const { form, choices, checkIn, checkInBusy, loading, busy, conflicts, takeStored, formRound, firstField, submit, submitAndNew, changeCheckIn } =
     useParticipantForm({ open, onOpenChange, editing, tournamentId, onSuccess });
   const {
     register,
@@ -249,6 +250,8 @@ export function ParticipantDialog({
             <Label htmlFor="notes">{t("participant.notes")}</Label>
             <Textarea id="notes" rows={3} {...register("notes")} />
           </div>
+
+          <ChangedElsewhere conflicts={conflicts} onTake={takeStored} />
 
           {/* Stays at the foot of the dialog's box while the fields scroll under it. */}
           <DialogFooter className="sticky bottom-0 -mx-6 -mb-6 border-t bg-background px-6 py-4">

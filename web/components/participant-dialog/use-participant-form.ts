@@ -4,18 +4,21 @@ import { useForm } from "react-hook-form";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { checkInParticipant, checkOutParticipant, getParticipant } from "@/api/commands";
-import type { Participant } from "@/api/types";
+import type { Participant, ParticipantFormData } from "@/api/types";
+import { genderLabelKeys } from "@/components/participant-labels";
 import { showFailure } from "@/shell/failures";
 import type { CheckInState } from "./check-in-box";
 import {
   carriedOverValues,
   newParticipantValues,
+  participantFormData,
   participantFormSchema,
   participantFormValues,
   type ParticipantFormInput,
   type ParticipantFormValues,
 } from "./participant-form-schema";
-import { freshRecord, storeParticipant } from "./participant-record";
+import { fieldConflicts, type FieldConflict } from "./field-conflicts";
+import { formAsRead, freshRecord, storeParticipant } from "./participant-record";
 import { useParticipantChoices } from "./use-participant-choices";
 
 export interface ParticipantFormOptions {
@@ -52,10 +55,12 @@ export function useParticipantForm({ open, onOpenChange, editing, tournamentId, 
   const [loading, setLoading] = useState(false);
   const [checkInBusy, setCheckInBusy] = useState(false);
   const [saving, setSaving] = useState(false);
+  // The fields whose save was refused, changed elsewhere meanwhile, beside what is typed.
+  const [conflicts, setConflicts] = useState<FieldConflict[]>([]);
   // Each opening and each closing starts a new generation; answers of an older one are dropped.
   const generation = useRef(0);
-  // The `updated_at` of the record the form shows, which a save names.
-  const openedAt = useRef("");
+  // The record the form shows as a form, which a save names as what it read.
+  const readForm = useRef<ParticipantFormData | null>(null);
   // Each participant the form starts on gets its searchable selects anew, with no
   // search text left from the one before: the dialog stays mounted between them.
   const [formRound, setFormRound] = useState(0);
@@ -65,16 +70,19 @@ export function useParticipantForm({ open, onOpenChange, editing, tournamentId, 
     resolver: zodResolver(participantFormSchema),
     defaultValues: newParticipantValues,
   });
-  const { reset, handleSubmit } = form;
+  const { reset, handleSubmit, setValue } = form;
+  // Read while drawing, so that the form keeps the fields typed into up to date for startFrom.
+  const { dirtyFields } = form.formState;
 
   useEffect(() => {
     const current = ++generation.current;
     if (!open) return;
     setFormRound((round) => round + 1);
+    setConflicts([]);
     // The form starts at once from what is known. Keys typed while the lists and
     // the fresh record load reach it (only the pointer is held off), and the
     // fields they changed stay as typed when the fresh record fills the rest.
-    openedAt.current = editing?.updated_at ?? "";
+    readForm.current = editing && formAsRead(editing);
     reset(editing ? participantFormValues(editing) : newParticipantValues);
     const isCurrent = () => current === generation.current;
     const opening = async () => {
@@ -90,21 +98,49 @@ export function useParticipantForm({ open, onOpenChange, editing, tournamentId, 
     // Only the moment of opening counts: the inputs are read then, not on later changes.
   }, [open]);
 
-  // The fields the user changed keep what was typed; every other field shows the record.
-  function startFrom(record: Participant) {
-    openedAt.current = record.updated_at;
+  // The fields the user changed keep what was typed, named by a save as read where
+  // they were typed over, unless `asRead` says the record is what they are typed over
+  // now; every other field shows the record.
+  function startFrom(record: Participant, asRead: "untyped" | "all" = "untyped") {
+    const read: ParticipantFormData = formAsRead(record);
+    const before = readForm.current;
+    if (before && asRead === "untyped") {
+      for (const name of Object.keys(dirtyFields) as (keyof ParticipantFormData)[]) {
+        if (name in before) Object.assign(read, { [name]: before[name] });
+        else delete read[name];
+      }
+    }
+    readForm.current = read;
     reset(participantFormValues(record), { keepDirtyValues: true });
     setCheckIn(checkInOf(record));
   }
 
+  const show = (name: FieldConflict["name"], value: FieldConflict["stored"]) => {
+    const chosen = { country_id: choices.options.countries, bow_class_id: choices.options.bowClasses, age_class_id: choices.options.ageClasses };
+    if (typeof value === "boolean") return t(value ? "common.yes" : "common.no");
+    if (value === undefined || value === "") return "—";
+    if (name in chosen) return chosen[name as keyof typeof chosen].find((option) => option.value === value)?.label ?? String(value);
+    if (name === "gender" && genderLabelKeys[String(value)]) return t(genderLabelKeys[String(value)]);
+    return String(value);
+  };
+
   const store = async (values: ParticipantFormValues) => {
-    const target = editing ? { id: editing.id, updatedAt: openedAt.current } : { tournamentId };
+    const read = readForm.current ?? (editing && formAsRead(editing));
+    const target = editing && read ? { id: editing.id, read } : { tournamentId };
     const outcome = await storeParticipant(target, values);
     if (outcome.kind === "changedElsewhere") {
-      startFrom(outcome.stored);
+      // What is typed now is typed over what is stored now: saving again keeps it.
+      setConflicts(read ? fieldConflicts(participantFormData(values), read, outcome.stored, show) : []);
+      startFrom(outcome.stored, "all");
       throw t("participant.changedElsewhere");
     }
+    setConflicts([]);
     toast.success(t(storedMessageKeys[outcome.kind]));
+  };
+
+  const takeStored = (conflict: FieldConflict) => {
+    setValue(conflict.name, conflict.stored, { shouldDirty: true });
+    setConflicts((shown) => shown.filter(({ name }) => name !== conflict.name));
   };
 
   const guarded = (action: (values: ParticipantFormValues) => Promise<void>) => async (values: ParticipantFormValues) => {
@@ -141,7 +177,6 @@ export function useParticipantForm({ open, onOpenChange, editing, tournamentId, 
     try {
       await change.store(editing.id);
       toast.success(t(change.messageKey));
-      // The switch stored a new `updated_at`, which a following save names.
       startFrom(await getParticipant(editing.id));
       onSuccess?.();
     } catch (error) {
@@ -158,6 +193,8 @@ export function useParticipantForm({ open, onOpenChange, editing, tournamentId, 
     checkInBusy,
     loading,
     busy: saving || loading,
+    conflicts,
+    takeStored,
     formRound,
     firstField,
     submit: handleSubmit(save),

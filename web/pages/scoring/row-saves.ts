@@ -1,5 +1,5 @@
 import { changedSinceRead, getParticipant, updateScore } from "@/api/commands";
-import type { Participant } from "@/api/types";
+import type { Participant, ScoreValues } from "@/api/types";
 import { nextInOrder } from "./read-order";
 import {
   draftOf,
@@ -23,41 +23,65 @@ type Timer = ReturnType<typeof setTimeout>;
 /** A row as stored, with the number its read or save took when it was called (see read-order). */
 type StoredRow = { participant: Participant; at: number };
 
+/** The fields typed into a row and not stored yet, each with the number it was typed over. */
+type TypedFields = Map<ScoreField, number>;
+
+/**
+ * Why the values typed into a row are not stored, kept until a save of the row goes
+ * through: the save failed (the disk, the database), or the same fields were changed
+ * elsewhere since they were read, which the row shows beside what was typed until the
+ * organiser keeps the one or the other. `fields` are the row's fields not stored.
+ */
+export type RowTrouble =
+  | { kind: "failed"; reason: string; fields: readonly ScoreField[] }
+  | { kind: "conflict"; stored: Partial<Record<ScoreField, number>>; fields: readonly ScoreField[] };
+
 const sameDraft = (left: ScoreDraft, right: ScoreDraft) => scoreFields.every(({ field }) => left[field] === right[field]);
 
 /** What the grid hears of the saves; only `redraw` is heard once the grid has gone. */
 export type RowSaveEvents = {
-  /** The texts of a row changed. */
+  /** The texts or the troubles of a row changed. */
   redraw(): void;
   saving(id: string): void;
   saved(id: string): void;
-  /** The save was refused, the row having changed elsewhere; it now shows `participant` as stored. */
+  /** The save was refused: the same fields were changed elsewhere; `participant` is the row as stored. */
   changedElsewhere(id: string, participant: Participant): void;
   failed(id: string): void;
 };
 
+const silent: RowSaveEvents = {
+  redraw: () => undefined,
+  saving: () => undefined,
+  saved: () => undefined,
+  changedElsewhere: () => undefined,
+  failed: () => undefined,
+};
+
 /**
  * The texts of every row and their saves: each row is saved on its own, half a
- * second after its last change, with all six numbers and the `updated_at` of the
- * row as last read, and takes in the row as the save stored it; the list is not
- * read again. Only the fields typed into and not yet stored are the row's own;
- * every other field follows the newest stored row, whether a list or a save
- * brought it. The program refuses a save of a row changed elsewhere since it was
- * read (another window): the row then shows what is stored, and says so.
- * One save of a row is under way at a time, so each names the `updated_at` the
- * one before it stored; a row due meanwhile goes as soon as that one answers.
- * When the grid goes away, or the window closes, each row still waiting is
- * saved at once.
+ * second after its last change, with all six numbers and the six as they were read,
+ * and takes in the row as the save stored it; the list is not read again. Only the
+ * fields typed into and not yet stored are the row's own; every other field follows
+ * the newest stored row, whether a list or a save brought it. A save names for each
+ * typed field the number it was typed over, and for every other field the one it
+ * leaves as stored: the program keeps what was stored elsewhere in the fields left
+ * as read and refuses the save only where a typed field was changed elsewhere too.
+ * One save of a row is under way at a time, so each names what the one before it
+ * stored; a row due meanwhile goes as soon as that one answers. When the grid goes
+ * away, or the window closes, each row still waiting is saved at once; what is not
+ * stored stays here, marked, for the next time the grid is shown.
  */
 export class RowSaves {
   /** The texts the rows show. */
   readonly drafts = new Map<string, ScoreDraft>();
+  /** The rows whose typed values are not stored, and why. */
+  readonly troubles = new Map<string, RowTrouble>();
   /** The cell being edited, whose input keeps its text while a list comes in. */
   editing: CellAddress | null = null;
   /** While true, the stored numbers are being read anew: a due save waits for them. */
   holdSaves = false;
 
-  private readonly unsaved = new Map<string, Set<ScoreField>>();
+  private readonly typed = new Map<string, TypedFields>();
   private readonly stored = new Map<string, StoredRow>();
   // The number each row's latest save took when it was sent: a list read before
   // it holds the row as it was before that save.
@@ -67,9 +91,7 @@ export class RowSaves {
   // A stored number the edited cell did not take while it was being edited.
   private heldBack: (CellAddress & { text: string }) | null = null;
   private readonly rowTimers = new Map<string, Timer>();
-  private closed = false;
-
-  constructor(private readonly events: RowSaveEvents) {}
+  private events: RowSaveEvents = silent;
 
   /** Takes in a list read when `readAt` was the number in turn. */
   takeInList(participants: Participant[], readAt: number) {
@@ -77,15 +99,26 @@ export class RowSaves {
     this.events.redraw();
   }
 
-  /** The grid is shown (again): saves report to it. */
-  open() {
-    this.closed = false;
+  /** The grid is shown (again): saves report to it, and rows whose save failed are tried again. */
+  open(events: RowSaveEvents) {
+    this.events = events;
+    for (const [id, trouble] of this.troubles) if (trouble.kind === "failed") void this.save(id);
   }
 
   /** The grid has gone: every row still waiting is saved at once, and nothing more is shown. */
   close() {
-    this.closed = true;
+    this.events = silent;
     void this.sendWaiting();
+  }
+
+  /** Whether anything typed is not stored or on its way: the rows must outlive the grid. */
+  get holdsTyped() {
+    return this.troubles.size > 0 || this.rowSaves.size > 0 || this.rowTimers.size > 0;
+  }
+
+  /** The participants of the rows whose typed values are not stored. */
+  troubledParticipants(): Participant[] {
+    return [...this.troubles.keys()].flatMap((id) => this.stored.get(id)?.participant ?? []);
   }
 
   /** Every row still waiting goes at once; the answer waits for those and for the saves under way. */
@@ -104,8 +137,20 @@ export class RowSaves {
     const text = onlyDigits(typed);
     if (text === draft[field] || (text === "" && typed !== "")) return;
     if (this.heldBack?.id === id && this.heldBack.field === field) this.heldBack = null;
+    const own = new Map(this.typed.get(id));
+    const trouble = this.troubles.get(id);
+    if (trouble?.kind === "conflict" && trouble.stored[field] !== undefined) {
+      // Typed with the stored number in view: the organiser keeps what is typed now.
+      own.set(field, trouble.stored[field]);
+      const rest = { ...trouble.stored };
+      delete rest[field];
+      this.setConflict(id, rest);
+    } else if (!own.has(field)) {
+      own.set(field, limitScore(field, parseScore(draft[field])));
+    }
+    this.typed.set(id, own);
     this.drafts.set(id, { ...draft, [field]: text });
-    this.unsaved.set(id, new Set(this.unsaved.get(id)).add(field));
+    this.noteFields(id);
     this.schedule(id);
     this.events.redraw();
   };
@@ -128,6 +173,43 @@ export class RowSaves {
     this.events.redraw();
   };
 
+  /** The organiser keeps the values typed into a row beside values stored elsewhere: they are saved now. */
+  keepTyped = (id: string) => {
+    const trouble = this.troubles.get(id);
+    if (trouble?.kind !== "conflict") return;
+    const own = new Map(this.typed.get(id));
+    for (const [field, value] of Object.entries(trouble.stored) as [ScoreField, number][]) own.set(field, value);
+    this.typed.set(id, own);
+    this.troubles.delete(id);
+    this.saveNow(id);
+  };
+
+  /** The organiser takes the values stored elsewhere in place of those typed over them. */
+  takeStored = (id: string) => {
+    const trouble = this.troubles.get(id);
+    if (trouble?.kind !== "conflict") return;
+    const own = new Map(this.typed.get(id));
+    const draft = { ...(this.drafts.get(id) ?? emptyScoreDraft) };
+    for (const [field, value] of Object.entries(trouble.stored) as [ScoreField, number][]) {
+      own.delete(field);
+      draft[field] = String(value);
+    }
+    this.drafts.set(id, draft);
+    this.troubles.delete(id);
+    if (own.size === 0) {
+      this.typed.delete(id);
+      this.events.redraw();
+      return;
+    }
+    this.typed.set(id, own);
+    this.saveNow(id);
+  };
+
+  /** The organiser asks for a row whose save failed to be saved again. */
+  retry = (id: string) => {
+    if (this.troubles.get(id)?.kind === "failed") this.saveNow(id);
+  };
+
   // Fields typed and not yet stored stay as typed; so does the cell being edited,
   // until it is left, unless `showEdited` says the stored number must show at once.
   private takeIn(participant: Participant, at: number, showEdited = false) {
@@ -136,8 +218,8 @@ export class RowSaves {
     this.stored.set(id, { participant, at });
     const shown = this.drafts.get(id);
     const next = draftOf(participant);
-    const own = this.unsaved.get(id);
-    if (shown) for (const field of own ?? []) next[field] = shown[field];
+    const own = this.typed.get(id);
+    if (shown) for (const field of own?.keys() ?? []) next[field] = shown[field];
     const edited = this.editing;
     if (showEdited && this.heldBack?.id === id) this.heldBack = null;
     if (shown && !showEdited && edited?.id === id && !own?.has(edited.field)) {
@@ -146,6 +228,10 @@ export class RowSaves {
       next[field] = shown[field];
     }
     if (!shown || !sameDraft(shown, next)) this.drafts.set(id, next);
+    const trouble = this.troubles.get(id);
+    if (trouble?.kind === "conflict") {
+      this.setConflict(id, this.conflictsWith(id, participant, Object.keys(trouble.stored) as ScoreField[]));
+    }
   }
 
   // A held-back number is the one stored: the cell's text was not typed, so it goes back unchanged.
@@ -155,45 +241,94 @@ export class RowSaves {
     return held?.id === id ? { ...draft, [held.field]: held.text } : draft;
   }
 
-  // Changed elsewhere: what was typed in the row is dropped, and the row shows what is stored.
-  private async showStored(id: string) {
-    this.unsaved.delete(id);
-    this.dueAgain.delete(id);
-    const timer = this.rowTimers.get(id);
-    if (timer !== undefined) clearTimeout(timer);
-    this.rowTimers.delete(id);
+  // What the save read: the number each typed field was typed over, and the stored one of every other.
+  private readOf(id: string): ScoreValues {
+    const stored = this.stored.get(id)?.participant;
+    const own = this.typed.get(id);
+    return Object.fromEntries(
+      scoreFields.map(({ field }) => [field, own?.get(field) ?? stored?.[field] ?? 0]),
+    ) as ScoreValues;
+  }
+
+  // The typed fields among `fields` that hold neither what they were typed over nor what is typed now.
+  private conflictsWith(id: string, participant: Participant, fields: Iterable<ScoreField>) {
+    const own = this.typed.get(id);
+    const draft = this.drafts.get(id) ?? emptyScoreDraft;
+    const conflicts: Partial<Record<ScoreField, number>> = {};
+    for (const field of fields) {
+      const base = own?.get(field);
+      const storedValue = participant[field];
+      if (base === undefined || storedValue === base) continue;
+      if (storedValue === limitScore(field, parseScore(draft[field]))) continue;
+      conflicts[field] = storedValue;
+    }
+    return conflicts;
+  }
+
+  private setConflict(id: string, stored: Partial<Record<ScoreField, number>>) {
+    if (Object.keys(stored).length === 0) {
+      this.troubles.delete(id);
+      return;
+    }
+    this.troubles.set(id, { kind: "conflict", stored, fields: [...(this.typed.get(id)?.keys() ?? [])] });
+  }
+
+  // A troubled row's list of fields not stored follows what is typed.
+  private noteFields(id: string) {
+    const trouble = this.troubles.get(id);
+    if (trouble) this.troubles.set(id, { ...trouble, fields: [...(this.typed.get(id)?.keys() ?? [])] });
+  }
+
+  // The fields a save took along are the row's own again, typed over what they were before it.
+  private giveBack(id: string, sent: TypedFields | undefined) {
+    if (!sent) return;
+    const own = new Map(this.typed.get(id));
+    for (const [field, base] of sent) own.set(field, base);
+    this.typed.set(id, own);
+  }
+
+  // Refused: the typed values stay, and those whose fields were changed elsewhere stand beside what is stored.
+  private async showConflict(id: string) {
     const at = nextInOrder();
     const participant = await getParticipant(id);
     this.takeIn(participant, at, true);
+    const conflicts = this.conflictsWith(id, participant, this.typed.get(id)?.keys() ?? []);
+    this.setConflict(id, conflicts);
     this.events.redraw();
-    if (!this.closed) this.events.changedElsewhere(id, participant);
+    if (this.troubles.has(id)) this.events.changedElsewhere(id, participant);
+    else this.schedule(id);
   }
 
   private failed(id: string, error: unknown) {
     console.error("Failed to save score:", error);
-    if (!this.closed) this.events.failed(id);
+    this.troubles.set(id, { kind: "failed", reason: String(error), fields: [...(this.typed.get(id)?.keys() ?? [])] });
+    this.events.redraw();
+    this.events.failed(id);
   }
 
   private async saveOnce(id: string) {
+    // A row whose typed values stand beside others stored elsewhere waits for the organiser.
+    if (this.troubles.get(id)?.kind === "conflict") return;
     const values = scoresToSave(this.toSend(id));
-    const sentFields = this.unsaved.get(id);
-    this.unsaved.delete(id);
+    const read = this.readOf(id);
+    const sent = this.typed.get(id);
+    this.typed.delete(id);
     const at = nextInOrder();
     this.sentAt.set(id, at);
-    if (!this.closed) this.events.saving(id);
+    this.events.saving(id);
     try {
-      // A row never read is refused as changed, and then shows what is stored.
-      const answer = await updateScore(id, ...values, this.stored.get(id)?.participant.updated_at ?? "");
+      const answer = await updateScore(id, ...values, read);
+      this.troubles.delete(id);
       this.takeIn(answer, at);
+      this.noteFields(id);
       this.events.redraw();
-      if (!this.closed) this.events.saved(id);
+      this.events.saved(id);
     } catch (error) {
+      this.giveBack(id, sent);
       if (changedSinceRead(error)) {
-        await this.showStored(id).catch((readError: unknown) => this.failed(id, readError));
+        await this.showConflict(id).catch((readError: unknown) => this.failed(id, readError));
         return;
       }
-      // The typed texts stay the row's own, so no list replaces them.
-      if (sentFields) this.unsaved.set(id, new Set([...sentFields, ...(this.unsaved.get(id) ?? [])]));
       this.failed(id, error);
     }
   }
@@ -212,6 +347,14 @@ export class RowSaves {
     })();
     this.rowSaves.set(id, saving);
     return saving;
+  }
+
+  private saveNow(id: string) {
+    const pending = this.rowTimers.get(id);
+    if (pending !== undefined) clearTimeout(pending);
+    this.rowTimers.delete(id);
+    this.events.redraw();
+    void this.save(id);
   }
 
   private due(id: string) {

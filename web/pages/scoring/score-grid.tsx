@@ -34,6 +34,8 @@ const infoColumns = [
 ] as const;
 
 export type ScoreGridProps = {
+  /** The tournament whose rows the grid shows; rows not stored when it goes are kept for its next grid. */
+  tournamentId: string;
   participants: Participant[];
   /** The number the read of `participants` took when it started (see read-order). */
   readAt: number;
@@ -45,6 +47,7 @@ export type ScoreGridProps = {
 };
 
 export function ScoreGrid({
+  tournamentId,
   participants,
   readAt,
   bowClassFilter,
@@ -54,11 +57,13 @@ export function ScoreGrid({
 }: ScoreGridProps) {
   const { t } = useTranslation();
   const [editing, setEditingState] = useState<CellAddress | null>(null);
-  const saves = useRowSaves({ participants, readAt, editing, holdSaves });
+  const saves = useRowSaves({ tournamentId, participants, readAt, editing, holdSaves });
   const editingRef = useRef<CellAddress | null>(null);
   // The cell whose own button takes the focus once its input has gone, so the
   // keyboard goes on from there instead of from the page's start.
   const focusBack = useRef<CellAddress | null>(null);
+  // The cell opened as it stands, until its first key, which replaces the whole text.
+  const fresh = useRef<CellAddress | null>(null);
   const printing = usePrinting();
   const scroller = useRef<HTMLDivElement>(null);
   const header = useRef<HTMLTableSectionElement>(null);
@@ -75,6 +80,14 @@ export function ScoreGrid({
       genders: Object.fromEntries(Object.entries(genderLabelKeys).map(([gender, key]) => [gender, t(key)])),
       saving: t("scoring.saving"),
       saved: t("scoring.saved"),
+      notStored: t("scoring.notStored"),
+      notStoredReason: (reason) => t("scoring.notStoredReason", { reason }),
+      saveAgain: t("scoring.saveAgain"),
+      changedElsewhere: t("scoring.changedElsewhereShort"),
+      storedElsewhere: (value) => t("scoring.storedElsewhere", { value }),
+      keepTyped: t("scoring.keepTyped"),
+      takeStored: t("scoring.takeStored"),
+      cellNotStored: t("scoring.cellNotStored"),
     }),
     [t],
   );
@@ -107,41 +120,84 @@ export function ScoreGrid({
     setEditingState(cell);
   };
 
+  // Opens a cell: as it stands, its first key then replacing the whole text, or
+  // with `text` as its new text, as a key typed on its button gives it.
+  const open = (cell: CellAddress, text: string | null) => {
+    const alreadyOpen = sameCell(editingRef.current, cell);
+    if (text !== null) {
+      saves.change(cell.id, cell.field, text);
+      fresh.current = null;
+    } else if (!alreadyOpen) {
+      fresh.current = cell;
+    }
+    if (!alreadyOpen) setEditing(cell);
+  };
+
   const leaveToButton = (cell: CellAddress, input: HTMLInputElement) => {
     focusBack.current = cell;
     input.blur();
   };
 
-  // Tab walks the six fields row by row in the order shown and never leaves the grid.
-  const move = (cell: CellAddress, step: 1 | -1, input: HTMLInputElement) => {
+  // Tab walks the six fields row by row in the order shown; none lies past either end.
+  const neighbour = (cell: CellAddress, step: 1 | -1): CellAddress | null => {
     const fieldCount = scoreFields.length;
     const rowIndex = rows.findIndex((participant) => participant.id === cell.id);
     const fieldIndex = scoreFields.findIndex(({ field }) => field === cell.field);
     const next = rowIndex * fieldCount + fieldIndex + step;
-    if (rowIndex < 0 || next < 0 || next >= rows.length * fieldCount) {
-      leaveToButton(cell, input);
-      return;
-    }
-    saves.correct(cell.id, cell.field);
-    setEditing({ id: rows[Math.floor(next / fieldCount)].id, field: scoreFields[next % fieldCount].field });
+    if (rowIndex < 0 || next < 0 || next >= rows.length * fieldCount) return null;
+    return { id: rows[Math.floor(next / fieldCount)].id, field: scoreFields[next % fieldCount].field };
+  };
+
+  // Keys on a cell that is not being edited, as a spreadsheet takes them.
+  const buttonKeys: Record<string, (cell: CellAddress, event: KeyboardEvent<HTMLButtonElement>) => boolean> = {
+    Enter: (cell) => (open(cell, null), true),
+    F2: (cell) => (open(cell, null), true),
+    Backspace: (cell) => (open(cell, ""), true),
+    Delete: (cell) => (open(cell, ""), true),
+    // Past either end of the grid the focus moves on to the page's next control.
+    Tab: (cell, event) => {
+      const next = neighbour(cell, event.shiftKey ? -1 : 1);
+      if (next) open(next, null);
+      return next !== null;
+    },
   };
 
   // The rows get one set of functions for the grid's whole life; it calls the newest handlers.
   const handlers = useRef<CellActions>(null!);
   handlers.current = {
-    edit: (id, field) => setEditing({ id, field }),
+    edit: (id, field) => open({ id, field }, null),
+    buttonKeyDown: (id, field, event) => {
+      if (event.ctrlKey || event.metaKey || event.altKey) return;
+      const cell = { id, field };
+      const handled = /^[0-9]$/.test(event.key) ? (open(cell, event.key), true) : buttonKeys[event.key]?.(cell, event);
+      if (handled) event.preventDefault();
+    },
+    opensFresh: (id, field) => sameCell(fresh.current, { id, field }),
+    takeFirstKey: (id, field) => {
+      if (!sameCell(fresh.current, { id, field })) return false;
+      fresh.current = null;
+      return true;
+    },
     change: saves.change,
     leave: (id, field) => {
       saves.correct(id, field);
+      if (sameCell(fresh.current, { id, field })) fresh.current = null;
       if (sameCell(editingRef.current, { id, field })) setEditing(null);
     },
     keyDown: (id, field, event: KeyboardEvent<HTMLInputElement>) => {
+      const cell = { id, field };
       if (event.key === "Enter" || event.key === "Escape") {
         event.preventDefault();
-        leaveToButton({ id, field }, event.currentTarget);
+        leaveToButton(cell, event.currentTarget);
       } else if (event.key === "Tab") {
         event.preventDefault();
-        move({ id, field }, event.shiftKey ? -1 : 1, event.currentTarget);
+        const next = neighbour(cell, event.shiftKey ? -1 : 1);
+        if (!next) {
+          leaveToButton(cell, event.currentTarget);
+          return;
+        }
+        saves.correct(id, field);
+        open(next, null);
       }
     },
     takesFocusBack: (id, field) => {
@@ -152,15 +208,24 @@ export function ScoreGrid({
     reveal: (cell) => {
       if (scroller.current) revealCell(scroller.current, cell, header.current?.offsetHeight ?? 0);
     },
+    keepTyped: saves.keepTyped,
+    takeStored: saves.takeStored,
+    retry: saves.retry,
   };
   const actions = useMemo<CellActions>(
     () => ({
       edit: (id, field) => handlers.current.edit(id, field),
+      buttonKeyDown: (id, field, event) => handlers.current.buttonKeyDown(id, field, event),
+      opensFresh: (id, field) => handlers.current.opensFresh(id, field),
+      takeFirstKey: (id, field) => handlers.current.takeFirstKey(id, field),
       change: (id, field, typed) => handlers.current.change(id, field, typed),
       leave: (id, field) => handlers.current.leave(id, field),
       keyDown: (id, field, event) => handlers.current.keyDown(id, field, event),
       takesFocusBack: (id, field) => handlers.current.takesFocusBack(id, field),
       reveal: (cell) => handlers.current.reveal(cell),
+      keepTyped: (id) => handlers.current.keepTyped(id),
+      takeStored: (id) => handlers.current.takeStored(id),
+      retry: (id) => handlers.current.retry(id),
     }),
     [],
   );
@@ -185,6 +250,7 @@ export function ScoreGrid({
         participant={participant}
         draft={saves.drafts.get(participant.id) ?? draftOf(participant)}
         status={saves.statuses[participant.id] ?? "idle"}
+        trouble={saves.troubles.get(participant.id)}
         highlighted={saves.highlighted === participant.id}
         editingField={editing?.id === participant.id ? editing.field : null}
         texts={texts}

@@ -1,11 +1,22 @@
-import { Check, Loader2 } from "lucide-react";
-import { memo, useLayoutEffect, useRef, type KeyboardEvent } from "react";
+import { AlertTriangle, Check, Loader2, RotateCcw, RotateCw } from "lucide-react";
+import { memo, useId, useLayoutEffect, useRef, type KeyboardEvent } from "react";
 import type { Participant } from "@/api/types";
 import { participantDisplayName } from "@/components/participant-labels";
 import { Badge } from "@/components/ui/badge";
+import { Button } from "@/components/ui/button";
 import { mergeClassNames } from "@/components/ui/merge-class-names";
 import { TableCell, TableRow } from "@/components/ui/table";
-import { admitsEdit, draftTotal, isOverLimit, scoreFields, type ScoreDraft, type ScoreField, type ScoreFieldSpec } from "./score-fields";
+import type { RowTrouble } from "./row-saves";
+import {
+  admitsEdit,
+  draftTotal,
+  isOverLimit,
+  onlyDigits,
+  scoreFields,
+  type ScoreDraft,
+  type ScoreField,
+  type ScoreFieldSpec,
+} from "./score-fields";
 import type { SaveStatus } from "./use-row-saves";
 
 /** The grid's translated texts, made once per language instead of once per row. */
@@ -14,11 +25,26 @@ export type GridTexts = {
   genders: Partial<Record<string, string>>;
   saving: string;
   saved: string;
+  notStored: string;
+  notStoredReason: (reason: string) => string;
+  saveAgain: string;
+  changedElsewhere: string;
+  storedElsewhere: (value: number) => string;
+  keepTyped: string;
+  takeStored: string;
+  cellNotStored: string;
 };
 
 /** What a cell asks of the grid; the same functions for every row, so rows keep their drawing. */
 export type CellActions = {
+  /** A click on the cell: it opens as it stands. */
   edit: (id: string, field: ScoreField) => void;
+  /** A key on the cell's button, which it does not edit. */
+  buttonKeyDown: (id: string, field: ScoreField, event: KeyboardEvent<HTMLButtonElement>) => void;
+  /** Whether the cell opened as it stands, so that its first key will replace the whole text (asked on focus). */
+  opensFresh: (id: string, field: ScoreField) => boolean;
+  /** Whether this key is the first since the cell opened as it stands; asking takes it. */
+  takeFirstKey: (id: string, field: ScoreField) => boolean;
   change: (id: string, field: ScoreField, typed: string) => void;
   leave: (id: string, field: ScoreField) => void;
   keyDown: (id: string, field: ScoreField, event: KeyboardEvent<HTMLInputElement>) => void;
@@ -26,6 +52,9 @@ export type CellActions = {
   takesFocusBack: (id: string, field: ScoreField) => boolean;
   /** Scrolls the cell with its whole row into the grid's view. */
   reveal: (cell: HTMLElement) => void;
+  keepTyped: (id: string) => void;
+  takeStored: (id: string) => void;
+  retry: (id: string) => void;
 };
 
 export type ScoreRowProps = {
@@ -33,6 +62,7 @@ export type ScoreRowProps = {
   participant: Participant;
   draft: ScoreDraft;
   status: SaveStatus;
+  trouble: RowTrouble | undefined;
   highlighted: boolean;
   editingField: ScoreField | null;
   texts: GridTexts;
@@ -42,12 +72,15 @@ export type ScoreRowProps = {
 
 // A class name longer than its column ends in an ellipsis instead of leaving the cell.
 const classBadge = "inline-block max-w-full truncate align-middle";
+// Names and clubs break between words and after hyphens, never inside a word.
+const wordsCell = "wrap-normal break-normal hyphens-manual px-1";
 
 export const ScoreRow = memo(function ScoreRow({
   index,
   participant,
   draft,
   status,
+  trouble,
   highlighted,
   editingField,
   texts,
@@ -60,14 +93,19 @@ export const ScoreRow = memo(function ScoreRow({
       ref={measure}
       data-index={index}
       data-highlighted={highlighted || undefined}
+      data-unstored={trouble ? trouble.kind : undefined}
       className={mergeClassNames(
         "transition-colors duration-500",
         highlighted && "bg-green-100 hover:bg-green-100 dark:bg-green-900/30 dark:hover:bg-green-900/30",
       )}
     >
-      <TableCell className="wrap-break-word px-1 font-medium">{name}</TableCell>
+      <TableCell
+        className={mergeClassNames(wordsCell, "font-medium", trouble && "shadow-[inset_3px_0_0_var(--color-destructive)]")}
+      >
+        {name}
+      </TableCell>
       <TableCell className="px-1">{(participant.gender && texts.genders[participant.gender]) || "-"}</TableCell>
-      <TableCell className="wrap-break-word px-1">{participant.club}</TableCell>
+      <TableCell className={wordsCell}>{participant.club}</TableCell>
       <TableCell className="px-1">{participant.bow_class_name ? <Badge className={classBadge} title={participant.bow_class_name}>{participant.bow_class_name}</Badge> : "-"}</TableCell>
       <TableCell className="px-1">
         {participant.age_class_name ? (
@@ -86,12 +124,19 @@ export const ScoreRow = memo(function ScoreRow({
           text={draft[spec.field]}
           label={`${texts.headers[spec.field]} – ${name}`}
           editing={editingField === spec.field}
+          notStored={trouble?.fields.includes(spec.field) ?? false}
+          storedElsewhere={trouble?.kind === "conflict" ? trouble.stored[spec.field] : undefined}
+          texts={texts}
           actions={actions}
         />
       ))}
       <TableCell className="whitespace-nowrap bg-green-50 px-1 text-center text-lg font-bold dark:bg-green-950/40">{draftTotal(draft)}</TableCell>
       <TableCell className="px-1 text-right">
-        <SaveStatusText status={status} texts={texts} />
+        {trouble ? (
+          <TroubleText id={participant.id} trouble={trouble} texts={texts} actions={actions} />
+        ) : (
+          <SaveStatusText status={status} texts={texts} />
+        )}
       </TableCell>
     </TableRow>
   );
@@ -103,12 +148,17 @@ type ScoreCellProps = {
   text: string;
   label: string;
   editing: boolean;
+  notStored: boolean;
+  storedElsewhere: number | undefined;
+  texts: GridTexts;
   actions: CellActions;
 };
 
 // The button and the input have the same height, so a row keeps its height while a cell is edited.
-function ScoreCell({ id, spec, text, label, editing, actions }: ScoreCellProps) {
+function ScoreCell({ id, spec, text, label, editing, notStored, storedElsewhere, texts, actions }: ScoreCellProps) {
   const button = useRef<HTMLButtonElement>(null);
+  const valueId = useId();
+  const noteId = useId();
   useLayoutEffect(() => {
     const element = button.current;
     if (editing || !element || !actions.takesFocusBack(id, spec.field)) return;
@@ -117,51 +167,79 @@ function ScoreCell({ id, spec, text, label, editing, actions }: ScoreCellProps) 
   }, [editing, actions, id, spec.field]);
   const tint = spec.isRoundScore ? "bg-amber-50 font-bold dark:bg-amber-950/40" : "bg-blue-50 dark:bg-blue-950/40";
   const overLimit = isOverLimit(spec.field, text);
+  const note = notStored
+    ? [texts.cellNotStored, storedElsewhere === undefined ? null : texts.storedElsewhere(storedElsewhere)].filter(Boolean).join(", ")
+    : null;
   return (
     <TableCell
       className={mergeClassNames(
         "cursor-pointer px-1 text-center",
         !editing && tint,
-        overLimit && "outline-2 -outline-offset-2 outline-red-500",
+        notStored && "outline-2 -outline-offset-2 outline-dashed outline-destructive",
+        overLimit && "outline-2 -outline-offset-2 outline-solid outline-red-500",
       )}
       onClick={() => actions.edit(id, spec.field)}
     >
       {editing ? (
-        <ScoreInput id={id} spec={spec} text={text} label={label} overLimit={overLimit} actions={actions} />
+        <ScoreInput id={id} spec={spec} text={text} label={label} overLimit={overLimit} noteId={note ? noteId : undefined} actions={actions} />
       ) : (
         <button
           ref={button}
           type="button"
           aria-label={label}
-          className="h-8 w-full cursor-pointer text-center"
+          // The name says which cell, the description what it holds, as a screen reader reads it back.
+          aria-describedby={note ? `${valueId} ${noteId}` : valueId}
+          className="flex h-8 w-full cursor-pointer flex-col items-center justify-center leading-none"
+          onKeyDown={(event) => actions.buttonKeyDown(id, spec.field, event)}
           // Reached by the keyboard only: scrolling under a pressed pointer would take its click away.
           onFocus={(event) => {
             if (event.currentTarget.matches(":focus-visible")) actions.reveal(event.currentTarget);
           }}
         >
-          {text === "" ? "0" : text}
+          <span id={valueId}>{text === "" ? "0" : text}</span>
+          {storedElsewhere !== undefined && (
+            <span aria-hidden className="mt-0.5 text-[10px] font-normal text-destructive line-through">
+              {storedElsewhere}
+            </span>
+          )}
         </button>
+      )}
+      {note && (
+        <span id={noteId} className="sr-only">
+          {note}
+        </span>
       )}
     </TableCell>
   );
 }
 
-type ScoreInputProps = Omit<ScoreCellProps, "editing"> & { overLimit: boolean };
+type ScoreInputProps = Omit<ScoreCellProps, "editing" | "notStored" | "storedElsewhere" | "texts"> & {
+  overLimit: boolean;
+  noteId: string | undefined;
+};
 
-function ScoreInput({ id, spec, text, label, overLimit, actions }: ScoreInputProps) {
+function ScoreInput({ id, spec, text, label, overLimit, noteId, actions }: ScoreInputProps) {
   const input = useRef<HTMLInputElement>(null);
   useLayoutEffect(() => {
     const element = input.current!;
     // Judged before the text changes, so a refused key leaves the selected number selected.
-    const refuse = (event: InputEvent) => {
+    // The first key after the cell opened as it stands replaces its whole text, wherever
+    // the caret is by then, however soon the key comes.
+    const take = (event: InputEvent) => {
       const incoming = event.data ?? event.dataTransfer?.getData("text/plain") ?? null;
-      if (!admitsEdit(event.inputType, incoming)) event.preventDefault();
+      if (!admitsEdit(event.inputType, incoming)) {
+        event.preventDefault();
+        return;
+      }
+      if (!actions.takeFirstKey(id, spec.field)) return;
+      event.preventDefault();
+      actions.change(id, spec.field, event.inputType.startsWith("delete") ? "" : onlyDigits(incoming ?? ""));
     };
-    element.addEventListener("beforeinput", refuse);
+    element.addEventListener("beforeinput", take);
     element.focus({ preventScroll: true });
     actions.reveal(element);
     return () => {
-      element.removeEventListener("beforeinput", refuse);
+      element.removeEventListener("beforeinput", take);
       // A row scrolled out of the drawn window takes its input along: that too leaves the cell.
       actions.leave(id, spec.field);
     };
@@ -172,12 +250,18 @@ function ScoreInput({ id, spec, text, label, overLimit, actions }: ScoreInputPro
       type="text"
       inputMode="numeric"
       aria-label={label}
+      aria-describedby={noteId}
       aria-invalid={overLimit || undefined}
       value={text}
       onChange={(event) => actions.change(id, spec.field, event.target.value)}
       onBlur={() => actions.leave(id, spec.field)}
       onKeyDown={(event) => actions.keyDown(id, spec.field, event)}
-      onFocus={(event) => event.currentTarget.select()}
+      onFocus={(event) => {
+        const element = event.currentTarget;
+        // Opened by a digit, the cell holds that digit and the next one follows it.
+        if (actions.opensFresh(id, spec.field)) element.select();
+        else element.setSelectionRange(element.value.length, element.value.length);
+      }}
       className={mergeClassNames(
         "h-8 rounded-md border border-input bg-background px-1 text-center text-sm shadow-sm focus-visible:outline-none focus-visible:ring-1 focus-visible:ring-ring",
         spec.isRoundScore ? "w-[52px] font-bold" : "w-[44px]",
@@ -199,6 +283,48 @@ function SaveStatusText({ status, texts }: { status: SaveStatus; texts: GridText
     <span className={mergeClassNames("inline-flex flex-col items-end gap-0.5 whitespace-nowrap text-xs", className)}>
       <Icon className="size-3 shrink-0" />
       {texts[status]}
+    </span>
+  );
+}
+
+type TroubleTextProps = { id: string; trouble: RowTrouble; texts: GridTexts; actions: CellActions };
+
+// The row's values are not stored: it says so, and why, until a save of it goes through.
+function TroubleText({ id, trouble, texts, actions }: TroubleTextProps) {
+  const reason = trouble.kind === "failed" ? texts.notStoredReason(trouble.reason) : texts.changedElsewhere;
+  const choices =
+    trouble.kind === "failed"
+      ? [{ label: texts.saveAgain, icon: RotateCw, act: actions.retry }]
+      : [
+          { label: texts.keepTyped, icon: Check, act: actions.keepTyped },
+          { label: texts.takeStored, icon: RotateCcw, act: actions.takeStored },
+        ];
+  return (
+    <span className="inline-flex flex-col items-end gap-1 text-xs leading-tight text-destructive" title={reason}>
+      <span className="inline-flex items-start gap-1 text-right">
+        <AlertTriangle aria-hidden className="mt-px size-3 shrink-0" />
+        <span>{trouble.kind === "failed" ? texts.notStored : texts.changedElsewhere}</span>
+      </span>
+      {trouble.kind === "failed" && <span className="sr-only">{reason}</span>}
+      <span className="inline-flex gap-1">
+        {choices.map(({ label, icon: Icon, act }) => (
+          <Button
+            key={label}
+            type="button"
+            variant="outline"
+            size="icon"
+            className="size-6 [&_svg]:size-3.5"
+            aria-label={label}
+            title={label}
+            onClick={(event) => {
+              event.stopPropagation();
+              act(id);
+            }}
+          >
+            <Icon />
+          </Button>
+        ))}
+      </span>
     </span>
   );
 }

@@ -123,6 +123,7 @@ export function ScoringPage() {
             ) : (
               <ScoreGrid
                 key={activeTournament.id}
+                tournamentId={activeTournament.id}
                 participants={participants}
                 readAt={readAt}
                 holdSaves={editReloads > 0}

@@ -9,11 +9,19 @@ import type { CellAddress } from "./score-fields";
 
 const STATUS_SHOWN_MS = 2000;
 const HIGHLIGHT_MS = 3000;
+// Long enough to be read, with a row's name or several in it.
+const LEFT_UNSTORED_SHOWN_MS = 15_000;
 
 export type SaveStatus = "saving" | "saved" | "idle";
 type Timer = ReturnType<typeof setTimeout>;
 
+// The rows of a tournament whose typed values are not all stored when the grid goes
+// (refused, failed, or still on their way): the next grid of that tournament goes on
+// with them, so nothing typed is dropped by leaving the page.
+const keptRows = new Map<string, RowSaves>();
+
 export type RowSavesOptions = {
+  tournamentId: string;
   participants: Participant[];
   /** The number the read of `participants` took when it started. */
   readAt: number;
@@ -25,10 +33,11 @@ export type RowSavesOptions = {
 
 /**
  * The rows' saves (see row-saves) as the grid shows them: each row's status, "saved"
- * for two seconds after its save, the row saved last highlighted for three, and a
- * message when a save fails or is refused.
+ * for two seconds after its save, the row saved last highlighted for three, a
+ * message when a save fails or is refused, and one when the grid goes while rows
+ * are not stored.
  */
-export function useRowSaves({ participants, readAt, editing, holdSaves }: RowSavesOptions) {
+export function useRowSaves({ tournamentId, participants, readAt, editing, holdSaves }: RowSavesOptions) {
   const { t } = useTranslation();
   const translate = useRef(t);
   translate.current = t;
@@ -38,15 +47,22 @@ export function useRowSaves({ participants, readAt, editing, holdSaves }: RowSav
   const [highlighted, setHighlighted] = useState<string | null>(null);
   const statusTimers = useRef(new Map<string, Timer>());
   const highlightTimer = useRef<Timer | null>(null);
+  const [saves] = useState(() => keptRows.get(tournamentId) ?? new RowSaves());
+  saves.editing = editing;
+  saves.holdSaves = holdSaves;
 
-  const [saves] = useState(() => {
+  useLayoutEffect(() => {
+    saves.takeInList(participants, readAt);
+  }, [participants]);
+
+  useEffect(() => {
     const setStatus = (id: string, status: SaveStatus) => setStatuses((shown) => ({ ...shown, [id]: status }));
     const clearStatusTimer = (id: string) => {
       const timer = statusTimers.current.get(id);
       if (timer !== undefined) clearTimeout(timer);
       statusTimers.current.delete(id);
     };
-    return new RowSaves({
+    saves.open({
       redraw: () => setRevision((count) => count + 1),
       saving: (id) => {
         clearStatusTimer(id);
@@ -74,26 +90,38 @@ export function useRowSaves({ participants, readAt, editing, holdSaves }: RowSav
         toast.error(translate.current("scoring.saveFailed"));
       },
     });
-  });
-  saves.editing = editing;
-  saves.holdSaves = holdSaves;
-
-  useLayoutEffect(() => {
-    saves.takeInList(participants, readAt);
-  }, [participants]);
-
-  useEffect(() => {
-    saves.open();
+    keptRows.delete(tournamentId);
     const statusTimerMap = statusTimers.current;
     const takeBack = finishBeforeClosing(saves.sendWaiting);
     return () => {
       takeBack();
       saves.close();
+      if (saves.holdsTyped) keptRows.set(tournamentId, saves);
+      const unstored = saves.troubledParticipants();
+      if (unstored.length > 0) {
+        toast.warning(
+          translate.current("scoring.leftUnstored", {
+            count: unstored.length,
+            names: unstored.map(participantDisplayName).join("; "),
+          }),
+          { duration: LEFT_UNSTORED_SHOWN_MS },
+        );
+      }
       for (const timer of statusTimerMap.values()) clearTimeout(timer);
       statusTimerMap.clear();
       if (highlightTimer.current !== null) clearTimeout(highlightTimer.current);
     };
   }, []);
 
-  return { drafts: saves.drafts, statuses, highlighted, change: saves.change, correct: saves.correct };
+  return {
+    drafts: saves.drafts,
+    troubles: saves.troubles,
+    statuses,
+    highlighted,
+    change: saves.change,
+    correct: saves.correct,
+    keepTyped: saves.keepTyped,
+    takeStored: saves.takeStored,
+    retry: saves.retry,
+  };
 }
