@@ -7,6 +7,20 @@
 namespace velmora::test {
 namespace {
 
+using json = nlohmann::json;
+// The six values in the order of the score command's arguments.
+using Scores = std::array<int64_t, 6>;
+
+json score_args(const std::string& id, const Scores& values) {
+    return {{"id", id},
+            {"count20sR1", values[0]},
+            {"count18sR1", values[1]},
+            {"count20sR2", values[2]},
+            {"count18sR2", values[3]},
+            {"scoreRound1", values[4]},
+            {"scoreRound2", values[5]}};
+}
+
 class ParticipantsTest : public TournamentTest {
 protected:
     void SetUp() override {
@@ -20,14 +34,8 @@ protected:
         return scalar("SELECT " + expression + " FROM participants WHERE id = '" + id + "'");
     }
 
-    CommandAnswer score(const std::string& id, std::array<int64_t, 6> values, const json& extra = json::object()) {
-        json args{{"id", id},
-                  {"count20sR1", values[0]},
-                  {"count18sR1", values[1]},
-                  {"count20sR2", values[2]},
-                  {"count18sR2", values[3]},
-                  {"scoreRound1", values[4]},
-                  {"scoreRound2", values[5]}};
+    CommandAnswer score(const std::string& id, const Scores& values, const json& extra = json::object()) {
+        json args = score_args(id, values);
         args.update(extra);
         return call("update_score", args.dump());
     }
@@ -291,19 +299,6 @@ public:
 private:
     std::unique_ptr<app_lib::db::connection::Database> db_;
 };
-
-using json = nlohmann::json;
-using Scores = std::array<int64_t, 6>;
-
-json score_args(const std::string& id, const Scores& values) {
-    return {{"id", id},
-            {"count20sR1", values[0]},
-            {"count18sR1", values[1]},
-            {"count20sR2", values[2]},
-            {"count18sR2", values[3]},
-            {"scoreRound1", values[4]},
-            {"scoreRound2", values[5]}};
-}
 
 json read_scores(const Scores& values) {
     return {{"count_20s_r1", values[0]}, {"count_18s_r1", values[1]}, {"count_20s_r2", values[2]},

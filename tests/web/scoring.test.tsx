@@ -4,6 +4,7 @@ import { toast } from "sonner";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { Participant } from "@/api/types";
 import { nextInOrder } from "@/pages/scoring/read-order";
+import { columnWidths, nameWords } from "@/pages/scoring/column-widths";
 import { noScoreFilters, parseScore, scoreRows } from "@/pages/scoring/score-fields";
 import { ScoreGrid } from "@/pages/scoring/score-grid";
 import { ScoringPage } from "@/pages/scoring/scoring-page";
@@ -112,6 +113,38 @@ describe("parseScore", () => {
     ["12ab", 12],
     ["ab12", 0],
   ])("%j reads as %i", (text, expected) => expect(parseScore(text)).toBe(expected));
+});
+
+describe("column widths", () => {
+  const sum = (widths: number[]) => widths.reduce((total, width) => total + width, 0);
+  // Name, gender, club, bow class, age class, six scores, total, status.
+  test.each([
+    // A wide box: the classes take their share, name and club halve the rest.
+    [1600, 16, 100, { name: 345, club: 345, bow: 184, total: 1600 }],
+    // 1280 with the sidebar open, and 1024 with it closed: everything in the box.
+    [990, 16, 100, { name: 108, club: 106, total: 990 }],
+    [928, 16, 100, { name: 108, club: 80, total: 928 }],
+    // 1024 with the sidebar open: the name keeps its longest word and the box scrolls sideways.
+    [736, 16, 100, { name: 108, club: 80, bow: 67, total: 874 }],
+    // Text twice as large: every column measured in ems twice as wide.
+    [990, 32, 180, { name: 188, club: 160, bow: 134, total: 1720 }],
+  ])("a box of %i px with ems of %i px and a longest name word of %i px: %j", (box, rem, word, expected) => {
+    const widths = columnWidths(box, rem, word);
+    const [name, , club, bow] = widths;
+    expect(name).toBeGreaterThanOrEqual(word + 8);
+    expect(Math.round(sum(widths))).toBe(expected.total);
+    expect({ name: Math.round(name), club: Math.round(club), ...("bow" in expected ? { bow: Math.round(bow) } : {}), total: Math.round(sum(widths)) }).toEqual(expected);
+  });
+
+  test("a name breaks only at its blanks and after its hyphens", () => {
+    expect(nameWords("Lüdenscheidt-Waldenburg, Maximiliane-Johanna Friederike")).toEqual([
+      "Lüdenscheidt-",
+      "Waldenburg,",
+      "Maximiliane-",
+      "Johanna",
+      "Friederike",
+    ]);
+  });
 });
 
 describe("rows of the grid", () => {

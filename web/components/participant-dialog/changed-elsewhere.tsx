@@ -1,3 +1,4 @@
+import { useEffect, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { Button } from "@/components/ui/button";
 import type { FieldConflict } from "./field-conflicts";
@@ -15,9 +16,15 @@ type ChangedElsewhereProps = {
  */
 export function ChangedElsewhere({ conflicts, onTake }: ChangedElsewhereProps) {
   const { t } = useTranslation();
-  if (conflicts.length === 0) return null;
+  const box = useRef<HTMLDivElement>(null);
+  const shown = conflicts.length > 0;
+  // It stands above the fields; a save is pressed at the dialog's foot, which may be scrolled far from it.
+  useEffect(() => {
+    if (shown) box.current?.scrollIntoView?.({ block: "nearest" });
+  }, [shown]);
+  if (!shown) return null;
   return (
-    <div role="group" aria-labelledby="changed-elsewhere-title" className="space-y-2 rounded-md border border-destructive p-3 text-sm">
+    <div ref={box} role="group" aria-labelledby="changed-elsewhere-title" className="space-y-2 rounded-md border border-destructive p-3 text-sm">
       <p id="changed-elsewhere-title" className="font-medium text-destructive">
         {t("participant.changedElsewhereTitle")}
       </p>

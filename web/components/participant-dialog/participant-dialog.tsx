@@ -86,6 +86,7 @@ export function ParticipantDialog({
           aria-busy={loading}
           className={mergeClassNames("space-y-4", loading && "pointer-events-none opacity-50")}
         >
+          <ChangedElsewhere conflicts={conflicts} onTake={takeStored} />
           <div className="flex items-end justify-between gap-4">
             <div className="space-y-2">
               <Label htmlFor="gender">{t("participant.gender")}</Label>
@@ -250,8 +251,6 @@ export function ParticipantDialog({
             <Label htmlFor="notes">{t("participant.notes")}</Label>
             <Textarea id="notes" rows={3} {...register("notes")} />
           </div>
-
-          <ChangedElsewhere conflicts={conflicts} onTake={takeStored} />
 
           {/* Stays at the foot of the dialog's box while the fields scroll under it. */}
           <DialogFooter className="sticky bottom-0 -mx-6 -mb-6 border-t bg-background px-6 py-4">

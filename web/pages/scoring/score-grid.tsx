@@ -2,8 +2,9 @@ import { useVirtualizer } from "@tanstack/react-virtual";
 import { useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
 import type { Participant } from "@/api/types";
-import { genderLabelKeys } from "@/components/participant-labels";
+import { genderLabelKeys, participantDisplayName } from "@/components/participant-labels";
 import { Table, TableBody, TableHead, TableHeader, TableRow, TableSpacerRow } from "@/components/ui/table";
+import { columnWidths, nameWords } from "./column-widths";
 import { revealCell } from "./reveal-cell";
 import { draftOf, scoreFields, scoreRows, type CellAddress } from "./score-fields";
 import { ScoreRow, type CellActions, type GridTexts } from "./score-row";
@@ -15,16 +16,38 @@ const ESTIMATED_ROW_HEIGHT = 49;
 // Rows drawn beyond each edge of the box: a Tab to the next row always meets it drawn.
 const OVERSCAN = 10;
 
+// The widest word of the names in the name column's text, measured once per word.
+const wordWidths = new Map<string, number>();
+function widestNameWord(participants: readonly Participant[], font: string): number {
+  if (typeof OffscreenCanvas === "undefined") return 0;
+  const context = new OffscreenCanvas(1, 1).getContext("2d");
+  if (!context) return 0;
+  context.font = font;
+  let widest = 0;
+  for (const participant of participants) {
+    for (const word of nameWords(participantDisplayName(participant))) {
+      const key = `${font}\n${word}`;
+      let width = wordWidths.get(key);
+      if (width === undefined) {
+        width = Math.ceil(context.measureText(word).width);
+        wordWidths.set(key, width);
+      }
+      widest = Math.max(widest, width);
+    }
+  }
+  return widest;
+}
+
 const sameCell = (left: CellAddress | null, right: CellAddress) =>
   left !== null && left.id === right.id && left.field === right.field;
 
 // Fixed widths, so no column moves while rows scroll by or a cell turns into its
-// input; name and club share what is left, and below 1280 px the box scrolls sideways.
-// Every column fits from a window of 1280 with the sidebar open, and of 1024 with it
-// closed: the score columns are as wide as their inputs, the class columns grow with
-// the window, so that their badges show whole where there is room, and the name and
-// club share the rest. The texts have narrow side padding, so that at 1280 a word of
-// a club as long as "Traditionelle" fits on its line and lines break at blanks and hyphens.
+// input (see column-widths, and these classes for paper): the score columns are as
+// wide as their inputs, the class columns grow with the window, so that their badges
+// show whole where there is room, and the name and club share the rest, the name
+// never narrower than its longest word; where that does not fit, the box scrolls
+// sideways. The texts have narrow side padding, so that at 1280 a word of a club as
+// long as "Traditionelle" fits on its line.
 const infoColumns = [
   { key: "common.name", width: undefined, padding: "px-1" },
   { key: "participant.gender", width: "w-[86px]", padding: "px-1" },
@@ -68,6 +91,8 @@ export function ScoreGrid({
   const scroller = useRef<HTMLDivElement>(null);
   const header = useRef<HTMLTableSectionElement>(null);
   const [headerHeight, setHeaderHeight] = useState(0);
+  // The box's width and the root's em, which the text size scales, and the names' font.
+  const [room, setRoom] = useState<{ box: number; rem: number; font: string } | null>(null);
 
   const rows = useMemo(
     () => scoreRows(participants, { bowClassId: bowClassFilter, ageClassId: ageClassFilter, gender: genderFilter }),
@@ -104,6 +129,23 @@ export function ScoreGrid({
     observer.observe(element);
     return () => observer.disconnect();
   }, [hasRows]);
+
+  useLayoutEffect(() => {
+    const box = scroller.current;
+    if (!box) return;
+    const measure = () => {
+      const table = getComputedStyle(box.querySelector("table") ?? box);
+      const rem = Number.parseFloat(getComputedStyle(document.documentElement).fontSize) || 16;
+      setRoom({ box: box.clientWidth, rem, font: `500 ${table.fontSize} ${table.fontFamily}` });
+    };
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(box);
+    return () => observer.disconnect();
+  }, [hasRows]);
+
+  const nameWord = useMemo(() => (room ? widestNameWord(rows, room.font) : 0), [rows, room?.font]);
+  const widths = room && !printing ? columnWidths(room.box, room.rem, nameWord) : null;
 
   const virtualizer = useVirtualizer({
     count: rows.length,
@@ -265,16 +307,18 @@ export function ScoreGrid({
       scrollRef={scroller}
       scrollClassName="min-h-0 print:overflow-visible"
       className="table-fixed"
+      // On the screen the columns take the widths made for the box; on paper those of their classes.
+      style={widths ? { width: widths.reduce((sum, width) => sum + width, 0) } : undefined}
     >
       <colgroup>
-        {infoColumns.map(({ key, width }) => (
-          <col key={key} className={width} />
+        {[
+          ...infoColumns.map(({ key, width }) => ({ key, width })),
+          ...scoreFields.map(({ field, isRoundScore }) => ({ key: field, width: isRoundScore ? "w-[60px]" : "w-[52px]" })),
+          { key: "total", width: "w-[64px]" },
+          { key: "status", width: "w-[80px]" },
+        ].map(({ key, width }, index) => (
+          <col key={key} className={width} style={widths ? { width: widths[index] } : undefined} />
         ))}
-        {scoreFields.map(({ field, isRoundScore }) => (
-          <col key={field} className={isRoundScore ? "w-[60px]" : "w-[52px]"} />
-        ))}
-        <col className="w-[64px]" />
-        <col className="w-[80px]" />
       </colgroup>
       <TableHeader ref={header} className="sticky top-0 z-10 bg-card shadow-[inset_0_-1px_0_var(--color-border)]">
         <TableRow className="hover:bg-transparent">

@@ -300,11 +300,10 @@ function TroubleText({ id, trouble, texts, actions }: TroubleTextProps) {
           { label: texts.takeStored, icon: RotateCcw, act: actions.takeStored },
         ];
   return (
-    <span className="inline-flex flex-col items-end gap-1 text-xs leading-tight text-destructive" title={reason}>
-      <span className="inline-flex items-start gap-1 text-right">
-        <AlertTriangle aria-hidden className="mt-px size-3 shrink-0" />
-        <span>{trouble.kind === "failed" ? texts.notStored : texts.changedElsewhere}</span>
-      </span>
+    // The icon above the text keeps the column narrow, as the save status does.
+    <span className="inline-flex flex-col items-end gap-0.5 text-right text-[11px] leading-tight text-destructive" title={reason}>
+      <AlertTriangle aria-hidden className="size-3 shrink-0" />
+      <span>{trouble.kind === "failed" ? texts.notStored : texts.changedElsewhere}</span>
       {trouble.kind === "failed" && <span className="sr-only">{reason}</span>}
       <span className="inline-flex gap-1">
         {choices.map(({ label, icon: Icon, act }) => (

@@ -116,7 +116,8 @@ export function ScoringPage() {
       {/* A narrower edge below 1280 leaves the grid's name and club more room. */}
       <div className="flex min-h-0 flex-1 flex-col gap-4 p-4 xl:p-6 print:block">
         <ScoreFilterCard bowClasses={bowClasses} ageClasses={ageClasses} filters={filters} onChange={setFilters} />
-        <Card className="flex min-h-0 flex-col overflow-hidden print:block">
+        {/* However short the window and large the text, the grid keeps a few rows in view; the page scrolls then. */}
+        <Card className="flex min-h-60 flex-col overflow-hidden print:block">
           <CardContent className="flex min-h-0 flex-col p-0 print:block">
             {loading ? (
               <p className="p-6 text-muted-foreground">{t("common.loading")}</p>
