@@ -125,9 +125,9 @@ describe("column widths", () => {
     [990, 16, 100, { name: 108, club: 106, total: 990 }],
     [928, 16, 100, { name: 108, club: 80, total: 928 }],
     // 1024 with the sidebar open: the name keeps its longest word and the box scrolls sideways.
-    [736, 16, 100, { name: 108, club: 80, bow: 67, total: 874 }],
+    [736, 16, 100, { name: 108, club: 80, bow: 92, total: 922 }],
     // Text twice as large: every column measured in ems twice as wide.
-    [990, 32, 180, { name: 188, club: 160, bow: 134, total: 1720 }],
+    [990, 32, 180, { name: 188, club: 160, bow: 184, total: 1816 }],
   ])("a box of %i px with ems of %i px and a longest name word of %i px: %j", (box, rem, word, expected) => {
     const widths = columnWidths(box, rem, word);
     const [name, , club, bow] = widths;

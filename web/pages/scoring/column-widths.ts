@@ -19,7 +19,7 @@ export const gridColumns: readonly ColumnSpec[] = [
 ];
 
 // Below this the class columns give up their share, their badges ending in an ellipsis.
-const CLASS_COLUMN_MIN_REM = 4;
+const CLASS_COLUMN_MIN_REM = 5.5;
 // A club breaks inside a word where it must, so its column needs only room for a few letters.
 const CLUB_MIN_REM = 5;
 // Each text column's side padding.

@@ -49,7 +49,8 @@ const sameCell = (left: CellAddress | null, right: CellAddress) =>
 // sideways. The texts have narrow side padding, so that at 1280 a word of a club as
 // long as "Traditionelle" fits on its line.
 const infoColumns = [
-  { key: "common.name", width: undefined, padding: "px-1" },
+  // Where the box scrolls sideways the names stay at its left edge, so the row being typed is always named.
+  { key: "common.name", width: undefined, padding: "sticky left-0 z-[1] bg-card px-1 print:static" },
   { key: "participant.gender", width: "w-[86px]", padding: "px-1" },
   { key: "participant.club", width: undefined, padding: "px-1" },
   { key: "participant.bowClass", width: "w-[11.5%]", padding: undefined },

@@ -72,8 +72,11 @@ export type ScoreRowProps = {
 
 // A class name longer than its column ends in an ellipsis instead of leaving the cell.
 const classBadge = "inline-block max-w-full truncate align-middle";
-// Names and clubs break between words and after hyphens, never inside a word.
-const wordsCell = "wrap-normal break-normal hyphens-manual px-1";
+// A name breaks between words and after hyphens, never inside a word: its column is
+// as wide as its longest word. A club breaks inside a word only where that word
+// alone is wider than its column.
+const nameCell = "wrap-normal break-normal hyphens-manual px-1";
+const clubCell = "wrap-break-word px-1";
 
 export const ScoreRow = memo(function ScoreRow({
   index,
@@ -100,12 +103,17 @@ export const ScoreRow = memo(function ScoreRow({
       )}
     >
       <TableCell
-        className={mergeClassNames(wordsCell, "font-medium", trouble && "shadow-[inset_3px_0_0_var(--color-destructive)]")}
+        className={mergeClassNames(
+          nameCell,
+          "sticky left-0 z-[1] bg-card font-medium transition-colors duration-500 print:static",
+          highlighted && "bg-green-100 dark:bg-green-900/30",
+          trouble && "shadow-[inset_3px_0_0_var(--color-destructive)]",
+        )}
       >
         {name}
       </TableCell>
       <TableCell className="px-1">{(participant.gender && texts.genders[participant.gender]) || "-"}</TableCell>
-      <TableCell className={wordsCell}>{participant.club}</TableCell>
+      <TableCell className={clubCell}>{participant.club}</TableCell>
       <TableCell className="px-1">{participant.bow_class_name ? <Badge className={classBadge} title={participant.bow_class_name}>{participant.bow_class_name}</Badge> : "-"}</TableCell>
       <TableCell className="px-1">
         {participant.age_class_name ? (

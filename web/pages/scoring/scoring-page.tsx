@@ -117,7 +117,7 @@ export function ScoringPage() {
       <div className="flex min-h-0 flex-1 flex-col gap-4 p-4 xl:p-6 print:block">
         <ScoreFilterCard bowClasses={bowClasses} ageClasses={ageClasses} filters={filters} onChange={setFilters} />
         {/* However short the window and large the text, the grid keeps a few rows in view; the page scrolls then. */}
-        <Card className="flex min-h-60 flex-col overflow-hidden print:block">
+        <Card className="flex min-h-80 flex-col overflow-hidden print:block">
           <CardContent className="flex min-h-0 flex-col p-0 print:block">
             {loading ? (
               <p className="p-6 text-muted-foreground">{t("common.loading")}</p>
