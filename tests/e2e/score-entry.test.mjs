@@ -327,7 +327,7 @@ describe("a save the database refuses", () => {
       const reason = await driver.executeScript(
         "return document.querySelector('tr[data-unstored=failed] [title]')?.getAttribute('title')",
       );
-      assert.match(reason, /^Nicht gespeichert: database is locked/);
+      assert.match(reason, /^Nicht gespeichert: Die Datenbank wird von einem anderen Programm benutzt/);
       await screenshot(driver, "score-entry-save-refused");
 
       await click(By.xpath(`//aside//button[normalize-space(.)="Dashboard"]`));

@@ -729,7 +729,7 @@ describe("scoring page while answers are under way", () => {
     const row = rowOf("Berger, Anna");
     expect(row).toHaveAttribute("data-unstored", "failed");
     expect(row).toHaveTextContent("Nicht gespeichert");
-    expect(screen.getByText("Nicht gespeichert: attempt to write a readonly database")).toBeInTheDocument();
+    expect(screen.getByText(/^Nicht gespeichert: Der Ordner ist schreibgeschützt/)).toBeInTheDocument();
     expect(cellButton("20er R1 – Berger, Anna")).toHaveAccessibleDescription("7 nicht gespeichert");
     expect(cellButton("Gesamt R1 – Berger, Anna")).toHaveAccessibleDescription("300");
 

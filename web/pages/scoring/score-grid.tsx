@@ -9,6 +9,7 @@ import { revealCell } from "./reveal-cell";
 import { draftOf, scoreFields, scoreRows, type CellAddress } from "./score-fields";
 import { ScoreRow, type CellActions, type GridTexts } from "./score-row";
 import { useRowSaves } from "./use-row-saves";
+import { failureText } from "@/shell/failures";
 import { usePrinting } from "@/shell/use-printing";
 
 // A row as drawn: one line of text beside the cells' 2rem buttons.
@@ -107,7 +108,8 @@ export function ScoreGrid({
       saving: t("scoring.saving"),
       saved: t("scoring.saved"),
       notStored: t("scoring.notStored"),
-      notStoredReason: (reason) => t("scoring.notStoredReason", { reason }),
+      // A refusal of the PC in the interface's words with what to do; any other error as the program gave it.
+      notStoredReason: (reason) => t("scoring.notStoredReason", { reason: failureText(reason) ?? reason }),
       saveAgain: t("scoring.saveAgain"),
       changedElsewhere: t("scoring.changedElsewhereShort"),
       storedElsewhere: (value) => t("scoring.storedElsewhere", { value }),
