@@ -218,6 +218,17 @@ describe("importing files written by other programs", () => {
     assert.equal((await participants()).length, before);
   });
 
+  // Each table holds 2 to 5,000 times what the sheet uses, just under the bound of what a package unpacks to.
+  test("workbooks whose shared strings, styles or sheets are far more than the first sheet uses are read and stored while memory stays put", async (t) => {
+    const [pid] = await processesOf(app.exe);
+    const usual = treePssMiB(pid);
+    for (const name of ["viele-texte.xlsx", "viele-formate.xlsx", "viele-blaetter.xlsx"]) {
+      const peak = await peakMemory(importAll(path.join("hostile", name), 2));
+      t.diagnostic(`${name}: memory ${Math.round(usual)} → ${Math.round(peak)} MiB, ${Math.round(treePssMiB(pid))} MiB once the dialog closed`);
+      assert.ok(peak - usual < 768, `${name} took the program from ${usual} to ${peak} MiB`);
+    }
+  });
+
   test("a sheet claiming the whole grid, half a character, a merged CSV and LibreOffice's dates are read and stored", async () => {
     await importAll(path.join("hostile", "ganzes-blatt.xlsx"), 2);
     await importAll(path.join("hostile", "halbes-zeichen.xlsx"), 2);
