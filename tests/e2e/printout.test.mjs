@@ -4,7 +4,7 @@
 // on the paper and margins the program's dialog opens with. The PDF and
 // pictures of its pages are kept beside the screenshots.
 import assert from "node:assert/strict";
-import { mkdir, symlink, writeFile } from "node:fs/promises";
+import { copyFile, mkdir, symlink, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
@@ -21,7 +21,8 @@ import {
   startApp,
   waitForBoot,
 } from "./harness.mjs";
-import { pdfFonts, pdfReadText } from "./pdf-layout.mjs";
+import { acceptProposedFile, canAnswerDialogs } from "./native-dialogs.mjs";
+import { pdfDrawnText, pdfFonts, pdfReadText, pdfSearchable, pdfVisualLines } from "./pdf-layout.mjs";
 
 const printTool = process.env.VELMORA_PRINT_PAGE ?? path.resolve(import.meta.dirname, "../../build/print_page");
 
@@ -430,6 +431,40 @@ for (const [system, [folder, faces]] of Object.entries(systems)) {
         assert.ok(fonts.some((font) => font.startsWith(face)), `${face} is not among ${fonts}`);
       }
       assert.ok(!fonts.some((font) => /Mono/.test(font)), `fonts: ${fonts}`);
+    });
+
+    // The documents embed the program's own faces, whatever the system has.
+    test("the result list and the group's certificates show every name as stored, in its own order, without a box", async (context) => {
+      if (!(await canAnswerDialogs(context))) return;
+      const { click, keepToasts, toastKept } = pageSteps(() => driver);
+      await driver.get(`${origin}/reports`);
+      await waitForBoot(driver);
+      await findVisible(byText(`${people.length} Einträge`));
+      const saved = async (press, fileName, toast, kept) => {
+        await keepToasts();
+        await press();
+        const file = await acceptProposedFile("", app.folder, fileName);
+        await toastKept(toast);
+        await copyFile(file, path.join(screenshotDir, `${kept}.pdf`));
+        await run("pdftoppm", ["-png", "-r", "60", "-f", "1", "-l", "1", file, path.join(screenshotDir, kept)]);
+        return file;
+      };
+      const list = await saved(() => click(byText("PDF Export", "button")), /^Gesamtauswertung_.*\.pdf$/, "PDF gespeichert: ", `pdf-scripts-${system}`);
+      const found = pdfSearchable(list);
+      for (const stored of people.flat().flatMap((name) => name.split(" "))) assert.ok(found(stored), `${stored} is not in the result list`);
+      // The Hebrew club reads right to left, "3D" between its two words.
+      const line = pdfVisualLines(list).flat().find((text) => text.includes("3D") && /[\u0590-\u05ff]/u.test(text));
+      assert.ok(/הפיח 3D ןודעומ/.test(line), line);
+      assert.ok(!pdfDrawnText(list).includes("□"));
+
+      await click(byText("Urkunden", "button"));
+      const card = await findVisible(By.css("[data-testid=certificate-group] button"));
+      const certificates = await saved(() => card.click(), /^Urkunden_.*\.pdf$/, "Urkunden PDF gespeichert: ", `pdf-scripts-certificates-${system}`);
+      const onCertificates = pdfSearchable(certificates);
+      for (const [first, last, club] of people.slice(0, 3)) {
+        for (const stored of [`${first} ${last}`, club]) assert.ok(onCertificates(stored), `${stored} is not on the certificates`);
+      }
+      assert.ok(!pdfDrawnText(certificates).includes("□"));
     });
   });
 }
