@@ -1,5 +1,6 @@
 import { create } from "zustand";
 import { onParticipantsChanged } from "@/api/participant-changes";
+import { latestRequest } from "@/shell/latest-request";
 import { readSearchEntries } from "@/shell/participant-list/read-participant-list";
 import type { SearchEntry } from "@/shell/participant-list/search-entries";
 import { useTournamentStore } from "./tournament-store";
@@ -13,24 +14,24 @@ export const useSearchList = create<{ entries: SearchEntry[]; reading: boolean }
 }));
 
 // The tournament whose participants were read last and still hold, or none;
-// whether that read failed; and the number of the latest read, the only one
-// whose answer may replace the entries.
+// whether that read failed; and the reads, of which only the latest one's
+// answer may replace the entries.
 let readFor: string | null = null;
 let failed = false;
-let latestRead = 0;
+const reads = latestRequest();
 
 function read(tournamentId: string, failureText: string) {
   readFor = tournamentId;
   failed = false;
-  const thisRead = ++latestRead;
+  const isLatest = reads.start();
   useSearchList.setState({ reading: true });
   readSearchEntries(tournamentId).then(
     (entries) => {
-      if (thisRead === latestRead) useSearchList.setState({ entries, reading: false });
+      if (isLatest()) useSearchList.setState({ entries, reading: false });
     },
     (error: unknown) => {
       console.warn(failureText, error);
-      if (thisRead !== latestRead) return;
+      if (!isLatest()) return;
       failed = true;
       useSearchList.setState({ reading: false });
     },
@@ -62,7 +63,7 @@ export function retryFailedSearchList() {
 useTournamentStore.subscribe((state, previous) => {
   if (state.activeTournament === previous.activeTournament) return;
   readFor = null;
-  latestRead += 1;
+  reads.drop();
   useSearchList.setState(state.activeTournament ? { reading: false } : { entries: [], reading: false });
 });
 
