@@ -1,6 +1,7 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import type { ReportData, ReportType } from "@/api/types";
 import { showFailure } from "@/shell/failures";
+import { useLatestRequest } from "@/shell/latest-request";
 import { readReport } from "./read-report";
 
 interface Shown {
@@ -17,31 +18,29 @@ export function useReport(tournamentId: string | undefined) {
   const [loading, setLoading] = useState(false);
   // An answer for a page that was left, for another tournament, or overtaken by a
   // later request is dropped whole.
-  const latestRequest = useRef(0);
+  const requests = useLatestRequest();
 
   const fetchReport = useCallback(
     async (type: ReportType) => {
       if (!tournamentId) return;
-      const request = ++latestRequest.current;
+      const isLatest = requests.start();
       setLoading(true);
       try {
         const report = await readReport(tournamentId, type);
-        if (request === latestRequest.current) setShown({ report, type });
+        if (isLatest()) setShown({ report, type });
       } catch (error) {
-        if (request === latestRequest.current) showFailure(error);
+        if (isLatest()) showFailure(error);
       } finally {
-        if (request === latestRequest.current) setLoading(false);
+        if (isLatest()) setLoading(false);
       }
     },
-    [tournamentId],
+    [tournamentId, requests],
   );
 
   useEffect(() => {
     void fetchReport("overall");
-    return () => {
-      latestRequest.current += 1;
-    };
-  }, [fetchReport]);
+    return requests.drop;
+  }, [fetchReport, requests]);
 
   return { report: shown.report, reportType: shown.type, loading, showType: fetchReport };
 }
