@@ -1,6 +1,7 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { getFirstParticipants, getParticipantStats } from "@/api/commands";
 import type { Participant, ParticipantStats, Tournament } from "@/api/types";
+import { useLatestRequest } from "@/shell/latest-request";
 
 // However many participants there are, the list shows no more than these, and
 // only these are read: their number comes with the statistics.
@@ -11,26 +12,25 @@ export function useDashboardData(tournament: Tournament | null) {
   const [statistics, setStatistics] = useState<ParticipantStats | null>(null);
   const [participants, setParticipants] = useState<Participant[]>([]);
   const [loading, setLoading] = useState(true);
-  const requestCounter = useRef(0);
+  const loads = useLatestRequest();
 
   const load = useCallback(async () => {
     if (!tournament) return;
-    requestCounter.current += 1;
-    const thisLoad = requestCounter.current;
+    const isLatest = loads.start();
     try {
       const [loadedStatistics, loadedParticipants] = await Promise.all([
         getParticipantStats(tournament.id),
         getFirstParticipants(tournament.id, LISTED_PARTICIPANTS),
       ]);
-      if (thisLoad !== requestCounter.current) return;
+      if (!isLatest()) return;
       setStatistics(loadedStatistics);
       setParticipants(loadedParticipants);
     } catch (error) {
-      if (thisLoad !== requestCounter.current) return;
+      if (!isLatest()) return;
       console.error("Failed to load dashboard data:", error);
     }
     setLoading(false);
-  }, [tournament]);
+  }, [tournament, loads]);
 
   useEffect(() => {
     void load();
