@@ -1,5 +1,5 @@
 import { Pencil, Plus, Save, Trash2, X } from "lucide-react";
-import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useState, type KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { FlagImage } from "@/components/flags/flag-image";
@@ -9,6 +9,7 @@ import { ConfirmDialog } from "@/components/ui/confirm-dialog";
 import { Input } from "@/components/ui/input";
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
 import { showFailure } from "@/shell/failures";
+import { useLatestRequest } from "@/shell/latest-request";
 import {
   classificationKinds,
   draftOf,
@@ -44,17 +45,17 @@ export function ClassificationManager({ type, tournamentId }: ClassificationMana
   const [deletionId, setDeletionId] = useState<string | null>(null);
   // Only the newest list request may fill the table: an answer for a tournament
   // or kind that is no longer shown, or one overtaken by a later reload, is dropped.
-  const latestLoad = useRef(0);
+  const loads = useLatestRequest();
 
   const load = useCallback(async () => {
-    const request = ++latestLoad.current;
+    const isLatest = loads.start();
     try {
       const list = await kind.list(tournamentId);
-      if (request === latestLoad.current) setEntries(list);
+      if (isLatest()) setEntries(list);
     } catch (error) {
-      if (request === latestLoad.current) showFailure(error);
+      if (isLatest()) showFailure(error);
     }
-  }, [kind, tournamentId]);
+  }, [kind, tournamentId, loads]);
 
   useEffect(() => {
     void load();
