@@ -1,5 +1,5 @@
 import { Download, Plus, Upload } from "lucide-react";
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useSearchParams } from "react-router";
 import { toast } from "sonner";
@@ -12,6 +12,7 @@ import { Card, CardContent } from "@/components/ui/card";
 import { ConfirmDialog } from "@/components/ui/confirm-dialog";
 import { PageHeader } from "@/components/page-header";
 import { showFailure } from "@/shell/failures";
+import { useLatestRequest } from "@/shell/latest-request";
 import { readParticipantList } from "@/shell/participant-list/read-participant-list";
 import { useParticipantEdits } from "@/shell/stores/participant-edits";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
@@ -46,7 +47,7 @@ export function ParticipantsPage() {
   const [importOpen, setImportOpen] = useState(false);
   const [deletion, setDeletion] = useState<Participant | null>(null);
   // An answer for a tournament that is no longer the active one, or overtaken by a later reload, is dropped.
-  const latestLoad = useRef(0);
+  const loads = useLatestRequest();
 
   const tournamentId = activeTournament?.id;
   // The program reads the list while the page builds its first frame, instead of
@@ -56,7 +57,7 @@ export function ParticipantsPage() {
   );
   const load = useCallback(async () => {
     if (tournamentId === undefined) return;
-    const request = ++latestLoad.current;
+    const isLatest = loads.start();
     const opening = openingRead?.take(tournamentId);
     if (opening?.answered) {
       setParticipants(opening.answered);
@@ -67,13 +68,13 @@ export function ParticipantsPage() {
     try {
       // Later reads come in pieces, drawn between: an import may have made the list long.
       const list = await (opening?.answer ?? readParticipantList(tournamentId));
-      if (request === latestLoad.current) setParticipants(list);
+      if (isLatest()) setParticipants(list);
     } catch (error) {
-      if (request === latestLoad.current) showFailure(error);
+      if (isLatest()) showFailure(error);
     } finally {
-      if (request === latestLoad.current) setLoading(false);
+      if (isLatest()) setLoading(false);
     }
-  }, [tournamentId, openingRead]);
+  }, [tournamentId, openingRead, loads]);
 
   // Run as the page is committed, before it is painted: a list that came in while
   // the page was built is drawn in that same frame, not one frame after "loading".
