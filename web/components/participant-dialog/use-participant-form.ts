@@ -7,6 +7,7 @@ import { checkInParticipant, checkOutParticipant, getParticipant } from "@/api/c
 import type { Participant, ParticipantFormData } from "@/api/types";
 import { genderLabelKeys } from "@/components/participant-labels";
 import { showFailure } from "@/shell/failures";
+import { useLatestRequest } from "@/shell/latest-request";
 import type { CheckInState } from "./check-in-box";
 import {
   carriedOverValues,
@@ -58,7 +59,7 @@ export function useParticipantForm({ open, onOpenChange, editing, tournamentId, 
   // The fields whose save was refused, changed elsewhere meanwhile, beside what is typed.
   const [conflicts, setConflicts] = useState<FieldConflict[]>([]);
   // Each opening and each closing starts a new generation; answers of an older one are dropped.
-  const generation = useRef(0);
+  const generations = useLatestRequest();
   // The record the form shows as a form, which a save names as what it read.
   const readForm = useRef<ParticipantFormData | null>(null);
   // Each participant the form starts on gets its searchable selects anew, with no
@@ -75,7 +76,7 @@ export function useParticipantForm({ open, onOpenChange, editing, tournamentId, 
   const { dirtyFields } = form.formState;
 
   useEffect(() => {
-    const current = ++generation.current;
+    const isCurrent = generations.start();
     if (!open) return;
     setFormRound((round) => round + 1);
     setConflicts([]);
@@ -84,7 +85,6 @@ export function useParticipantForm({ open, onOpenChange, editing, tournamentId, 
     // fields they changed stay as typed when the fresh record fills the rest.
     readForm.current = editing && formAsRead(editing);
     reset(editing ? participantFormValues(editing) : newParticipantValues);
-    const isCurrent = () => current === generation.current;
     const opening = async () => {
       setLoading(true);
       await choices.loadAll(isCurrent);
