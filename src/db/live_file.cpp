@@ -25,6 +25,9 @@ struct IndexField {
     size_t size;
 };
 constexpr IndexField kCheckpointFields[] = {{32, 8}, {96, 4}, {128, 4}};
+// The index's lock slot that a checkpoint holds from its first page written
+// to its record of them.
+constexpr int kCheckpointLock = 1;
 
 fs::path beside(const fs::path& database, const char* suffix) { return database.native() + suffix; }
 
@@ -91,25 +94,41 @@ std::optional<LiveFile::Change> LiveFile::look() {
 }
 
 std::optional<LiveFile::State> LiveFile::state_now() const {
-    const auto info = stat_of(path_);
-    if (!info) return std::nullopt;
-    State state{info->st_size, info->st_mtim.tv_sec * 1'000'000'000LL + info->st_mtim.tv_nsec, {}};
+    const auto file_now = [this]() -> std::optional<State> {
+        const auto info = stat_of(path_);
+        if (!info) return std::nullopt;
+        return State{info->st_size, info->st_mtim.tv_sec * 1'000'000'000LL + info->st_mtim.tv_nsec, {}};
+    };
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(handle_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
         !file->pMethods || file->pMethods->iVersion < 2) {
-        return state;
+        return file_now();
     }
     volatile void* region = nullptr;
-    if (file->pMethods->xShmMap(file, 0, kIndexRegionSize, 0, &region) != SQLITE_OK || !region) return state;
+    if (file->pMethods->xShmMap(file, 0, kIndexRegionSize, 0, &region) != SQLITE_OK || !region) return file_now();
+    // A checkpoint of another connection writes the file first and records
+    // it last, all under the checkpoint lock: the file and its record are
+    // read together only under that lock, and while another holds it nothing
+    // can be told.
+    const int locked = file->pMethods->xShmLock(file, kCheckpointLock, 1, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE);
+    if (locked == SQLITE_BUSY) return std::nullopt;
+    auto state = file_now();
     const auto* index = static_cast<const volatile unsigned char*>(region);
     for (const auto& field : kCheckpointFields) {
-        for (size_t i = 0; i < field.size; ++i) state.checkpoints.push_back(static_cast<char>(index[field.at + i]));
+        for (size_t i = 0; state && i < field.size; ++i) {
+            state->checkpoints.push_back(static_cast<char>(index[field.at + i]));
+        }
+    }
+    if (locked == SQLITE_OK) {
+        file->pMethods->xShmLock(file, kCheckpointLock, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
     }
     return state;
 }
 
 void LiveFile::remember() {
-    state_ = state_now();
+    // While a checkpoint is under way the state before it stays the one
+    // compared with.
+    if (auto now = state_now()) state_ = std::move(now);
     if (auto log = stat_of(beside(path_, "-wal"))) log_ = identity(*log);
     if (auto index = stat_of(beside(path_, "-shm"))) index_ = identity(*index);
 }

@@ -63,6 +63,8 @@ private:
 
     LiveFile(sqlite3* handle, std::filesystem::path path);
     std::optional<Change> look();
+    // None where there is no file, or while a checkpoint of another
+    // connection is under way.
     std::optional<State> state_now() const;
     void remember();
 

@@ -159,5 +159,32 @@ TEST_F(LiveFileCheckpointTest, CheckpointsOfTheEngineAndOfASecondStartAreNoChang
     EXPECT_TRUE(kept_copies(folder()).empty());
 }
 
+// A second copy of the program moving the log into the file holds the
+// checkpoint lock from its first page written until it has recorded them, so
+// a look in between finds the file changed and no record of it yet.
+TEST_F(LiveFileCheckpointTest, ALookWhileASecondCopyIsMidwayThroughACheckpointIsNoChange) {
+    auto second = app_lib::db::connection::open_connection(db_file());
+    ASSERT_TRUE(second) << second.error();
+    ASSERT_TRUE(second->execute_batch("INSERT INTO settings (key, value) VALUES ('from_the_second', '1')"));
+    sqlite3_file* file = nullptr;
+    ASSERT_EQ(sqlite3_file_control(second->get(), "main", SQLITE_FCNTL_FILE_POINTER, &file), SQLITE_OK);
+    constexpr int kCheckpointLock = 1;
+    ASSERT_EQ(file->pMethods->xShmLock(file, kCheckpointLock, 1, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE), SQLITE_OK);
+    sqlite3_int64 size = 0;
+    ASSERT_EQ(file->pMethods->xFileSize(file, &size), SQLITE_OK);
+    const std::string page(4096, '\0');
+    ASSERT_EQ(file->pMethods->xWrite(file, page.data(), static_cast<int>(page.size()), size), SQLITE_OK);
+
+    EXPECT_EQ(call("set_setting", setting("theme", "dark")), ok("null"));
+    db().look_at_file();
+    ASSERT_EQ(file->pMethods->xShmLock(file, kCheckpointLock, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE), SQLITE_OK);
+    ASSERT_TRUE(second->execute_batch("PRAGMA wal_checkpoint(TRUNCATE)"));
+    db().look_at_file();
+    EXPECT_EQ(call("set_setting", setting("theme", "light")), ok("null"));
+    EXPECT_EQ(scalar("SELECT value FROM settings WHERE key = 'from_the_second'"), "1");
+    EXPECT_EQ(scalar("SELECT value FROM settings WHERE key = 'theme'"), "light");
+    EXPECT_TRUE(kept_copies(folder()).empty());
+}
+
 }  // namespace
 }  // namespace velmora::test
