@@ -43,8 +43,9 @@ export function useParticipantChoices(tournamentId: string) {
   const [bowClasses, setBowClasses] = useState<ClassRecord[]>([]);
   const [ageClasses, setAgeClasses] = useState<ClassRecord[]>([]);
 
-  // All four or none: a failing call leaves every list as it was.
-  const loadAll = useCallback(async (isCurrent: () => boolean) => {
+  // All four or none: a failing call leaves every list as it was. What it gives shows
+  // the lists; the opening runs it with the record's answer, so the form is drawn once.
+  const readAll = useCallback(async (isCurrent: () => boolean): Promise<() => void> => {
     try {
       const lists = await Promise.all([
         getCountries(tournamentId),
@@ -52,13 +53,15 @@ export function useParticipantChoices(tournamentId: string) {
         getAgeClasses(tournamentId),
         getDistinctClubs(tournamentId),
       ]);
-      if (!isCurrent()) return;
-      setCountries(lists[0]);
-      setBowClasses(lists[1]);
-      setAgeClasses(lists[2]);
-      setClubs(lists[3]);
+      return () => {
+        setCountries(lists[0]);
+        setBowClasses(lists[1]);
+        setAgeClasses(lists[2]);
+        setClubs(lists[3]);
+      };
     } catch (error) {
       if (isCurrent()) showFailure(error);
+      return () => undefined;
     }
   }, [tournamentId]);
 
@@ -98,5 +101,5 @@ export function useParticipantChoices(tournamentId: string) {
     ageClasses: ageClasses.map(classOption),
   };
 
-  return { options, loadAll, reloadClubs, addCountry, addBowClass, addAgeClass };
+  return { options, readAll, reloadClubs, addCountry, addBowClass, addAgeClass };
 }

@@ -85,11 +85,13 @@ export function useParticipantForm({ open, onOpenChange, editing, tournamentId, 
     // fields they changed stay as typed when the fresh record fills the rest.
     readForm.current = editing && formAsRead(editing);
     reset(editing ? participantFormValues(editing) : newParticipantValues);
+    // The lists and the fresh record are read at the same time and shown together:
+    // each answer shown on its own redrew the whole dialog once more.
     const opening = async () => {
       setLoading(true);
-      await choices.loadAll(isCurrent);
-      const fresh = editing && (await freshRecord(editing));
+      const [showLists, fresh] = await Promise.all([choices.readAll(isCurrent), editing ? freshRecord(editing) : null]);
       if (!isCurrent()) return;
+      showLists();
       if (fresh) startFrom(fresh);
       else setCheckIn(notCheckedIn);
       setLoading(false);
