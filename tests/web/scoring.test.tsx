@@ -14,6 +14,7 @@ import { answerCommands, callsOf, classRecord, commandNames, participant, resetT
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }));
+vi.mock("@/shell/participant-list/read-participant-list", () => import("./participant-list-stub"));
 
 // jsdom has none of these; the select's popup calls them.
 Element.prototype.scrollIntoView ??= () => undefined;

@@ -3,7 +3,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useState } from "reac
 import { useTranslation } from "react-i18next";
 import { useSearchParams } from "react-router";
 import { toast } from "sonner";
-import { checkInParticipant, checkOutParticipant, deleteParticipant, getParticipants } from "@/api/commands";
+import { checkInParticipant, checkOutParticipant, deleteParticipant } from "@/api/commands";
 import type { Participant } from "@/api/types";
 import { ParticipantDialog } from "@/components/participant-dialog/participant-dialog";
 import { Badge } from "@/components/ui/badge";
@@ -51,9 +51,11 @@ export function ParticipantsPage() {
 
   const tournamentId = activeTournament?.id;
   // The program reads the list while the page builds its first frame, instead of
-  // after it; the first load of the visit takes that answer.
+  // after it; the first load of the visit takes that answer. Like every read it is
+  // parsed in the list's worker: 10,000 participants parsed on the page's thread
+  // held it for up to a quarter of a second.
   const [openingRead] = useState(() =>
-    tournamentId === undefined ? null : startOpeningRead(tournamentId, () => getParticipants(tournamentId)),
+    tournamentId === undefined ? null : startOpeningRead(tournamentId, () => readParticipantList(tournamentId)),
   );
   const load = useCallback(async () => {
     if (tournamentId === undefined) return;
@@ -66,7 +68,6 @@ export function ParticipantsPage() {
     }
     setLoading(true);
     try {
-      // Later reads come in pieces, drawn between: an import may have made the list long.
       const list = await (opening?.answer ?? readParticipantList(tournamentId));
       if (isLatest()) setParticipants(list);
     } catch (error) {

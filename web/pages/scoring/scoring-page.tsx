@@ -1,11 +1,12 @@
 import { Target, Users } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { getAgeClasses, getBowClasses, getParticipants } from "@/api/commands";
+import { getAgeClasses, getBowClasses } from "@/api/commands";
 import type { AgeClass, BowClass, Participant } from "@/api/types";
 import { Badge } from "@/components/ui/badge";
 import { Card, CardContent } from "@/components/ui/card";
 import { PageHeader } from "@/components/page-header";
+import { readParticipantList } from "@/shell/participant-list/read-participant-list";
 import { useParticipantEdits } from "@/shell/stores/participant-edits";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { noScoreFilters, passesScoreFilters, type ScoreFilters } from "./score-fields";
@@ -36,7 +37,8 @@ export function ScoringPage() {
 
   const readList = useCallback(async (tournamentId: string): Promise<ReadList | null> => {
     const startedAt = nextInOrder();
-    const loaded = await getParticipants(tournamentId);
+    // Parsed in the list's worker: 10,000 participants parsed on the page's thread held it for up to a quarter of a second.
+    const loaded = await readParticipantList(tournamentId);
     if (startedAt < shownRead.current || shownTournamentId.current !== tournamentId) return null;
     shownRead.current = startedAt;
     return { participants: paidOnly(loaded), readAt: startedAt };
