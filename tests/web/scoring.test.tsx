@@ -242,29 +242,34 @@ describe("score grid", () => {
   });
 
   // The caret may stand anywhere by the time the first key comes, as WebKit leaves it when the key follows the opening at once.
-  test.each([
-    ["a click", async (user: ReturnType<typeof userEvent.setup>) => void (await openCell(user, "Gesamt R1", "Berger, Anna"))],
-    ["Enter on the cell", async (user: ReturnType<typeof userEvent.setup>) => {
+  const openings: [string, (user: ReturnType<typeof userEvent.setup>) => Promise<void>][] = [
+    ["a click", async (user) => void (await openCell(user, "Gesamt R1", "Berger, Anna"))],
+    ["Enter on the cell", async (user) => {
       screen.getByRole("button", { name: cellName("Gesamt R1", "Berger, Anna") }).focus();
       await user.keyboard("{Enter}");
     }],
-    ["Tab from the cell before", async (user: ReturnType<typeof userEvent.setup>) => {
+    ["Tab from the cell before", async (user) => {
       await openCell(user, "18er R1", "Berger, Anna");
       await user.keyboard("{Tab}");
     }],
-  ])("opened by %s, the first key replaces the whole text wherever the caret is, and the next ones follow it", async (_, opening) => {
-    const { user } = renderGrid();
-    await opening(user);
-    const input = screen.getByRole("textbox", { name: cellName("Gesamt R1", "Berger, Anna") });
-    expect(input).toHaveValue("300");
-    input.setSelectionRange(0, 0);
-    await user.keyboard("2");
-    expect(input).toHaveValue("2");
-    await user.keyboard("65");
-    expect(input).toHaveValue("265");
-    await passTime(500);
-    expect(callsOf("update_score")).toEqual([saveOf("p-anna", [0, 0, 0, 0, 265, 0])]);
-  });
+  ];
+  // A first key that is the whole old text changes nothing, yet the next keys must follow it.
+  test.each(openings.flatMap(([how, opening]) => [300, 2].map((held) => [how, held, opening] as const)))(
+    "opened by %s on %i, the first key replaces the whole text wherever the caret is, and the next ones follow it",
+    async (_, held, opening) => {
+      const { user } = renderGrid([{ ...anna, score_round1: held }]);
+      await opening(user);
+      const input = screen.getByRole("textbox", { name: cellName("Gesamt R1", "Berger, Anna") });
+      expect(input).toHaveValue(String(held));
+      input.setSelectionRange(0, 0);
+      await user.keyboard("2");
+      expect(input).toHaveValue("2");
+      await user.keyboard("65");
+      expect(input).toHaveValue("265");
+      await passTime(500);
+      expect(callsOf("update_score")).toEqual([saveOf("p-anna", [0, 0, 0, 0, 265, 0])]);
+    },
+  );
 
   test("a digit on a cell that is not being edited opens it with that digit as its text", async () => {
     const { user } = renderGrid();

@@ -241,7 +241,13 @@ function ScoreInput({ id, spec, text, label, overLimit, noteId, actions }: Score
       }
       if (!actions.takeFirstKey(id, spec.field)) return;
       event.preventDefault();
-      actions.change(id, spec.field, event.inputType.startsWith("delete") ? "" : onlyDigits(incoming ?? ""));
+      const text = event.inputType.startsWith("delete") ? "" : onlyDigits(incoming ?? "");
+      // The input reads the new text with the caret after it at once: where the text is
+      // what it held, the grid has nothing to draw, and the old text, still selected,
+      // would be replaced by the next key.
+      element.value = text;
+      element.setSelectionRange(text.length, text.length);
+      actions.change(id, spec.field, text);
     };
     element.addEventListener("beforeinput", take);
     element.focus({ preventScroll: true });
