@@ -363,3 +363,72 @@ describe("a save the database refuses", () => {
     await driver.wait(async () => (await driver.findElements(By.css("tr[data-unstored]"))).length === 0, WAIT_MS, "the mark stayed");
   });
 });
+
+// The places where the element's text goes on in a new line without a blank or hyphen before it.
+const wordBreaksScript = `
+  const text = arguments[0].firstChild;
+  const range = document.createRange();
+  const top = (index) => {
+    range.setStart(text, index);
+    range.setEnd(text, index + 1);
+    // A letter just after a line break may also give an empty box at the end of the line before.
+    const boxes = [...range.getClientRects()].filter((box) => box.width > 0);
+    return boxes.at(-1)?.top ?? null;
+  };
+  const breaks = [];
+  for (let index = 1; index < text.length; index += 1) {
+    const [before, here] = [top(index - 1), top(index)];
+    if (before !== null && here !== null && here > before + 1 && !/[ -]/.test(text.data[index - 1])) {
+      breaks.push(text.data.slice(0, index) + " / " + text.data.slice(index));
+    }
+  }
+  return breaks;`;
+
+// How the grid stands once its box is scrolled to its far right: the name cell of the
+// row in view, and how many whole rows the box shows.
+const gridAtRightScript = `
+  const box = document.querySelector("main table").parentElement;
+  box.scrollLeft = box.scrollWidth;
+  const area = box.getBoundingClientRect();
+  const rows = [...box.querySelectorAll("tbody tr[data-index]")];
+  const whole = rows.filter((row) => { const shown = row.getBoundingClientRect(); return shown.top >= area.top - 0.5 && shown.bottom <= area.bottom + 0.5; });
+  const name = rows[0].cells[0].getBoundingClientRect();
+  return { rows: whole.length, nameLeft: name.left - area.left, nameWidth: name.width, box: Math.round(area.height), heights: rows.slice(0, 6).map((row) => Math.round(row.getBoundingClientRect().height)), head: Math.round(box.querySelector("thead").getBoundingClientRect().height) };`;
+
+describe("the grid in the smallest window and at large text", () => {
+  const long = ["Maximiliane-Johanna Friederike", "Lüdenscheidt-Waldenburg"];
+  const names = [long, ...Array.from({ length: 11 }, (_, index) => ["Anna", `Reihe ${String(index + 1).padStart(2, "0")}`])];
+  for (const { what, scale, width, height, rows } of [
+    { what: "1024 × 768 with the sidebar open", scale: 1, width: 1024, height: 768, rows: 4 },
+    // At 200 % the window is 384 pixels tall to the page: the box shows the header, the
+    // long name on four lines and two more rows whole.
+    { what: "200 % text on 1366 × 768", scale: 2, width: 1366, height: 768, rows: 3 },
+  ]) {
+    test(`${what}: each name reads whole words, stays in view while the box scrolls sideways, and several rows show`, async () => {
+      const app = await scoringApp(names, { env: async () => (scale === 1 ? {} : { GDK_DPI_SCALE: String(scale) }) });
+      const { find, click } = pageSteps(() => app.driver);
+      try {
+        await app.driver.manage().window().setRect({ x: 0, y: 0, width, height });
+        // Text scaled by the desktop scales the whole page, so the window is that much narrower to it.
+        await app.driver.wait(() => app.driver.executeScript("return innerWidth === arguments[0]", width / scale), WAIT_MS, `the window is not ${width} wide`);
+        assert.ok(await app.driver.executeScript("return document.querySelector('aside').getBoundingClientRect().width > 100"), "the sidebar is closed");
+        const name = await find(By.xpath(`//main//td[normalize-space(.)="${long[1]}, ${long[0]}"]`));
+        await app.driver.wait(async () => (await app.driver.executeScript(wordBreaksScript, name)).length === 0, 5000).catch(async () => {
+          const breaks = await app.driver.executeScript(wordBreaksScript, name);
+          assert.deepEqual(breaks, [], `the name breaks inside a word: ${JSON.stringify(breaks)}`);
+        });
+        const grid = await app.driver.executeScript(gridAtRightScript);
+        assert.ok(grid.rows >= rows, `${grid.rows} rows in view: ${JSON.stringify(grid)}`);
+        assert.ok(Math.abs(grid.nameLeft) < 1 && grid.nameWidth > 80, `the names left the box: ${JSON.stringify(grid)}`);
+        // The last score cell takes a number typed on it. (Focused from a script: at a scaled
+        // desktop the driver's pointer misses what the page shows.)
+        await app.driver.executeScript("arguments[0].focus()", await find(cell(`Gesamt R2 – ${long[1]}, ${long[0]}`)));
+        await app.driver.actions().sendKeys("301", Key.ENTER).perform();
+        await app.driver.wait(async () => (await pageSteps(() => app.driver).command("get_participant", { id: app.ids[long[1]] })).score_round2 === 301, WAIT_MS, "not stored");
+        await screenshot(app.driver, `score-entry-${width}-${scale}`);
+      } finally {
+        await app.quit();
+      }
+    });
+  }
+});
