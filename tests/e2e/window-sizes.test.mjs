@@ -104,6 +104,8 @@ describe("pages at the window sizes organisers have", () => {
       await show("/scoring", size);
       const grid = await findVisible(By.xpath("//main//table/.."));
       await findVisible(By.xpath("//main//td[starts-with(normalize-space(.), 'Lüdenscheidt-Waldenburg')]"));
+      // The grid sets its columns for its box once the box has its width, a drawing after the main area settles.
+      await driver.wait(async () => (await overrun(grid)) === null, 5000).catch(() => {});
       assert.equal(await overrun(grid), null, `${size.width}: ${await overrun(grid)}`);
       const club = await findVisible(By.xpath("//main//td[normalize-space(.)='Traditionelle Bogner Süd']"));
       if (size.wholeWords) assert.deepEqual(await driver.executeScript(wordBreaksScript, club), [], `${size.width}: the club breaks inside a word`);
