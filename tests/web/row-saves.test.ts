@@ -149,4 +149,25 @@ describe("the saves of the score rows", () => {
     expect(program.stored.get(bernd.id)?.count_18s_r2).toBe(2);
     expect(rows.holdsTyped).toBe(false);
   });
+
+  test("sending what waits, as the window closes, tries a row whose save failed again", async () => {
+    let locked = true;
+    const stored = { ...anna };
+    answerCommands({
+      update_score: async (args) => {
+        if (locked) throw new Error("database is locked");
+        stored.score_round1 = args.scoreRound1 as number;
+        return { ...stored };
+      },
+    });
+    const rows = shownRows([anna]);
+    rows.change(anna.id, "score_round1", "287");
+    await passTime(500);
+    expect(rows.troubles.get(anna.id)?.kind).toBe("failed");
+    // The other program has let its lock go; nothing else is typed before the window closes.
+    locked = false;
+    await rows.sendWaiting();
+    expect(stored.score_round1).toBe(287);
+    expect(rows.troubles.size).toBe(0);
+  });
 });

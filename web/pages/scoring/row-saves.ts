@@ -102,7 +102,7 @@ export class RowSaves {
   /** The grid is shown (again): saves report to it, and rows whose save failed are tried again. */
   open(events: RowSaveEvents) {
     this.events = events;
-    for (const [id, trouble] of this.troubles) if (trouble.kind === "failed") void this.save(id);
+    this.retryFailed();
   }
 
   /** The grid has gone: every row still waiting is saved at once, and nothing more is shown. */
@@ -121,15 +121,25 @@ export class RowSaves {
     return [...this.troubles.keys()].flatMap((id) => this.stored.get(id)?.participant ?? []);
   }
 
-  /** Every row still waiting goes at once; the answer waits for those and for the saves under way. */
+  /**
+   * Every row still waiting goes at once, and every row whose save failed is tried
+   * again: the window may be closing, and a refusal that has passed (the other
+   * program's lock let go) must not take the typed values with it. The answer
+   * waits for those and for the saves under way.
+   */
   sendWaiting = () => {
     for (const [id, timer] of this.rowTimers) {
       clearTimeout(timer);
       void this.save(id);
     }
     this.rowTimers.clear();
+    this.retryFailed();
     return Promise.allSettled([...this.rowSaves.values()]);
   };
+
+  private retryFailed() {
+    for (const [id, trouble] of this.troubles) if (trouble.kind === "failed") void this.save(id);
+  }
 
   /** Takes what reached the cell's input; text without a digit where there was one is refused. */
   change = (id: string, field: ScoreField, typed: string) => {
