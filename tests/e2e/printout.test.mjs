@@ -74,12 +74,14 @@ const scorePlotScript = `
   };`;
 // Of the chart's 350 pixels: the legend takes 24, the longest labels stood on end 118.
 const minimalPlot = 190;
+// The charts tab draws its charts one per frame, the score chart last: its bars mean all are there.
+const scoreBars = By.css("[role=group][aria-label=Punkteverteilung] [data-testid=chart-bar]");
 
 describe("the printed result list", () => {
   let app;
   let driver;
   let tournamentId;
-  const { click, findVisible, command } = pageSteps(() => driver);
+  const { click, find, findVisible, command } = pageSteps(() => driver);
 
   before(async () => {
     app = await startApp();
@@ -192,7 +194,7 @@ describe("the printed result list", () => {
     assert.equal(report.groups.length, 6);
     const titles = report.groups.map((group) => `${group.bow_class} / ${group.age_class} / ${group.gender}`);
     await click(byText("Charts", "button"));
-    await findVisible(By.css("[data-testid=chart-slice]"));
+    await find(scoreBars);
     const screen = await driver.executeScript(scorePlotScript);
     assert.ok(screen.plot >= minimalPlot && screen.labels === 6 && screen.bars === 12, JSON.stringify(screen));
 
@@ -257,7 +259,7 @@ describe("the printed result list", () => {
     await waitForBoot(driver);
     await findVisible(byText("612 Einträge"));
     await click(byText("Charts", "button"));
-    await findVisible(By.css("[data-testid=chart-slice]"));
+    await find(scoreBars);
     const screen = await driver.executeScript(scorePlotScript);
     assert.ok(screen.plot >= minimalPlot && screen.labels === 75 && screen.bars === 150, JSON.stringify(screen));
     await screenshot(driver, "printout-charts-75-screen");
