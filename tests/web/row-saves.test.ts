@@ -170,4 +170,29 @@ describe("the saves of the score rows", () => {
     expect(stored.score_round1).toBe(287);
     expect(rows.troubles.size).toBe(0);
   });
+
+  test("a field typed back to the number it was typed over stays as typed beside a number stored there elsewhere", async () => {
+    // The program keeps a field whose number is the one read; another copy stored 5 there meanwhile.
+    const stored = { ...anna, count_20s_r1: 5 };
+    answerCommands({
+      update_score: async (args) => {
+        const read = args.read as Record<ScoreField, number>;
+        for (const [field, key] of Object.entries(scoreArguments) as [ScoreField, string][]) {
+          if (args[key] !== read[field]) Object.assign(stored, { [field]: args[key] });
+        }
+        return { ...stored };
+      },
+    });
+    const rows = shownRows([anna]);
+    rows.change(anna.id, "count_20s_r1", "3");
+    rows.change(anna.id, "count_20s_r1", "");
+    rows.change(anna.id, "count_20s_r1", "0");
+    await passTime(500);
+    expect(rows.drafts.get(anna.id)?.count_20s_r1).toBe("0");
+    expect(rows.troubles.get(anna.id)).toEqual({ kind: "conflict", stored: { count_20s_r1: 5 }, fields: ["count_20s_r1"] });
+    rows.keepTyped(anna.id);
+    await passTime(0);
+    expect(stored.count_20s_r1).toBe(0);
+    expect(rows.troubles.size).toBe(0);
+  });
 });

@@ -319,7 +319,8 @@ export class RowSaves {
   private async saveOnce(id: string) {
     // A row whose typed values stand beside others stored elsewhere waits for the organiser.
     if (this.troubles.get(id)?.kind === "conflict") return;
-    const values = scoresToSave(this.toSend(id));
+    const draft = this.toSend(id);
+    const values = scoresToSave(draft);
     const read = this.readOf(id);
     const sent = this.typed.get(id);
     this.typed.delete(id);
@@ -329,7 +330,20 @@ export class RowSaves {
     try {
       const answer = await updateScore(id, ...values, read);
       this.troubles.delete(id);
+      // A field typed back to the number it was typed over goes as left as read, so the
+      // program keeps a number stored there elsewhere meanwhile: what was typed stays
+      // beside it, as in a refused save, instead of giving way to it unseen.
+      const overruled = new Map(
+        [...(sent ?? [])].filter(([field]) => answer[field] !== limitScore(field, parseScore(draft[field]))),
+      );
+      this.giveBack(id, overruled);
       this.takeIn(answer, at);
+      if (overruled.size > 0) {
+        this.setConflict(id, Object.fromEntries([...overruled.keys()].map((field) => [field, answer[field]])));
+        this.events.redraw();
+        this.events.changedElsewhere(id, answer);
+        return;
+      }
       this.noteFields(id);
       this.events.redraw();
       this.events.saved(id);
