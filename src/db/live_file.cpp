@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 namespace app_lib::db {
@@ -39,6 +42,21 @@ std::optional<struct stat> stat_of(const fs::path& file) {
 
 files::FileIdentity identity(const struct stat& info) { return {info.st_dev, info.st_ino}; }
 
+// A fingerprint of the file's bytes, read through the engine's own handle of
+// it: closing another handle of the file in this process would drop the
+// engine's locks on it.
+std::optional<size_t> fingerprint(sqlite3_file* file, off_t size) {
+    if (!file) return std::nullopt;
+    std::string chunk(1 << 16, '\0');
+    size_t print = 0;
+    for (off_t at = 0; at < size; at += static_cast<off_t>(chunk.size())) {
+        const auto wanted = static_cast<int>(std::min<off_t>(static_cast<off_t>(chunk.size()), size - at));
+        if (file->pMethods->xRead(file, chunk.data(), wanted, at) != SQLITE_OK) return std::nullopt;
+        print = print * 1099511628211ULL ^ std::hash<std::string_view>{}(std::string_view(chunk.data(), wanted));
+    }
+    return print;
+}
+
 int on_commit(void* live) { return static_cast<LiveFile*>(live)->change() ? 1 : 0; }
 
 // A commit that reached the log of a file changed meanwhile is not answered
@@ -61,7 +79,7 @@ std::unique_ptr<LiveFile> LiveFile::watch(sqlite3* handle, fs::path path) {
 
 LiveFile::LiveFile(sqlite3* handle, fs::path path) : handle_(handle), path_(std::move(path)) {
     if (auto info = stat_of(path_)) file_ = identity(*info);
-    remember();
+    remember(state_now());
 }
 
 std::optional<LiveFile::Change> LiveFile::change() {
@@ -85,25 +103,32 @@ std::optional<LiveFile::Change> LiveFile::look() {
 
     // The file changes only where some connection moved the log into it; a
     // change that no checkpoint accounts for was written past the engine.
-    const auto now = state_now();
+    // A file whose time alone changed (touched, or written with the same
+    // bytes) still holds what the log was written for.
+    auto now = state_now();
     if (state_ && now && (now->size != state_->size || now->modified_ns != state_->modified_ns)) {
-        if (now->checkpoints == state_->checkpoints) return Change::overwritten;
+        const bool same_bytes = now->bytes && now->bytes == state_->bytes;
+        if (now->checkpoints == state_->checkpoints && !same_bytes) return Change::overwritten;
     }
-    remember();
+    remember(std::move(now));
     return std::nullopt;
 }
 
 std::optional<LiveFile::State> LiveFile::state_now() const {
-    const auto file_now = [this]() -> std::optional<State> {
-        const auto info = stat_of(path_);
-        if (!info) return std::nullopt;
-        return State{info->st_size, info->st_mtim.tv_sec * 1'000'000'000LL + info->st_mtim.tv_nsec, {}};
-    };
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(handle_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods || file->pMethods->iVersion < 2) {
-        return file_now();
+        !file->pMethods) {
+        file = nullptr;
     }
+    const auto file_now = [this, file]() -> std::optional<State> {
+        const auto info = stat_of(path_);
+        if (!info) return std::nullopt;
+        State state{info->st_size, info->st_mtim.tv_sec * 1'000'000'000LL + info->st_mtim.tv_nsec, {}, {}};
+        const bool known = state_ && state_->size == state.size && state_->modified_ns == state.modified_ns;
+        state.bytes = known ? state_->bytes : fingerprint(file, state.size);
+        return state;
+    };
+    if (!file || file->pMethods->iVersion < 2) return file_now();
     volatile void* region = nullptr;
     if (file->pMethods->xShmMap(file, 0, kIndexRegionSize, 0, &region) != SQLITE_OK || !region) return file_now();
     // A checkpoint of another connection writes the file first and records
@@ -125,10 +150,10 @@ std::optional<LiveFile::State> LiveFile::state_now() const {
     return state;
 }
 
-void LiveFile::remember() {
+void LiveFile::remember(std::optional<State> now) {
     // While a checkpoint is under way the state before it stays the one
     // compared with.
-    if (auto now = state_now()) state_ = std::move(now);
+    if (now) state_ = std::move(now);
     if (auto log = stat_of(beside(path_, "-wal"))) log_ = identity(*log);
     if (auto index = stat_of(beside(path_, "-shm"))) index_ = identity(*index);
 }
@@ -136,7 +161,7 @@ void LiveFile::remember() {
 void LiveFile::checkpoint(int mode) {
     if (change()) return;
     sqlite3_wal_checkpoint_v2(handle_, "main", mode, nullptr, nullptr);
-    remember();
+    remember(state_now());
 }
 
 void LiveFile::retire(sqlite3* handle) {

@@ -54,11 +54,13 @@ public:
 private:
     // What a legitimate change of the file leaves behind: the file's size
     // and time of change, and the engine's record of its checkpoints, which
-    // every writer of the file updates as it writes.
+    // every writer of the file updates as it writes; and a fingerprint of
+    // its bytes, taken again only when its size or time has changed.
     struct State {
         off_t size = 0;
         long long modified_ns = 0;
         std::string checkpoints;
+        std::optional<size_t> bytes;
     };
 
     LiveFile(sqlite3* handle, std::filesystem::path path);
@@ -66,7 +68,7 @@ private:
     // None where there is no file, or while a checkpoint of another
     // connection is under way.
     std::optional<State> state_now() const;
-    void remember();
+    void remember(std::optional<State> now);
 
     sqlite3* handle_;
     std::filesystem::path path_;

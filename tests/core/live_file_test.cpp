@@ -159,6 +159,18 @@ TEST_F(LiveFileCheckpointTest, CheckpointsOfTheEngineAndOfASecondStartAreNoChang
     EXPECT_TRUE(kept_copies(folder()).empty());
 }
 
+TEST_F(LiveFileCheckpointTest, AFileWhoseTimeAloneChangedKeepsEverythingAnswered) {
+    add_tournament("Answered");
+    const fs::path log = db_file().string() + "-wal";
+    ASSERT_GT(fs::file_size(log), 0u);
+    fs::last_write_time(db_file(), fs::last_write_time(db_file()) + std::chrono::hours(1));
+    db().look_at_file();
+    EXPECT_EQ(call("set_setting", setting("theme", "dark")), ok("null"));
+    EXPECT_TRUE(fs::exists(log));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tournaments"), "1");
+    EXPECT_TRUE(kept_copies(folder()).empty());
+}
+
 // A second copy of the program moving the log into the file holds the
 // checkpoint lock from its first page written until it has recorded them, so
 // a look in between finds the file changed and no record of it yet.
