@@ -29,7 +29,7 @@ const cases: { error: string; de: string; en: string }[] = [
   {
     error:
       "Restore failed: No space left on device (os error 28); a restore needs 141.2 MB free in /run/media/stick/velmora/data, 12.0 MB are free",
-    de: "Der Datenträger ist voll: Die Wiederherstellung braucht 141.2 MB freien Platz neben der Datenbank, frei sind 12.0 MB. Schaffe Platz und versuche es erneut; die aktuellen Daten sind unverändert.",
+    de: "Der Datenträger ist voll: Die Wiederherstellung braucht 141,2 MB freien Platz neben der Datenbank, frei sind 12,0 MB. Schaffe Platz und versuche es erneut; die aktuellen Daten sind unverändert.",
     en: "The disk is full: a restore needs 141.2 MB free beside the database, 12.0 MB are free. Make room and try again; the current data is unchanged.",
   },
   {

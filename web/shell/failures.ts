@@ -37,7 +37,11 @@ export function failureKind(error: unknown): FailureKind | null {
 // The details the program adds to some refusals, shown in the interface's words.
 const keptCopy = /, then restore (.+) on the settings page: it holds everything stored until then\.$/;
 const change = / was (replaced|removed|overwritten) while the program ran,/;
-const roomNeeded = /; a restore needs ([\d.]+ MB) free in .+, ([\d.]+ MB) are free$/;
+const roomNeeded = /; a restore needs ([\d.]+) MB free in .+, ([\d.]+) MB are free$/;
+
+// The program's "141.2" megabytes as the interface's language writes them ("141,2 MB").
+const megabytes = (shown: string) =>
+  `${new Intl.NumberFormat(i18n.language, { minimumFractionDigits: 1, maximumFractionDigits: 1 }).format(Number(shown))} MB`;
 
 /** The refusal in the interface's language with what to do, or null for an error of another kind. */
 export function failureText(error: unknown): string | null {
@@ -50,7 +54,7 @@ export function failureText(error: unknown): string | null {
     return kept ? i18n.t("failure.databaseGoneKept", { what, kept: kept[1] }) : i18n.t("failure.databaseGone", { what });
   }
   const room = kind === "diskFull" ? text.match(roomNeeded) : null;
-  if (room) return i18n.t("failure.diskFullRestore", { needed: room[1], free: room[2] });
+  if (room) return i18n.t("failure.diskFullRestore", { needed: megabytes(room[1]), free: megabytes(room[2]) });
   return i18n.t(`failure.${kind}`);
 }
 
