@@ -206,7 +206,9 @@ function ScoreCell({ id, spec, text, label, editing, notStored, storedElsewhere,
         >
           <span id={valueId}>{text === "" ? "0" : text}</span>
           {storedElsewhere !== undefined && (
-            <span aria-hidden className="mt-0.5 text-[10px] font-normal text-destructive line-through">
+            // The number the organiser weighs against the typed one: plain digits (a line through them
+            // would hide a 3 from an 8) in a red that stands out from the cell's tint in either theme.
+            <span aria-hidden className="mt-0.5 text-[11px] font-semibold text-red-700 dark:text-red-300">
               {storedElsewhere}
             </span>
           )}
