@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -167,11 +168,21 @@ void LiveFile::checkpoint(int mode) {
 void LiveFile::retire(sqlite3* handle) {
     sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close_v2(handle);
-    for (const auto& [suffix, known] : {std::pair{"-wal", log_}, std::pair{"-shm", index_}}) {
-        const fs::path file = beside(path_, suffix);
+    const auto ours = [](const fs::path& file, const std::optional<files::FileIdentity>& known) {
         const auto info = stat_of(file);
-        if (known && info && identity(*info) == *known) ::unlink(file.c_str());
+        return known && info && identity(*info) == *known;
+    };
+    // The log may hold saves that reached no file yet: it is set aside under
+    // a name the engine never reads rather than removed, so that nothing a
+    // wrong judgement of the file took away is gone for good. The index is
+    // made anew from the log by any connection, so it goes.
+    const fs::path log = beside(path_, "-wal");
+    if (ours(log, log_)) {
+        const fs::path aside = beside(path_, ("-wal.set-aside-" + std::to_string(::time(nullptr))).c_str());
+        if (::rename(log.c_str(), aside.c_str()) != 0) ::unlink(log.c_str());
     }
+    const fs::path index = beside(path_, "-shm");
+    if (ours(index, index_)) ::unlink(index.c_str());
 }
 
 }  // namespace app_lib::db

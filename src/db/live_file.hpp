@@ -46,9 +46,10 @@ public:
     // the log as it was.
     void checkpoint(int mode);
     // After a change: closes `handle` without a checkpoint, so none of its
-    // pages reach the file at the path any more, and removes the log and its
-    // index beside that file where they are still the ones the connection
-    // wrote, since the next start would play them into it.
+    // pages reach the file at the path any more, and takes the log and its
+    // index from beside that file where they are still the ones the
+    // connection wrote, since the next start would play them into it; the
+    // log is set aside beside it, the index removed.
     void retire(sqlite3* handle);
 
 private:

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -138,6 +139,12 @@ TEST_F(LiveFileCheckpointTest, AFileCopiedOverWhileNothingIsWrittenGetsNoneOfThe
     fs::copy_file(other, db_file(), fs::copy_options::overwrite_existing);
     db().look_at_file();
     EXPECT_FALSE(fs::exists(db_file().string() + "-wal")) << "a crash now leaves no log to play into the file";
+    const std::string aside = db_file().filename().string() + "-wal.set-aside-";
+    EXPECT_TRUE(std::any_of(fs::directory_iterator(db_file().parent_path()), fs::directory_iterator(),
+                            [&](const fs::directory_entry& entry) {
+                                return entry.path().filename().string().starts_with(aside) && entry.file_size() > 0;
+                            }))
+        << "the log is set aside, not destroyed";
     EXPECT_EQ(read_bytes(db_file()), copied);
     EXPECT_EQ(query_file(db_file(), "PRAGMA integrity_check"), "ok\n");
     EXPECT_FALSE(call("get_tournaments").ok);
