@@ -1,8 +1,11 @@
-import { render, screen } from "@testing-library/react";
+import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { Users } from "lucide-react";
+import { useState } from "react";
 import { describe, expect, test, vi } from "vitest";
+import { Button } from "@/components/ui/button";
 import { ConfirmDialog } from "@/components/ui/confirm-dialog";
+import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from "@/components/ui/dropdown-menu";
 import { StatCard } from "@/components/ui/stat-card";
 
 type User = ReturnType<typeof userEvent.setup>;
@@ -33,6 +36,48 @@ describe("ConfirmDialog", () => {
     await act(user);
     expect(onConfirm).not.toHaveBeenCalled();
     expect(events).toEqual(["open:false"]);
+  });
+});
+
+describe("a dialog opened from the page's state", () => {
+  // Opened as the pages open theirs: by a button or a menu entry that sets a flag, without a trigger of the dialog's own.
+  function Page() {
+    const [open, setOpen] = useState(false);
+    return (
+      <>
+        <Button type="button">Davor</Button>
+        <Button type="button" onClick={() => setOpen(true)}>
+          Hinzufügen
+        </Button>
+        <DropdownMenu>
+          <DropdownMenuTrigger asChild>
+            <Button type="button">Aktionen</Button>
+          </DropdownMenuTrigger>
+          <DropdownMenuContent>
+            <DropdownMenuItem onClick={() => setOpen(true)}>Bearbeiten</DropdownMenuItem>
+          </DropdownMenuContent>
+        </DropdownMenu>
+        <ConfirmDialog open={open} onOpenChange={setOpen} title="Löschen" description="Sicher?" onConfirm={() => undefined} />
+      </>
+    );
+  }
+
+  test.each([
+    { way: "Escape", close: (user: User) => user.keyboard("{Escape}") },
+    { way: "the cancel button", close: (user: User) => user.click(screen.getByRole("button", { name: "Abbrechen" })) },
+    { way: "the close cross", close: (user: User) => user.click(screen.getByRole("button", { name: "Close" })) },
+  ])("closed by $way, it gives the focus back to the button or the menu that opened it", async ({ close }) => {
+    const user = userEvent.setup();
+    render(<Page />);
+    await user.click(screen.getByRole("button", { name: "Hinzufügen" }));
+    await close(user);
+    await waitFor(() => expect(screen.getByRole("button", { name: "Hinzufügen" })).toHaveFocus());
+
+    await user.click(screen.getByRole("button", { name: "Aktionen" }));
+    await user.click(await screen.findByRole("menuitem", { name: "Bearbeiten" }));
+    await screen.findByRole("dialog");
+    await close(user);
+    await waitFor(() => expect(screen.getByRole("button", { name: "Aktionen" })).toHaveFocus());
   });
 });
 

@@ -1,6 +1,7 @@
 import { X } from "lucide-react";
 import { Dialog as DialogPrimitive } from "radix-ui";
-import type { ComponentProps } from "react";
+import { useRef, type ComponentProps } from "react";
+import { openerOfNewLayer } from "./focus-return";
 import { mergeClassNames } from "./merge-class-names";
 
 export const Dialog = DialogPrimitive.Root;
@@ -9,7 +10,25 @@ function DialogOverlay({ className, ...props }: ComponentProps<typeof DialogPrim
   return <DialogPrimitive.Overlay className={mergeClassNames("fixed inset-0 z-50 bg-black/80", className)} {...props} />;
 }
 
-export function DialogContent({ className, children, ...props }: ComponentProps<typeof DialogPrimitive.Content>) {
+export function DialogContent({
+  className,
+  children,
+  onOpenAutoFocus,
+  onCloseAutoFocus,
+  ...props
+}: ComponentProps<typeof DialogPrimitive.Content>) {
+  const opener = useRef<HTMLElement | null>(null);
+  // Called as the content opens, before the primitive moves the focus into it.
+  const noteOpener = (event: Event) => {
+    opener.current = openerOfNewLayer();
+    onOpenAutoFocus?.(event);
+  };
+  const returnFocus = (event: Event) => {
+    onCloseAutoFocus?.(event);
+    if (event.defaultPrevented || !opener.current?.isConnected) return;
+    event.preventDefault();
+    opener.current.focus();
+  };
   return (
     <DialogPrimitive.Portal>
       <DialogOverlay />

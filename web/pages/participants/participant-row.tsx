@@ -35,7 +35,10 @@ export const ParticipantRow = memo(function ParticipantRow({
       data-index={index}
       className="cursor-pointer"
       onClick={(event) => {
-        if (!landsOnControl(event)) onEdit(participant);
+        if (landsOnControl(event)) return;
+        // The row's own control takes the focus, so the dialog gives it back to this row.
+        event.currentTarget.querySelector("button")?.focus({ preventScroll: true });
+        onEdit(participant);
       }}
     >
       {columns.map((column) => (

@@ -1,6 +1,6 @@
 import { zodResolver } from "@hookform/resolvers/zod";
 import { ChevronLeft, ChevronRight, CircleCheck, Database, Target } from "lucide-react";
-import { useState, type ReactNode } from "react";
+import { useEffect, useRef, useState, type ReactNode } from "react";
 import { useForm } from "react-hook-form";
 import { useTranslation } from "react-i18next";
 import { useNavigate } from "react-router";
@@ -47,6 +47,14 @@ export function SetupWizard({ onComplete }: SetupWizardProps) {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const [step, setStep] = useState(WELCOME);
+  const stepBox = useRef<HTMLDivElement>(null);
+  const shownStep = useRef(step);
+  // A new step takes the focus to its first field or button: the one pressed is gone with the old step.
+  useEffect(() => {
+    if (shownStep.current === step) return;
+    shownStep.current = step;
+    stepBox.current?.querySelector<HTMLElement>("input, button:not(:disabled)")?.focus();
+  }, [step]);
   const {
     register,
     handleSubmit,
@@ -72,7 +80,7 @@ export function SetupWizard({ onComplete }: SetupWizardProps) {
       <div className="w-full max-w-lg">
         <StepIndicator current={step} />
         <Card className="w-full">
-          <CardContent className="space-y-6 pt-6">
+          <CardContent ref={stepBox} className="space-y-6 pt-6">
             {step === WELCOME && (
               <>
                 <StepCircle className="size-20">
