@@ -51,7 +51,7 @@ describe("pages at the window sizes organisers have", () => {
     await waitForBoot(driver);
     const closed = () => driver.executeScript("return document.querySelector('aside').getBoundingClientRect().width < 100");
     await findVisible(By.css("aside"));
-    if ((await closed()) !== collapsed) await click(By.css(`aside button[aria-label=${collapsed ? "collapse" : "expand"}]`));
+    if ((await closed()) !== collapsed) await click(By.css("[data-testid=sidebar-toggle]"));
     // The main area follows the sidebar's width with a transition.
     await driver.wait(
       () => driver.executeScript("const main = document.querySelector('main'); return main.getBoundingClientRect().left === document.querySelector('aside').getBoundingClientRect().width"),

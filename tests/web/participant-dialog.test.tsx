@@ -298,7 +298,7 @@ describe("creating missing entries", () => {
       expect(toast.error).toHaveBeenCalledWith("UNIQUE constraint failed: countries.tournament_id, countries.name"),
     );
     expect(screen.getByPlaceholderText("Land", { selector: "input" })).toHaveValue("Österreich");
-    expect(screen.getByLabelText("Land")).toHaveTextContent(/^Land$/);
+    expect(screen.getByRole("combobox", { name: "Land" })).toHaveTextContent(/^Land$/);
   });
 });
 

@@ -18,8 +18,8 @@ const flatEn = flatten(en);
 const placeholdersOf = (text: string) => [...text.matchAll(/\{\{(\w+)\}\}/g)].map((match) => match[1]).sort();
 
 describe("translation tables", () => {
-  test("both languages hold the same 257 keys", () => {
-    expect(Object.keys(flatDe)).toHaveLength(257);
+  test("both languages hold the same 261 keys", () => {
+    expect(Object.keys(flatDe)).toHaveLength(261);
     expect(Object.keys(flatEn).sort()).toEqual(Object.keys(flatDe).sort());
   });
 
@@ -28,13 +28,13 @@ describe("translation tables", () => {
     expect(sizes).toEqual([
       ["nav", 7],
       ["dashboard", 14],
-      ["tournament", 21],
+      ["tournament", 22],
       ["participant", 79],
       ["scoring", 32],
       ["report", 26],
       ["settings", 27],
-      ["wizard", 14],
-      ["sidebar", 6],
+      ["wizard", 15],
+      ["sidebar", 8],
       ["failure", 12],
       ["common", 19],
     ]);

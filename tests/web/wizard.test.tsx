@@ -23,7 +23,7 @@ async function toDemoStep(user: User) {
   await toTournamentStep(user);
   for (const label of textLabels) await user.type(screen.getByLabelText(label), "x");
   await user.click(screen.getByRole("button", { name: "Weiter" }));
-  await screen.findByText("Demodaten");
+  await screen.findByRole("heading", { name: "Demodaten" });
 }
 
 function renderWizard(onComplete: () => void) {
@@ -57,7 +57,7 @@ describe("the tournament step", () => {
     await toTournamentStep(user);
     for (const label of textLabels) await user.type(screen.getByLabelText(label), " ");
     await user.click(screen.getByRole("button", { name: "Weiter" }));
-    await screen.findByText("Demodaten");
+    await screen.findByRole("heading", { name: "Demodaten" });
     await user.click(screen.getByRole("button", { name: "Zurück" }));
     expect(screen.getByLabelText("Ort *")).toHaveValue(" ");
   });

@@ -114,6 +114,8 @@ export function Sidebar() {
             <TooltipTrigger asChild>
               <button
                 type="button"
+                // Collapsed, the heart stands alone; the tooltip is no name for a screen reader.
+                aria-label={collapsed ? t("sidebar.supportApp") : undefined}
                 onClick={() => void openDonationPage()}
                 className={mergeClassNames(
                   "flex w-full items-center gap-2 rounded-md px-3 py-2 text-sidebar-foreground/70 transition-colors hover:bg-sidebar-accent/50 hover:text-sidebar-accent-foreground",
@@ -130,7 +132,7 @@ export function Sidebar() {
         <button
           type="button"
           onClick={toggleSidebar}
-          aria-label={collapsed ? "expand" : "collapse"}
+          aria-label={t(collapsed ? "sidebar.expand" : "sidebar.collapse")}
           data-testid="sidebar-toggle"
           className="flex w-full items-center justify-center rounded-md py-2 text-sidebar-foreground/70 transition-colors hover:bg-sidebar-accent/50 hover:text-sidebar-accent-foreground"
         >

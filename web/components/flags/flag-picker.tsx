@@ -1,5 +1,6 @@
 import { X } from "lucide-react";
 import { useRef, useState } from "react";
+import { useTranslation } from "react-i18next";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
 import { mergeClassNames } from "@/components/ui/merge-class-names";
@@ -14,6 +15,7 @@ export interface FlagPickerProps {
 }
 
 export function FlagPicker({ value, onChange }: FlagPickerProps) {
+  const { t } = useTranslation();
   const [open, setOpen] = useState(false);
   // Kept across openings: only choosing a flag empties it.
   const [filterText, setFilterText] = useState("");
@@ -32,20 +34,29 @@ export function FlagPicker({ value, onChange }: FlagPickerProps) {
   return (
     <Popover open={open} onOpenChange={setOpen}>
       <PopoverTrigger asChild>
-        <Button type="button" variant="outline" size="sm" className="h-9 gap-1.5 px-2">
+        <Button
+          type="button"
+          variant="outline"
+          size="sm"
+          className="h-9 gap-1.5 px-2"
+          aria-label={value ? `${t("tournament.flag")} ${value.toUpperCase()}` : t("tournament.flag")}
+        >
           {value ? (
             <>
               <FlagImage code={value} width={24} height={16} />
               <span className="text-xs">{value.toUpperCase()}</span>
             </>
           ) : (
-            <span className="text-muted-foreground">🏳</span>
+            <span aria-hidden className="text-muted-foreground">
+              🏳
+            </span>
           )}
         </Button>
       </PopoverTrigger>
       <PopoverContent
         align="start"
         className="w-72 p-2"
+        aria-label={t("tournament.flag")}
         onOpenAutoFocus={(event) => {
           event.preventDefault();
           filterInput.current?.focus();
@@ -57,10 +68,19 @@ export function FlagPicker({ value, onChange }: FlagPickerProps) {
             value={filterText}
             onChange={(event) => setFilterText(event.target.value)}
             placeholder="Filter..."
+            aria-label={t("tournament.flag")}
             className="h-8"
           />
           {value && (
-            <Button type="button" variant="ghost" size="icon" className="size-8 shrink-0" onClick={clear}>
+            <Button
+              type="button"
+              variant="ghost"
+              size="icon"
+              className="size-8 shrink-0"
+              aria-label={t("tournament.removeFlag")}
+              title={t("tournament.removeFlag")}
+              onClick={clear}
+            >
               <X />
             </Button>
           )}

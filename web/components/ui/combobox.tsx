@@ -232,6 +232,7 @@ export function Combobox({
       <PopoverContent
         align="start"
         className="w-(--radix-popover-trigger-width) p-0"
+        aria-label={placeholder}
         ref={contentRef}
         onOpenAutoFocus={showList}
         // The focus went back to the trigger as the list closed, or to where the pointer pressed.

@@ -102,7 +102,9 @@ export const ParticipantTable = memo(function ParticipantTable({
           )}
         </TableBody>
       </Table>
+      {/* Not modal: a modal menu hides the page from screen readers while its controls stay in the tab order. */}
       <DropdownMenu
+        modal={false}
         open={Boolean(menuParticipant)}
         onOpenChange={(open) => {
           if (!open) closeMenu();

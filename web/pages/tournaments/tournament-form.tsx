@@ -8,6 +8,7 @@ import { activateTournament, createTournament, updateTournament } from "@/api/co
 import type { Tournament, TournamentFormData } from "@/api/types";
 import { Button } from "@/components/ui/button";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
+import { FieldMessage, fieldMessageProps } from "@/components/ui/field-message";
 import { Input } from "@/components/ui/input";
 import { Label } from "@/components/ui/label";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
@@ -99,8 +100,15 @@ export function TournamentForm({ tournament, onClose }: TournamentFormProps) {
             {requiredFields.map((field) => (
               <div key={field.name} className="space-y-2">
                 <Label htmlFor={`tournament-${field.name}`}>{t(field.labelKey)} *</Label>
-                <Input id={`tournament-${field.name}`} type={field.type} {...register(field.name)} />
-                {errors[field.name] && <p className="text-sm text-destructive">{errors[field.name]?.message}</p>}
+                <Input
+                  id={`tournament-${field.name}`}
+                  type={field.type}
+                  {...fieldMessageProps(`tournament-${field.name}`, errors[field.name] !== undefined)}
+                  {...register(field.name)}
+                />
+                <FieldMessage fieldId={`tournament-${field.name}`} className="text-sm">
+                  {errors[field.name]?.message}
+                </FieldMessage>
               </div>
             ))}
           </div>

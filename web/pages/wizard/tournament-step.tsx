@@ -1,5 +1,6 @@
 import type { FieldErrors, UseFormRegister } from "react-hook-form";
 import { useTranslation } from "react-i18next";
+import { FieldMessage, fieldMessageProps } from "@/components/ui/field-message";
 import { Input } from "@/components/ui/input";
 import { Label } from "@/components/ui/label";
 import { mergeClassNames } from "@/components/ui/merge-class-names";
@@ -26,16 +27,20 @@ export function TournamentStep({ register, errors }: TournamentStepProps) {
     <div className="grid grid-cols-2 gap-4">
       {fields.map((field) => {
         const message = errors[field.name]?.message;
+        const id = `wizard-${field.name}`;
         return (
           <div key={field.name} className={mergeClassNames("space-y-2", field.wide && "col-span-2")}>
-            <Label htmlFor={`wizard-${field.name}`}>{t(field.labelKey)} *</Label>
+            <Label htmlFor={id}>{t(field.labelKey)} *</Label>
             <Input
-              id={`wizard-${field.name}`}
+              id={id}
+              {...fieldMessageProps(id, message !== undefined)}
               type={field.type}
               placeholder={field.name === "name" ? t("wizard.tournament.placeholder") : undefined}
               {...register(field.name)}
             />
-            {message && <p className="text-sm text-destructive">{t(message)}</p>}
+            <FieldMessage fieldId={id} className="text-sm">
+              {message && t(message)}
+            </FieldMessage>
           </div>
         );
       })}

@@ -47,6 +47,7 @@ export const de = {
     noTournaments: "Keine Turniere vorhanden",
     currency: "Währung",
     flag: "Flagge",
+    removeFlag: "Flagge entfernen",
     confirmDelete: "Möchten Sie dieses Turnier wirklich löschen?",
     confirmDeleteClassification: "Diese Klassifikation wird bei betroffenen Teilnehmern entfernt. Fortfahren?",
   },
@@ -253,6 +254,7 @@ export const de = {
     },
     next: "Weiter",
     back: "Zurück",
+    steps: "Schritte",
   },
   sidebar: {
     updateAvailable: "Update verfügbar",
@@ -261,6 +263,8 @@ export const de = {
     downloadFailed: "Der Download konnte nicht geöffnet werden: {{error}}",
     supportApp: "Velmora unterstützen",
     donate: "Spenden",
+    collapse: "Seitenleiste einklappen",
+    expand: "Seitenleiste ausklappen",
   },
   failure: {
     diskFull:

@@ -48,6 +48,7 @@ export const en: TranslationTable = {
     noTournaments: "No tournaments available",
     currency: "Currency",
     flag: "Flag",
+    removeFlag: "Remove flag",
     confirmDelete: "Are you sure you want to delete this tournament?",
     confirmDeleteClassification: "This classification will be removed from affected participants. Continue?",
   },
@@ -253,6 +254,7 @@ export const en: TranslationTable = {
     },
     next: "Next",
     back: "Back",
+    steps: "Steps",
   },
   sidebar: {
     updateAvailable: "Update available",
@@ -261,6 +263,8 @@ export const en: TranslationTable = {
     downloadFailed: "The download could not be opened: {{error}}",
     supportApp: "Support Velmora",
     donate: "Donate",
+    collapse: "Collapse sidebar",
+    expand: "Expand sidebar",
   },
   failure: {
     diskFull: "The disk is full, so nothing was stored. Make room (or choose another disk) and try again.",

@@ -21,6 +21,13 @@ void i18next.use(initReactI18next).init({
   interpolation: { escapeValue: false },
 });
 
+// A screen reader speaks the page in the language its root names.
+const nameDocumentLanguage = (language: string) => {
+  if (typeof document !== "undefined") document.documentElement.lang = language;
+};
+nameDocumentLanguage(i18next.language);
+i18next.on("languageChanged", nameDocumentLanguage);
+
 export const i18n = i18next;
 
 export function currentLanguage(): Language {
