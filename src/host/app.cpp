@@ -18,6 +18,7 @@
 #include "host/scheme_response.hpp"
 #include "host/web_process_heaps.hpp"
 #include "host/web_process_painting.hpp"
+#include "host/window_fit.hpp"
 
 namespace app_lib::host {
 namespace {
@@ -119,6 +120,32 @@ App::~App() {
     for (auto& window : windows_) g_signal_handlers_disconnect_by_data(window.window, this);
 }
 
+namespace {
+
+// The work area of the screen a new window opens on: GTK centres it on the
+// screen that holds the pointer. Without any screen (none is known yet) the
+// window's own wishes stand.
+WindowSize work_area_of_new_windows() {
+    constexpr WindowSize unbounded{1 << 15, 1 << 15};
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return unbounded;
+    GdkMonitor* monitor = nullptr;
+    if (GdkSeat* seat = gdk_display_get_default_seat(display); seat && gdk_seat_get_pointer(seat)) {
+        int x = 0;
+        int y = 0;
+        gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
+        monitor = gdk_display_get_monitor_at_point(display, x, y);
+    }
+    if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor) return unbounded;
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    return {area.width, area.height};
+}
+
+}  // namespace
+
 Result<void> App::open_window(const manifest::WindowSpec& spec) {
     if (window(spec.label)) return fail("a window with label `" + spec.label + "` already exists");
 
@@ -141,13 +168,14 @@ Result<void> App::open_window(const manifest::WindowSpec& spec) {
                                               automation_, nullptr));
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
-    gtk_window_set_default_size(GTK_WINDOW(window), spec.width, spec.height);
+    const auto fitted = fit_into(spec, work_area_of_new_windows());
+    gtk_window_set_default_size(GTK_WINDOW(window), fitted.size.width, fitted.size.height);
     gtk_window_set_resizable(GTK_WINDOW(window), spec.resizable);
     if (spec.center) gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
     if (spec.min_width > 0 && spec.min_height > 0) {
         GdkGeometry geometry{};
-        geometry.min_width = spec.min_width;
-        geometry.min_height = spec.min_height;
+        geometry.min_width = fitted.minimum.width;
+        geometry.min_height = fitted.minimum.height;
         gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
     }
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));

@@ -17,9 +17,10 @@ export function PageHeader({ title }: { title: string }) {
   const setTheme = useUiStore((state) => state.setTheme);
   const { next, icon: ThemeIcon } = themeToggle[theme];
   return (
-    <header className="sticky top-0 z-30 flex h-16 items-center justify-between gap-4 border-b bg-background/95 px-6 backdrop-blur supports-[backdrop-filter]:bg-background/60">
-      <h1 className="truncate text-xl font-semibold">{title}</h1>
-      <div className="flex items-center gap-2">
+    // With large text or a narrow main area the search and the toggle go to a line of their own, so the title stays whole.
+    <header className="sticky top-0 z-30 flex min-h-16 flex-wrap items-center justify-between gap-x-4 gap-y-2 border-b bg-background/95 px-6 py-3 backdrop-blur supports-[backdrop-filter]:bg-background/60">
+      <h1 className="min-w-0 wrap-break-word text-xl font-semibold">{title}</h1>
+      <div className="ml-auto flex min-w-0 max-w-full items-center gap-2">
         <ParticipantSearch />
         <Button
           type="button"

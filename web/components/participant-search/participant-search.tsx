@@ -57,7 +57,7 @@ export function ParticipantSearch() {
   };
 
   return (
-    <div ref={box} className="relative w-72">
+    <div ref={box} className="relative w-72 min-w-0">
       <Search className="pointer-events-none absolute left-2.5 top-1/2 size-4 -translate-y-1/2 text-muted-foreground" />
       <input
         ref={input}

@@ -34,9 +34,12 @@ export function DialogContent({
       <DialogOverlay />
       <DialogPrimitive.Content
         className={mergeClassNames(
-          "fixed left-1/2 top-1/2 z-50 grid w-full max-w-lg -translate-x-1/2 -translate-y-1/2 gap-4 border bg-background p-6 shadow-lg sm:rounded-lg",
+          // Never taller than the window: a taller dialog scrolls inside, its buttons in reach.
+          "fixed left-1/2 top-1/2 z-50 grid max-h-[calc(100dvh-2rem)] w-full max-w-lg -translate-x-1/2 -translate-y-1/2 gap-4 overflow-y-auto border bg-background p-6 shadow-lg sm:rounded-lg",
           className,
         )}
+        onOpenAutoFocus={noteOpener}
+        onCloseAutoFocus={returnFocus}
         {...props}
       >
         {children}

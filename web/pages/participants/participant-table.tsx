@@ -29,8 +29,8 @@ export interface ParticipantTableProps {
 // A row with one line of badges; taller rows are measured as they are drawn.
 const ROW_HEIGHT = 49;
 
-// As wide as its head in a wide window.
-const ACTIONS_WIDTH = "w-[8%] 2xl:w-[5.5rem]";
+// As wide as its head, in the smallest window too.
+const ACTIONS_WIDTH = "w-[5.5rem]";
 
 export const ParticipantTable = memo(function ParticipantTable({
   participants,
@@ -64,7 +64,13 @@ export const ParticipantTable = memo(function ParticipantTable({
             {columns.map((column) => (
               <TableHead key={column.headerKey}>
                 {column.sortBy ? (
-                  <Button variant="ghost" size="sm" className="-ml-3" onClick={() => onSort(column.sortBy!)}>
+                  // Inside its own cell: a narrow column wraps the head and its arrow rather than run into the next.
+                  <Button
+                    variant="ghost"
+                    size="sm"
+                    className="-mx-2 h-auto min-h-8 max-w-[calc(100%+1rem)] flex-wrap justify-start gap-x-1 whitespace-normal px-2 py-1 text-left wrap-break-word"
+                    onClick={() => onSort(column.sortBy!)}
+                  >
                     {t(column.headerKey)}
                     <ArrowUpDown />
                   </Button>
