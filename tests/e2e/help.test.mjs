@@ -38,11 +38,11 @@ describe("user guide", () => {
 
   test("the query chooses the language; other values show only the top bar", async () => {
     const cases = [
-      { query: "", bodyClass: "lang-de", button: "EN", topTitle: "Anleitung", shows: "de" },
-      { query: "?lang=", bodyClass: "lang-de", button: "EN", topTitle: "Anleitung", shows: "de" },
-      { query: "?lang=de", bodyClass: "lang-de", button: "EN", topTitle: "Anleitung", shows: "de" },
-      { query: "?lang=en", bodyClass: "lang-en", button: "DE", topTitle: "User Guide", shows: "en" },
-      { query: "?lang=fr", bodyClass: "lang-fr", button: "DE", topTitle: "User Guide", shows: "none" },
+      { query: "", bodyClass: "lang-de", button: "EN", topTitle: "Anleitung", htmlLang: "de", shows: "de" },
+      { query: "?lang=", bodyClass: "lang-de", button: "EN", topTitle: "Anleitung", htmlLang: "de", shows: "de" },
+      { query: "?lang=de", bodyClass: "lang-de", button: "EN", topTitle: "Anleitung", htmlLang: "de", shows: "de" },
+      { query: "?lang=en", bodyClass: "lang-en", button: "DE", topTitle: "User Guide", htmlLang: "en", shows: "en" },
+      { query: "?lang=fr", bodyClass: "lang-fr", button: "DE", topTitle: "User Guide", htmlLang: "en", shows: "none" },
     ];
     for (const expected of cases) {
       await app.driver.get(guide + expected.query);
@@ -52,7 +52,7 @@ describe("user guide", () => {
       assert.equal(state.button, expected.button, label);
       assert.equal(state.topTitle, expected.topTitle, label);
       assert.equal(state.documentTitle, "Anleitung – Velmora", label);
-      assert.equal(state.htmlLang, "de", label);
+      assert.equal(state.htmlLang, expected.htmlLang, label);
       assert.equal(state.shownDe, expected.shows === "de" ? state.blocksDe : 0, label);
       assert.equal(state.shownEn, expected.shows === "en" ? state.blocksEn : 0, label);
     }

@@ -6,7 +6,7 @@
 
   function applyLang() {
     document.body.className = "lang-" + lang;
-    document.documentElement.lang = lang === "en" ? "en" : "de";
+    document.documentElement.lang = lang === "de" ? "de" : "en";
     document.getElementById("langBtn").textContent = lang === "de" ? "EN" : "DE";
     document.getElementById("topTitle").textContent = lang === "de" ? "Anleitung" : "User Guide";
   }
