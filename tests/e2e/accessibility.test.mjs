@@ -63,7 +63,7 @@ describe("the program from the keyboard and for a screen reader", () => {
     const closings = [
       { way: "Escape", close: () => press(Key.ESCAPE) },
       { way: "Abbrechen", close: () => click(byText("Abbrechen", "*[@role='dialog']//button")) },
-      { way: "the close cross", close: () => click(By.xpath("//*[@role='dialog']//button[normalize-space(.)='Close']")) },
+      { way: "the close cross", close: () => click(By.xpath("//*[@role='dialog']//button[normalize-space(.)='Schließen']")) },
     ];
     const openers = [
       {

@@ -30,7 +30,7 @@ describe("ConfirmDialog", () => {
   test.each([
     { way: "the cancel button", act: (user: User) => user.click(screen.getByRole("button", { name: "Abbrechen" })) },
     { way: "Escape", act: (user: User) => user.keyboard("{Escape}") },
-    { way: "the close cross", act: (user: User) => user.click(screen.getByRole("button", { name: "Close" })) },
+    { way: "the close cross", act: (user: User) => user.click(screen.getByRole("button", { name: "Schließen" })) },
   ])("$way closes without confirming", async ({ act }) => {
     const { events, onConfirm, user } = setup();
     await act(user);
@@ -65,7 +65,7 @@ describe("a dialog opened from the page's state", () => {
   test.each([
     { way: "Escape", close: (user: User) => user.keyboard("{Escape}") },
     { way: "the cancel button", close: (user: User) => user.click(screen.getByRole("button", { name: "Abbrechen" })) },
-    { way: "the close cross", close: (user: User) => user.click(screen.getByRole("button", { name: "Close" })) },
+    { way: "the close cross", close: (user: User) => user.click(screen.getByRole("button", { name: "Schließen" })) },
   ])("closed by $way, it gives the focus back to the button or the menu that opened it", async ({ close }) => {
     const user = userEvent.setup();
     render(<Page />);

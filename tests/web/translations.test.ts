@@ -18,8 +18,8 @@ const flatEn = flatten(en);
 const placeholdersOf = (text: string) => [...text.matchAll(/\{\{(\w+)\}\}/g)].map((match) => match[1]).sort();
 
 describe("translation tables", () => {
-  test("both languages hold the same 261 keys", () => {
-    expect(Object.keys(flatDe)).toHaveLength(261);
+  test("both languages hold the same 262 keys", () => {
+    expect(Object.keys(flatDe)).toHaveLength(262);
     expect(Object.keys(flatEn).sort()).toEqual(Object.keys(flatDe).sort());
   });
 
@@ -36,7 +36,7 @@ describe("translation tables", () => {
       ["wizard", 15],
       ["sidebar", 8],
       ["failure", 12],
-      ["common", 19],
+      ["common", 20],
     ]);
   });
 

@@ -49,7 +49,7 @@ describe("the card", () => {
     const user = userEvent.setup({ delay: null });
     render(<UpdateCard collapsed={false} />);
     expect(screen.getByText("v2.0.0")).toBeInTheDocument();
-    await user.click(screen.getByRole("button", { name: "Close" }));
+    await user.click(screen.getByRole("button", { name: "Schließen" }));
     expect(screen.queryByTestId("update-card")).not.toBeInTheDocument();
     expect(useUpdateStore.getState().updateAvailable).toBeNull();
   });

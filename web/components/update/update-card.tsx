@@ -49,7 +49,7 @@ export function UpdateCard({ collapsed }: { collapsed: boolean }) {
           className="rounded-sm text-sidebar-foreground/60 transition-colors hover:text-sidebar-foreground"
         >
           <X className="size-4" />
-          <span className="sr-only">Close</span>
+          <span className="sr-only">{t("common.close")}</span>
         </button>
       </div>
       <p className="text-xs text-sidebar-foreground/70">

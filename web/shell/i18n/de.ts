@@ -309,6 +309,7 @@ export const de = {
     entries: "Einträge",
     total: "Gesamt",
     required: "Pflichtfeld",
+    close: "Schließen",
   },
 };
 

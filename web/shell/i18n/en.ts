@@ -307,5 +307,6 @@ export const en: TranslationTable = {
     entries: "entries",
     total: "Total",
     required: "Required",
+    close: "Close",
   },
 };
