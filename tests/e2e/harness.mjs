@@ -364,6 +364,31 @@ export async function runHeadless(exe, { timeout = WAIT_MS } = {}) {
 // Long lists draw only the rows near the window: scrolls the page down until a
 // row holding a cell with exactly `text` is drawn (trying again while the list
 // still loads), centres it and gives the row.
+// The places where the element's text goes on in a new line without a blank or hyphen before it.
+export const wordBreaksScript = `
+  const text = arguments[0].firstChild;
+  const range = document.createRange();
+  const top = (index) => {
+    range.setStart(text, index);
+    range.setEnd(text, index + 1);
+    // A letter just after a line break may also give an empty box at the end of the line before.
+    const boxes = [...range.getClientRects()].filter((box) => box.width > 0);
+    return boxes.at(-1)?.top ?? null;
+  };
+  const breaks = [];
+  for (let index = 1; index < text.length; index += 1) {
+    const [before, here] = [top(index - 1), top(index)];
+    if (before !== null && here !== null && here > before + 1 && !/[ -]/.test(text.data[index - 1])) {
+      breaks.push(text.data.slice(0, index) + " / " + text.data.slice(index));
+    }
+  }
+  return breaks;`;
+
+// Whether the score grid's columns are made for the width its box (the element given) has now.
+export const gridColumnsSetScript = `
+  const box = arguments[0];
+  return box.querySelector("table")?.dataset.columnsFor === String(box.clientWidth);`;
+
 export async function scrollRowIntoView(driver, text) {
   const scan = () =>
     driver.executeAsyncScript(

@@ -12,7 +12,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { By, Key } from "selenium-webdriver";
-import { WAIT_MS, byText, createActiveTournament, labelled, origin, pageSteps, screenshot, startApp, waitForBoot } from "./harness.mjs";
+import { WAIT_MS, byText, createActiveTournament, gridColumnsSetScript, labelled, origin, pageSteps, screenshot, startApp, waitForBoot, wordBreaksScript } from "./harness.mjs";
 
 const tournament = {
   name: "Herbstcup 2026",
@@ -364,26 +364,6 @@ describe("a save the database refuses", () => {
   });
 });
 
-// The places where the element's text goes on in a new line without a blank or hyphen before it.
-const wordBreaksScript = `
-  const text = arguments[0].firstChild;
-  const range = document.createRange();
-  const top = (index) => {
-    range.setStart(text, index);
-    range.setEnd(text, index + 1);
-    // A letter just after a line break may also give an empty box at the end of the line before.
-    const boxes = [...range.getClientRects()].filter((box) => box.width > 0);
-    return boxes.at(-1)?.top ?? null;
-  };
-  const breaks = [];
-  for (let index = 1; index < text.length; index += 1) {
-    const [before, here] = [top(index - 1), top(index)];
-    if (before !== null && here !== null && here > before + 1 && !/[ -]/.test(text.data[index - 1])) {
-      breaks.push(text.data.slice(0, index) + " / " + text.data.slice(index));
-    }
-  }
-  return breaks;`;
-
 // How the grid stands once its box is scrolled to its far right: the name cell of the
 // row in view, and how many whole rows the box shows.
 const gridAtRightScript = `
@@ -413,10 +393,10 @@ describe("the grid in the smallest window and at large text", () => {
         await app.driver.wait(() => app.driver.executeScript("return innerWidth === arguments[0]", width / scale), WAIT_MS, `the window is not ${width} wide`);
         assert.ok(await app.driver.executeScript("return document.querySelector('aside').getBoundingClientRect().width > 100"), "the sidebar is closed");
         const name = await find(By.xpath(`//main//td[normalize-space(.)="${long[1]}, ${long[0]}"]`));
-        await app.driver.wait(async () => (await app.driver.executeScript(wordBreaksScript, name)).length === 0, 5000).catch(async () => {
-          const breaks = await app.driver.executeScript(wordBreaksScript, name);
-          assert.deepEqual(breaks, [], `the name breaks inside a word: ${JSON.stringify(breaks)}`);
-        });
+        const box = await find(By.xpath("//main//table/.."));
+        await app.driver.wait(() => app.driver.executeScript(gridColumnsSetScript, box), WAIT_MS, "the grid's columns were not made for its box");
+        const breaks = await app.driver.executeScript(wordBreaksScript, name);
+        assert.deepEqual(breaks, [], `the name breaks inside a word: ${JSON.stringify(breaks)}`);
         const grid = await app.driver.executeScript(gridAtRightScript);
         assert.ok(grid.rows >= rows, `${grid.rows} rows in view: ${JSON.stringify(grid)}`);
         assert.ok(Math.abs(grid.nameLeft) < 1 && grid.nameWidth > 80, `the names left the box: ${JSON.stringify(grid)}`);

@@ -7,7 +7,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
-import { WAIT_MS, byText, createActiveTournament, demoTournament, origin, pageSteps, screenshot, startApp, waitForBoot } from "./harness.mjs";
+import { WAIT_MS, byText, createActiveTournament, demoTournament, gridColumnsSetScript, origin, pageSteps, screenshot, startApp, waitForBoot, wordBreaksScript } from "./harness.mjs";
 
 // Nothing in the element's box runs past its right edge, and it does not scroll sideways.
 const overrunScript = `
@@ -16,24 +16,6 @@ const overrunScript = `
   if (box.scrollWidth > box.clientWidth) return "it scrolls sideways by " + (box.scrollWidth - box.clientWidth) + " px";
   const out = [...box.querySelectorAll("th")].filter((cell) => cell.getBoundingClientRect().right > right);
   return out.length ? "columns past its edge: " + out.map((cell) => cell.textContent).join(", ") : null;`;
-
-// The places where the element's text goes on in a new line without a blank or hyphen before it.
-const wordBreaksScript = `
-  const text = arguments[0].firstChild;
-  const range = document.createRange();
-  const top = (index) => {
-    range.setStart(text, index);
-    range.setEnd(text, index + 1);
-    return range.getClientRects()[0]?.top ?? null;
-  };
-  const breaks = [];
-  for (let index = 1; index < text.length; index += 1) {
-    const [before, here] = [top(index - 1), top(index)];
-    if (before !== null && here !== null && here > before + 1 && !/[ -]/.test(text.data[index - 1])) {
-      breaks.push(text.data.slice(0, index) + " / " + text.data.slice(index));
-    }
-  }
-  return breaks;`;
 
 describe("pages at the window sizes organisers have", () => {
   let app;
@@ -105,7 +87,7 @@ describe("pages at the window sizes organisers have", () => {
       const grid = await findVisible(By.xpath("//main//table/.."));
       await findVisible(By.xpath("//main//td[starts-with(normalize-space(.), 'Lüdenscheidt-Waldenburg')]"));
       // The grid sets its columns for its box once the box has its width, a drawing after the main area settles.
-      await driver.wait(async () => (await overrun(grid)) === null, 5000).catch(() => {});
+      await driver.wait(() => driver.executeScript(gridColumnsSetScript, grid), WAIT_MS, `${size.width}: the grid's columns were not made for its box`);
       assert.equal(await overrun(grid), null, `${size.width}: ${await overrun(grid)}`);
       const club = await findVisible(By.xpath("//main//td[normalize-space(.)='Traditionelle Bogner Süd']"));
       if (size.wholeWords) assert.deepEqual(await driver.executeScript(wordBreaksScript, club), [], `${size.width}: the club breaks inside a word`);

@@ -312,6 +312,8 @@ export function ScoreGrid({
       className="table-fixed"
       // On the screen the columns take the widths made for the box; on paper those of their classes.
       style={widths ? { width: widths.reduce((sum, width) => sum + width, 0) } : undefined}
+      // The box width the columns were made for: the sign that they fit the box as it stands.
+      data-columns-for={widths ? room?.box : undefined}
     >
       <colgroup>
         {[
