@@ -24,11 +24,6 @@ export const participantFilterRules: Record<ParticipantFilterKey, (participant: 
   checkedIn: (participant) => participant.checked_in,
 };
 
-/** The filter named by the address's query; anything else shows everyone. */
-export function filterFromQuery(value: string | null): ParticipantFilterKey {
-  return participantFilterKeys.find((key) => key === value) ?? "all";
-}
-
 /** Counts over every loaded participant, whichever filter is chosen. */
 export function filterCounts(participants: Participant[]): Record<ParticipantFilterKey, number> {
   const counts = Object.fromEntries(participantFilterKeys.map((key) => [key, 0])) as Record<ParticipantFilterKey, number>;

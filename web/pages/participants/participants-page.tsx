@@ -1,9 +1,6 @@
 import { Download, Plus, Upload } from "lucide-react";
-import { useCallback, useEffect, useLayoutEffect, useMemo, useState } from "react";
+import { useCallback, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { useSearchParams } from "react-router";
-import { toast } from "sonner";
-import { checkInParticipant, checkOutParticipant, deleteParticipant } from "@/api/commands";
 import type { Participant } from "@/api/types";
 import { ParticipantDialog } from "@/components/participant-dialog/participant-dialog";
 import { Badge } from "@/components/ui/badge";
@@ -11,23 +8,13 @@ import { Button } from "@/components/ui/button";
 import { Card, CardContent } from "@/components/ui/card";
 import { ConfirmDialog } from "@/components/ui/confirm-dialog";
 import { PageHeader } from "@/components/page-header";
-import { showFailure } from "@/shell/failures";
-import { useLatestRequest } from "@/shell/latest-request";
-import { readParticipantList } from "@/shell/participant-list/read-participant-list";
-import { useParticipantEdits } from "@/shell/stores/participant-edits";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
-import { exportParticipantsXlsx } from "./export-participants";
 import { ImportDialog } from "./import-dialog";
-import {
-  filterCounts,
-  filterFromQuery,
-  participantFilterKeys,
-  participantFilterRules,
-  type ParticipantFilterKey,
-} from "./participant-filters";
-import { nextSorting, sortParticipants, type ParticipantSorting, type SortableColumn } from "./participant-sorting";
-import { startOpeningRead } from "./opening-read";
+import { participantFilterKeys } from "./participant-filters";
 import { ParticipantTable } from "./participant-table";
+import { useParticipantActions } from "./use-participant-actions";
+import { useParticipantList } from "./use-participant-list";
+import { useParticipantView } from "./use-participant-view";
 
 interface ParticipantDialogState {
   open: boolean;
@@ -37,87 +24,15 @@ interface ParticipantDialogState {
 export function ParticipantsPage() {
   const { t } = useTranslation();
   const activeTournament = useTournamentStore((state) => state.activeTournament);
-  const [searchParams, setSearchParams] = useSearchParams();
-  const [participants, setParticipants] = useState<Participant[]>([]);
-  // A page that will load starts in the loading state, so its first frame is not an empty list.
-  const [loading, setLoading] = useState(activeTournament !== null);
-  const [filter, setFilter] = useState<ParticipantFilterKey>(() => filterFromQuery(searchParams.get("filter")));
-  const [sorting, setSorting] = useState<ParticipantSorting | null>(null);
+  const list = useParticipantList(activeTournament?.id);
+  const { participants, loading, reload } = list;
+  const { filter, chooseFilter, counts, shown, sortBy } = useParticipantView(participants);
+  const { toggleCheckIn, remove, exportList } = useParticipantActions(list);
   const [dialog, setDialog] = useState<ParticipantDialogState>({ open: false, participant: null });
   const [importOpen, setImportOpen] = useState(false);
   const [deletion, setDeletion] = useState<Participant | null>(null);
-  // An answer for a tournament that is no longer the active one, or overtaken by a later reload, is dropped.
-  const loads = useLatestRequest();
-
-  const tournamentId = activeTournament?.id;
-  // The program reads the list while the page builds its first frame, instead of
-  // after it; the first load of the visit takes that answer. Like every read it is
-  // parsed in the list's worker: 10,000 participants parsed on the page's thread
-  // held it for up to a quarter of a second.
-  const [openingRead] = useState(() =>
-    tournamentId === undefined ? null : startOpeningRead(tournamentId, () => readParticipantList(tournamentId)),
-  );
-  const load = useCallback(async () => {
-    if (tournamentId === undefined) return;
-    const isLatest = loads.start();
-    const opening = openingRead?.take(tournamentId);
-    if (opening?.answered) {
-      setParticipants(opening.answered);
-      setLoading(false);
-      return;
-    }
-    setLoading(true);
-    try {
-      const list = await (opening?.answer ?? readParticipantList(tournamentId));
-      if (isLatest()) setParticipants(list);
-    } catch (error) {
-      if (isLatest()) showFailure(error);
-    } finally {
-      if (isLatest()) setLoading(false);
-    }
-  }, [tournamentId, openingRead, loads]);
-
-  // Run as the page is committed, before it is painted: a list that came in while
-  // the page was built is drawn in that same frame, not one frame after "loading".
-  useLayoutEffect(() => {
-    void load();
-  }, [load]);
-
-  // A save in the participant dialog of the header search changes what the table shows.
-  useEffect(() => useParticipantEdits.subscribe(() => void load()), [load]);
-
-  const counts = useMemo(() => filterCounts(participants), [participants]);
-  const shown = useMemo(
-    () => sortParticipants(participants.filter(participantFilterRules[filter]), sorting),
-    [participants, filter, sorting],
-  );
-
-  // Stable handlers, so the table and its rows are not drawn again for a dialog or a toast.
-  const sortBy = useCallback(
-    (column: SortableColumn) => setSorting((current) => nextSorting(current, column)),
-    [],
-  );
+  // Stable, so the table and its rows are not drawn again for a dialog or a toast.
   const edit = useCallback((participant: Participant) => setDialog({ open: true, participant }), []);
-  const toggleCheckIn = useCallback(
-    async (participant: Participant) => {
-      try {
-        if (participant.checked_in) {
-          await checkOutParticipant(participant.id);
-          toast.success(t("participant.checkedOutSuccess"));
-        } else {
-          await checkInParticipant(participant.id);
-          toast.success(t("participant.checkedInSuccess"));
-        }
-      } catch (error) {
-        showFailure(error);
-        return;
-      }
-      setParticipants((list) =>
-        list.map((entry) => (entry.id === participant.id ? { ...entry, checked_in: !participant.checked_in } : entry)),
-      );
-    },
-    [t],
-  );
 
   if (activeTournament === null) {
     return (
@@ -130,34 +45,10 @@ export function ParticipantsPage() {
     );
   }
 
-  const chooseFilter = (key: ParticipantFilterKey) => {
-    setFilter(key);
-    const query = new URLSearchParams(searchParams);
-    if (key === "all") query.delete("filter");
-    else query.set("filter", key);
-    setSearchParams(query, { replace: true });
-  };
-
-  const confirmDeletion = async () => {
+  const confirmDeletion = () => {
     const participant = deletion;
     setDeletion(null);
-    if (participant === null) return;
-    try {
-      await deleteParticipant(participant.id);
-    } catch (error) {
-      showFailure(error);
-      return;
-    }
-    toast.success(t("participant.deletedSuccess"));
-    await load();
-  };
-
-  const exportList = async () => {
-    try {
-      if (await exportParticipantsXlsx(activeTournament, participants, t)) toast.success(t("participant.exportSuccess"));
-    } catch (error) {
-      showFailure(error);
-    }
+    if (participant !== null) void remove(participant);
   };
 
   return (
@@ -176,7 +67,7 @@ export function ParticipantsPage() {
               <Upload />
               {t("participant.import")}
             </Button>
-            <Button variant="outline" size="sm" disabled={participants.length === 0} onClick={() => void exportList()}>
+            <Button variant="outline" size="sm" disabled={participants.length === 0} onClick={() => void exportList(activeTournament, participants)}>
               <Download />
               {t("participant.export")}
             </Button>
@@ -235,13 +126,13 @@ export function ParticipantsPage() {
         participant={dialog.participant}
         tournamentId={activeTournament.id}
         currency={activeTournament.currency || "EUR"}
-        onSuccess={() => void load()}
+        onSuccess={() => void reload()}
       />
       <ImportDialog
         open={importOpen}
         onOpenChange={setImportOpen}
         tournamentId={activeTournament.id}
-        onSuccess={() => void load()}
+        onSuccess={() => void reload()}
       />
       <ConfirmDialog
         open={deletion !== null}

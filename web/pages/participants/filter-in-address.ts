@@ -1,0 +1,35 @@
+import { useState } from "react";
+import { useSearchParams } from "react-router";
+import { participantFilterKeys, type ParticipantFilterKey } from "./participant-filters";
+
+// The chosen filter stands in the address, so a link (the dashboard's cards) or a
+// reload opens the page on it; showing everyone leaves the address without it.
+const filterParameter = "filter";
+
+/** The filter the address names; anything else shows everyone. */
+export function filterFromAddress(query: URLSearchParams): ParticipantFilterKey {
+  const named = query.get(filterParameter);
+  return participantFilterKeys.find((key) => key === named) ?? "all";
+}
+
+/** The address's query with `filter` chosen, every other parameter kept as it was. */
+export function addressWithFilter(query: URLSearchParams, filter: ParticipantFilterKey): URLSearchParams {
+  const next = new URLSearchParams(query);
+  if (filter === "all") next.delete(filterParameter);
+  else next.set(filterParameter, filter);
+  return next;
+}
+
+/**
+ * The page's filter, read from the address once as the page opens and written
+ * back into it, in place of the current entry, at each choice.
+ */
+export function useFilterInAddress() {
+  const [query, setQuery] = useSearchParams();
+  const [filter, setFilter] = useState(() => filterFromAddress(query));
+  const chooseFilter = (next: ParticipantFilterKey) => {
+    setFilter(next);
+    setQuery(addressWithFilter(query, next), { replace: true });
+  };
+  return [filter, chooseFilter] as const;
+}
