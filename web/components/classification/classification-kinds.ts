@@ -27,7 +27,7 @@ export interface ClassificationDraft {
 
 export const emptyDraft: ClassificationDraft = { name: "", abbreviation: "", flagCode: undefined };
 
-interface ClassificationKind {
+export interface ClassificationKind {
   hasFlagAndAbbreviation: boolean;
   list: (tournamentId: string) => Promise<ClassificationEntry[]>;
   add: (tournamentId: string, draft: ClassificationDraft) => Promise<unknown>;

@@ -1,24 +1,15 @@
 import { Pencil, Plus, Save, Trash2, X } from "lucide-react";
-import { useCallback, useEffect, useState, type KeyboardEvent } from "react";
+import { useState, type KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { toast } from "sonner";
 import { FlagImage } from "@/components/flags/flag-image";
 import { FlagPicker } from "@/components/flags/flag-picker";
 import { Button } from "@/components/ui/button";
 import { ConfirmDialog } from "@/components/ui/confirm-dialog";
 import { Input } from "@/components/ui/input";
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
-import { showFailure } from "@/shell/failures";
-import { useLatestRequest } from "@/shell/latest-request";
-import {
-  classificationKinds,
-  draftOf,
-  emptyDraft,
-  isBlank,
-  type ClassificationDraft,
-  type ClassificationEntry,
-  type ClassificationType,
-} from "./classification-kinds";
+import { classificationKinds, type ClassificationType } from "./classification-kinds";
+import { useClassificationEntries } from "./use-classification-entries";
+import { useClassificationRows } from "./use-classification-rows";
 
 export interface ClassificationManagerProps {
   type: ClassificationType;
@@ -37,74 +28,15 @@ function onEnter(action: () => void) {
 export function ClassificationManager({ type, tournamentId }: ClassificationManagerProps) {
   const { t } = useTranslation();
   const kind = classificationKinds[type];
-  const [entries, setEntries] = useState<ClassificationEntry[]>([]);
-  const [editingId, setEditingId] = useState<string | null>(null);
-  const [edited, setEdited] = useState<ClassificationDraft>(emptyDraft);
-  const [added, setAdded] = useState<ClassificationDraft>(emptyDraft);
-  const [addRowShown, setAddRowShown] = useState(false);
+  const changes = useClassificationEntries(kind, tournamentId);
+  const { entries } = changes;
+  const { addRow, editRow } = useClassificationRows(changes);
   const [deletionId, setDeletionId] = useState<string | null>(null);
-  // Only the newest list request may fill the table: an answer for a tournament
-  // or kind that is no longer shown, or one overtaken by a later reload, is dropped.
-  const loads = useLatestRequest();
-
-  const load = useCallback(async () => {
-    const isLatest = loads.start();
-    try {
-      const list = await kind.list(tournamentId);
-      if (isLatest()) setEntries(list);
-    } catch (error) {
-      if (isLatest()) showFailure(error);
-    }
-  }, [kind, tournamentId, loads]);
-
-  useEffect(() => {
-    void load();
-  }, [load]);
-
-  // Every change ends the same way: on failure the rows stay as they are; on
-  // success the caller's rows close, the list is read anew and success is shown.
-  const change = async (send: () => Promise<unknown>, closeRows: () => void) => {
-    try {
-      await send();
-    } catch (error) {
-      showFailure(error);
-      return;
-    }
-    closeRows();
-    await load();
-    toast.success(t("common.success"));
-  };
-
-  const add = () => {
-    if (isBlank(added.name)) return;
-    void change(
-      () => kind.add(tournamentId, added),
-      () => {
-        setAdded(emptyDraft);
-        setAddRowShown(false);
-      },
-    );
-  };
-
-  const startEditing = (entry: ClassificationEntry) => {
-    setEditingId(entry.id);
-    setEdited(draftOf(entry));
-  };
-
-  const saveEdit = (entry: ClassificationEntry) => {
-    if (isBlank(edited.name)) return;
-    void change(() => kind.update(entry, edited), () => setEditingId(null));
-  };
 
   const confirmDeletion = () => {
     const id = deletionId;
     setDeletionId(null);
-    if (id !== null) void change(() => kind.remove(id), () => {});
-  };
-
-  const closeAddRow = () => {
-    setAddRowShown(false);
-    setAdded(emptyDraft);
+    if (id !== null) void changes.remove(id);
   };
 
   const columnCount = kind.hasFlagAndAbbreviation ? 4 : 2;
@@ -112,37 +44,37 @@ export function ClassificationManager({ type, tournamentId }: ClassificationMana
   return (
     <div className="space-y-3">
       <div className="flex justify-end">
-        <Button variant="outline" size="sm" onClick={() => setAddRowShown((shown) => !shown)}>
+        <Button variant="outline" size="sm" onClick={addRow.toggle}>
           <Plus />
           {t("common.add")}
         </Button>
       </div>
 
-      {addRowShown && (
+      {addRow.shown && (
         <div className="flex items-center gap-2 rounded-md bg-muted p-2">
           {kind.hasFlagAndAbbreviation && (
-            <FlagPicker value={added.flagCode} onChange={(flagCode) => setAdded((draft) => ({ ...draft, flagCode }))} />
+            <FlagPicker value={addRow.draft.flagCode} onChange={(flagCode) => addRow.edit({ flagCode })} />
           )}
           <Input
-            value={added.name}
-            onChange={(event) => setAdded((draft) => ({ ...draft, name: event.target.value }))}
-            onKeyDown={onEnter(add)}
+            value={addRow.draft.name}
+            onChange={(event) => addRow.edit({ name: event.target.value })}
+            onKeyDown={onEnter(addRow.save)}
             placeholder={t("common.name")}
             className="flex-1 bg-background"
           />
           {kind.hasFlagAndAbbreviation && (
             <Input
-              value={added.abbreviation}
-              onChange={(event) => setAdded((draft) => ({ ...draft, abbreviation: event.target.value }))}
-              onKeyDown={onEnter(add)}
+              value={addRow.draft.abbreviation}
+              onChange={(event) => addRow.edit({ abbreviation: event.target.value })}
+              onKeyDown={onEnter(addRow.save)}
               placeholder={t("common.abbreviation")}
               className="w-32 bg-background"
             />
           )}
-          <Button size="sm" onClick={add} aria-label={t("common.save")}>
+          <Button size="sm" onClick={addRow.save} aria-label={t("common.save")}>
             <Save />
           </Button>
-          <Button size="sm" variant="ghost" onClick={closeAddRow} aria-label={t("common.cancel")}>
+          <Button size="sm" variant="ghost" onClick={addRow.close} aria-label={t("common.cancel")}>
             <X />
           </Button>
         </div>
@@ -166,22 +98,22 @@ export function ClassificationManager({ type, tournamentId }: ClassificationMana
             </TableRow>
           )}
           {entries.map((entry) =>
-            entry.id === editingId ? (
+            entry.id === editRow.id ? (
               <TableRow key={entry.id}>
                 {kind.hasFlagAndAbbreviation && (
                   <TableCell>
                     <FlagPicker
-                      value={edited.flagCode}
-                      onChange={(flagCode) => setEdited((draft) => ({ ...draft, flagCode }))}
+                      value={editRow.draft.flagCode}
+                      onChange={(flagCode) => editRow.edit({ flagCode })}
                     />
                   </TableCell>
                 )}
                 <TableCell>
                   <Input
                     autoFocus
-                    value={edited.name}
-                    onChange={(event) => setEdited((draft) => ({ ...draft, name: event.target.value }))}
-                    onKeyDown={onEnter(() => saveEdit(entry))}
+                    value={editRow.draft.name}
+                    onChange={(event) => editRow.edit({ name: event.target.value })}
+                    onKeyDown={onEnter(() => editRow.save(entry))}
                     aria-label={t("common.name")}
                     className="h-8"
                   />
@@ -189,9 +121,9 @@ export function ClassificationManager({ type, tournamentId }: ClassificationMana
                 {kind.hasFlagAndAbbreviation && (
                   <TableCell>
                     <Input
-                      value={edited.abbreviation}
-                      onChange={(event) => setEdited((draft) => ({ ...draft, abbreviation: event.target.value }))}
-                      onKeyDown={onEnter(() => saveEdit(entry))}
+                      value={editRow.draft.abbreviation}
+                      onChange={(event) => editRow.edit({ abbreviation: event.target.value })}
+                      onKeyDown={onEnter(() => editRow.save(entry))}
                       aria-label={t("common.abbreviation")}
                       className="h-8 w-32"
                     />
@@ -199,10 +131,10 @@ export function ClassificationManager({ type, tournamentId }: ClassificationMana
                 )}
                 <TableCell>
                   <div className="flex">
-                    <Button variant="ghost" size="icon" className="size-8" onClick={() => saveEdit(entry)} aria-label={t("common.save")}>
+                    <Button variant="ghost" size="icon" className="size-8" onClick={() => editRow.save(entry)} aria-label={t("common.save")}>
                       <Save />
                     </Button>
-                    <Button variant="ghost" size="icon" className="size-8" onClick={() => setEditingId(null)} aria-label={t("common.cancel")}>
+                    <Button variant="ghost" size="icon" className="size-8" onClick={editRow.close} aria-label={t("common.cancel")}>
                       <X />
                     </Button>
                   </div>
@@ -219,7 +151,7 @@ export function ClassificationManager({ type, tournamentId }: ClassificationMana
                 {"abbreviation" in entry && <TableCell>{entry.abbreviation}</TableCell>}
                 <TableCell>
                   <div className="flex">
-                    <Button variant="ghost" size="icon" className="size-8" onClick={() => startEditing(entry)} aria-label={t("common.edit")}>
+                    <Button variant="ghost" size="icon" className="size-8" onClick={() => editRow.start(entry)} aria-label={t("common.edit")}>
                       <Pencil />
                     </Button>
                     <Button variant="ghost" size="icon" className="size-8" onClick={() => setDeletionId(entry.id)} aria-label={t("common.delete")}>

@@ -1,0 +1,50 @@
+import { useState } from "react";
+import { draftOf, emptyDraft, isBlank, type ClassificationDraft, type ClassificationEntry } from "./classification-kinds";
+import type { ClassificationChanges } from "./use-classification-entries";
+
+/** What a row's fields change: one field or more of its draft, the others kept. */
+export type DraftEdit = (fields: Partial<ClassificationDraft>) => void;
+
+/**
+ * The add row and the one entry being edited, each with the draft typed into
+ * it. A draft whose name is blank is not sent.
+ */
+export function useClassificationRows({ add, update }: ClassificationChanges) {
+  const [added, setAdded] = useState<ClassificationDraft>(emptyDraft);
+  const [addRowShown, setAddRowShown] = useState(false);
+  const [editingId, setEditingId] = useState<string | null>(null);
+  const [edited, setEdited] = useState<ClassificationDraft>(emptyDraft);
+
+  const editAdded: DraftEdit = (fields) => setAdded((draft) => ({ ...draft, ...fields }));
+  const editEdited: DraftEdit = (fields) => setEdited((draft) => ({ ...draft, ...fields }));
+  const closeAddRow = () => {
+    setAddRowShown(false);
+    setAdded(emptyDraft);
+  };
+
+  return {
+    addRow: {
+      shown: addRowShown,
+      draft: added,
+      edit: editAdded,
+      toggle: () => setAddRowShown((shown) => !shown),
+      close: closeAddRow,
+      save: () => {
+        if (!isBlank(added.name)) void add(added, closeAddRow);
+      },
+    },
+    editRow: {
+      id: editingId,
+      draft: edited,
+      edit: editEdited,
+      start: (entry: ClassificationEntry) => {
+        setEditingId(entry.id);
+        setEdited(draftOf(entry));
+      },
+      close: () => setEditingId(null),
+      save: (entry: ClassificationEntry) => {
+        if (!isBlank(edited.name)) void update(entry, edited, () => setEditingId(null));
+      },
+    },
+  };
+}
