@@ -4,7 +4,7 @@ import { topThreeText } from "@/pages/reports/certificates-tab";
 import { certificatesFileName, resultListFileName } from "@/pages/reports/file-names";
 import { createFlagImageCache } from "@/pages/reports/flag-images";
 import { formatGroupTitle } from "@/pages/reports/group-title";
-import { addReportPiece, reportPieces } from "@/pages/reports/pdf/report-pieces";
+import { addReportPiece, reportPieces } from "@/pages/reports/report-pieces";
 import { planPrintedPages } from "@/pages/reports/printed-pages";
 import { rankedGroup, reportData, reportEntry, reportGroup } from "./report-fixture";
 

@@ -18,8 +18,8 @@ const flatEn = flatten(en);
 const placeholdersOf = (text: string) => [...text.matchAll(/\{\{(\w+)\}\}/g)].map((match) => match[1]).sort();
 
 describe("translation tables", () => {
-  test("both languages hold the same 262 keys", () => {
-    expect(Object.keys(flatDe)).toHaveLength(262);
+  test("both languages hold the same 263 keys", () => {
+    expect(Object.keys(flatDe)).toHaveLength(263);
     expect(Object.keys(flatEn).sort()).toEqual(Object.keys(flatDe).sort());
   });
 
@@ -35,7 +35,7 @@ describe("translation tables", () => {
       ["settings", 27],
       ["wizard", 15],
       ["sidebar", 8],
-      ["failure", 12],
+      ["failure", 13],
       ["common", 20],
     ]);
   });

@@ -1,7 +1,7 @@
 import { generateReport } from "@/api/commands";
 import type { ReportData } from "@/api/types";
-import { serveRequests } from "@/shell/served-worker";
-import { type ReportPiece, reportPieces } from "./pdf/report-pieces";
+import { serveRequests } from "@/shell/worker-client";
+import { type ReportPiece, reportPieces } from "./report-pieces";
 import type { ReportRequest } from "./read-report";
 
 // Pieces this small are copied to the page in a few milliseconds each, and the page draws between them.

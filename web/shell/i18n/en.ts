@@ -286,6 +286,7 @@ export const en: TranslationTable = {
       "The file name or path is too long, so nothing was stored. Choose a shorter name or a folder nearer the top of the disk.",
     diskError:
       "The disk reports an error (a USB stick pulled out, say), so the last change may not be stored. Check the disk and start the program again.",
+    workerEnded: "The work in the background stopped unexpectedly, for lack of memory, say. Try again.",
   },
   common: {
     save: "Save",

@@ -1,5 +1,5 @@
 import type { Participant } from "@/api/types";
-import { serveRequests } from "@/shell/served-worker";
+import { serveRequests } from "@/shell/worker-client";
 import { inListOrder } from "./list-order";
 import { pieceSize, readParticipantPieces } from "./participant-pieces";
 import type { ParticipantListRequest } from "./read-participant-list";
@@ -12,7 +12,7 @@ const forms: Record<ParticipantListRequest["form"], (participant: Participant) =
 
 // The list is put in its order once all of it is here, then handed over in
 // pieces as it was read: the page takes in each one between two frames.
-serveRequests<ParticipantListRequest, (Participant | SearchEntry)[], null>(async ({ tournamentId, form }, send) => {
+serveRequests<ParticipantListRequest, (Participant | SearchEntry)[]>(async ({ tournamentId, form }, send) => {
   const stored: Participant[] = [];
   await readParticipantPieces(tournamentId, (piece) => stored.push(...piece));
   const entries = inListOrder(stored).map(forms[form]);

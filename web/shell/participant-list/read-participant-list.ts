@@ -1,5 +1,5 @@
 import type { Participant } from "@/api/types";
-import { servedWorker } from "@/shell/served-worker";
+import { workerClient } from "@/shell/worker-client";
 import type { SearchEntry } from "./search-entries";
 
 /** What the list's worker is asked for: the tournament's participants as they are, or as the search's entries. */
@@ -11,13 +11,13 @@ export interface ParticipantListRequest {
 // Ten thousand participants parsed or copied at once hold the page's thread
 // for half a second, so they are read and parsed in a worker and handed over
 // in pieces; the scoring page and the search read the list dozens of times a
-// minute on a busy day, all of it through one worker.
-const readInWorker = servedWorker<ParticipantListRequest, (Participant | SearchEntry)[], null>(
+// minute on a busy day, all of it through one worker, since one started and
+// ended for each read left the engine some 15 KiB every time.
+const listWorker = workerClient<ParticipantListRequest, (Participant | SearchEntry)[]>(
   () => new Worker(new URL("./participant-list.worker.ts", import.meta.url), { type: "module" }),
-  "the participants could not be read",
 );
 
-const read = async <Entry>(request: ParticipantListRequest) => (await readInWorker(request)).pieces.flat() as Entry[];
+const read = async <Entry>(request: ParticipantListRequest) => (await listWorker.request(request)).pieces.flat() as Entry[];
 
 /** The tournament's participants in the list's order. */
 export const readParticipantList = (tournamentId: string) => read<Participant>({ tournamentId, form: "list" });

@@ -1,7 +1,7 @@
 // The page's side of the PDF worker: it hands the worker a document to make and waits for the answer.
 import { currentLanguage, type Language } from "@/shell/i18n";
 import type { CertificateDocumentProps } from "./certificate-document";
-import { type ReportPiece, reportPieces } from "./report-pieces";
+import { type ReportPiece, reportPieces } from "../report-pieces";
 import type { ResultsDocumentProps } from "./results-document";
 
 /** A document to make, the path it is to be written to and the interface's language, in which it shows its dates. */

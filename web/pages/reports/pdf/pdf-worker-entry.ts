@@ -3,7 +3,7 @@ import type { ReportGroup } from "@/api/types";
 import { fileWriteArgs } from "@/api/platform";
 import { i18n } from "@/shell/i18n";
 import { certificatesPdfBytes, resultsPdfBytes } from "./pdf-bytes";
-import { addReportPiece } from "./report-pieces";
+import { addReportPiece } from "../report-pieces";
 import type { RenderAnswer, RenderMessage, RenderRequest } from "./pdf-worker-client";
 
 // The result list's groups as they arrive, before the request that they belong to.
