@@ -152,28 +152,20 @@ Result<void> stage(const Source& backup, const backup_source::Companions& compan
 Result<Connection> prepare_staged_copy(const Source& backup, const backup_source::Companions& companions,
                                        const Temporary& staged, const Connection& live, StagedCheck accepts) {
     auto live_page_size = page_size(live);
-    if (!live_page_size) return fail("Restore failed: " + live_page_size.error());
-    if (auto copied = stage(backup, companions, staged); !copied) return fail("Restore failed: " + copied.error());
+    PASS_ON_FAILURE_WITH("Restore failed: ", live_page_size);
+    PASS_ON_FAILURE_WITH("Restore failed: ", stage(backup, companions, staged));
     auto opened = connection::open_file(staged.path());
-    if (!opened) return fail("Failed to reopen database: " + opened.error());
-    if (auto configured = connection::configure(*opened); !configured) {
-        return fail("Failed to configure database: " + configured.error());
-    }
-    if (auto encoded = check_encoding(*opened, live); !encoded) return fail(std::string(kInvalidBackup) + encoded.error());
+    PASS_ON_FAILURE_WITH("Failed to reopen database: ", opened);
+    PASS_ON_FAILURE_WITH("Failed to configure database: ", connection::configure(*opened));
+    PASS_ON_FAILURE_WITH(kInvalidBackup, check_encoding(*opened, live));
     // A damaged cell is then named as such instead of being read past its page.
-    if (auto checked = opened->execute_batch("PRAGMA cell_size_check=ON;"); !checked) {
-        return fail("Failed to configure database: " + checked.error());
-    }
-    if (auto own = layout_check::check_objects(*opened); !own) return fail(std::string(kInvalidBackup) + own.error());
-    if (auto sound = backup_check::check_pages(*opened); !sound) return fail(std::string(kInvalidBackup) + sound.error());
-    if (auto migrated = schema::init_schema(*opened); !migrated) return fail("Migration failed: " + migrated.error());
-    if (auto usable = backup_check::check_contents(*opened); !usable) {
-        return fail(std::string(kInvalidBackup) + usable.error());
-    }
-    if (auto accepted = accepts(*opened); !accepted) return fail(std::string(kInvalidBackup) + accepted.error());
-    if (auto compacted = compact(*opened, *live_page_size); !compacted) {
-        return fail("Restore failed: " + compacted.error());
-    }
+    PASS_ON_FAILURE_WITH("Failed to configure database: ", opened->execute_batch("PRAGMA cell_size_check=ON;"));
+    PASS_ON_FAILURE_WITH(kInvalidBackup, layout_check::check_objects(*opened));
+    PASS_ON_FAILURE_WITH(kInvalidBackup, backup_check::check_pages(*opened));
+    PASS_ON_FAILURE_WITH("Migration failed: ", schema::init_schema(*opened));
+    PASS_ON_FAILURE_WITH(kInvalidBackup, backup_check::check_contents(*opened));
+    PASS_ON_FAILURE_WITH(kInvalidBackup, accepts(*opened));
+    PASS_ON_FAILURE_WITH("Restore failed: ", compact(*opened, *live_page_size));
     return opened;
 }
 
@@ -230,7 +222,7 @@ Result<void> restore_backup(Database& db, std::string path, StagedCheck accepts)
     // Claimed until it and the engine's files of it are gone: a copy of the
     // program that starts meanwhile leaves them alone.
     auto staged = Temporary::beside(live);
-    if (!staged) return fail("Restore failed: " + staged.error());
+    PASS_ON_FAILURE_WITH("Restore failed: ", staged);
     const fs::path pre_restore = pre_restore_of(live);
     bool kept_old_content = false;
     Result<void> restored = [&]() -> Result<void> {
@@ -238,13 +230,9 @@ Result<void> restore_backup(Database& db, std::string path, StagedCheck accepts)
         PASS_ON_FAILURE(prepared);
         // The old content, kept until the new one is in place: a crash in
         // between leaves it beside the database.
-        if (auto saved = copy_database(live_connection, pre_restore); !saved) {
-            return fail("Pre-restore backup failed: " + saved.error());
-        }
+        PASS_ON_FAILURE_WITH("Pre-restore backup failed: ", copy_database(live_connection, pre_restore));
         kept_old_content = true;
-        if (auto replaced = replace_content(*prepared, live_connection); !replaced) {
-            return fail("Restore failed: " + replaced.error());
-        }
+        PASS_ON_FAILURE_WITH("Restore failed: ", replace_content(*prepared, live_connection));
         return {};
     }();
     staged->remove();

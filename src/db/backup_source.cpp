@@ -153,7 +153,7 @@ Result<std::optional<Source>> open_companion(const std::string& path, const std:
     auto opened = open_regular(companion, unreadable);
     PASS_ON_FAILURE(opened);
     auto length = measure(opened->file.get(), opened->length);
-    if (!length) return fail(unreadable + length.error());
+    PASS_ON_FAILURE_WITH(unreadable, length);
     if (*length == 0) return std::optional<Source>();
     opened->length = *length;
     return std::optional<Source>(std::move(*opened));
@@ -166,7 +166,7 @@ Result<Source> open_database(const std::string& path) {
     if (!source) return source;
     unsigned char header[kDatabaseHeaderSize];
     auto got = read_at(source->file.get(), header, sizeof header, 0);
-    if (!got) return fail(kUnreadable + got.error());
+    PASS_ON_FAILURE_WITH(kUnreadable, got);
     if (*got < sizeof backup_files::kSqliteHeader) return fail(std::string(kUnreadable) + "failed to fill whole buffer");
     if (std::memcmp(header, backup_files::kSqliteHeader, sizeof backup_files::kSqliteHeader) != 0) {
         return fail("Invalid backup file: not a SQLite database");
