@@ -3,6 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { read, utils, write } from "@e965/xlsx";
 import { toast } from "sonner";
 import { beforeEach, describe, expect, test, vi } from "vitest";
+import { onParticipantsChanged } from "@/api/participant-changes";
 import { ImportDialog } from "@/pages/participants/import-dialog";
 import { i18n } from "@/shell/i18n";
 import { answerCommands, callsOf, participant, type CommandHandler } from "./participant-fixture";
@@ -79,12 +80,16 @@ describe("preview and import", () => {
     expect(toast.error).not.toHaveBeenCalled();
   });
 
-  test("imports the named rows, warns about the skipped one, clears and closes", async () => {
+  test("imports the named rows, warns about the skipped one, tells the kept lists, clears and closes", async () => {
     answerCommands(importCommands);
+    const changed = vi.fn();
+    const stopListening = onParticipantsChanged(changed);
     const { onOpenChange, onSuccess, user } = renderDialog();
     choose(spreadsheetFile(sevenRows));
     await user.click(await screen.findByRole("button", { name: "Importieren (7)" }));
     await waitFor(() => expect(onSuccess).toHaveBeenCalled());
+    stopListening();
+    expect(changed).toHaveBeenCalledOnce();
     expect(toast.success).toHaveBeenCalledWith("6 Teilnehmer erfolgreich importiert");
     expect(toast.warning).toHaveBeenCalledWith("1 Zeilen übersprungen (Name fehlt)");
     expect(onOpenChange).toHaveBeenCalledWith(false);

@@ -7,7 +7,6 @@ import { spellOutAstralReferences } from "@/pages/participants/character-referen
 import { keepWhatTheFirstSheetUses } from "@/pages/participants/first-sheet-parts";
 import { normalizeImportHeaders, type ImportRow } from "@/pages/participants/import-rows";
 import { readImportFile } from "@/pages/participants/read-import-file";
-import { runImport } from "@/pages/participants/run-import";
 import type { Language } from "@/shell/i18n";
 import { answerCommands, callsOf, classRecord, country, inThreadImportWorker } from "./participant-fixture";
 
@@ -386,8 +385,9 @@ describe("running the import", () => {
 
   async function importOf(table: unknown[][]) {
     const worker = inThreadImportWorker();
-    await worker.request({ kind: "read", bytes: xlsxOf(table), tournamentId: "t-1", language: "de" });
-    return runImport("t-1", worker);
+    const file = new Blob([xlsxOf(table) as Uint8Array<ArrayBuffer>]);
+    await worker.request({ kind: "read", file, tournamentId: "t-1", language: "de" });
+    return worker.request({ kind: "import", tournamentId: "t-1" });
   }
 
   test("creates what is missing once, numbers new classes on, and skips rows without both names", async () => {

@@ -125,8 +125,11 @@ export const createBackup = (path: string) => invokeCommand<null>("create_backup
 export const restoreBackup = (path: string) =>
   changingParticipants(invokeCommand<null>("restore_backup", { path }));
 
-/** `tournamentId` and `participants` written as JSON beforehand, off the page's thread for a long list. */
-export const importParticipants = (writtenArgs: Uint8Array) =>
-  changingParticipants(invokeCommand<number>("import_participants", writtenArgs));
+/**
+ * Called in the import's worker, where the rows are, so a long list is written as JSON off the page's
+ * thread; the page tells its kept lists once the worker's import has ended.
+ */
+export const importParticipants = (tournamentId: string, participants: ParticipantFormData[]) =>
+  invokeCommand<number>("import_participants", { tournamentId, participants });
 export const seedDemoData = (tournamentId: string) =>
   changingParticipants(invokeCommand<null>("seed_demo_data", { tournamentId }));

@@ -5,15 +5,16 @@ import { toast } from "sonner";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/components/ui/dialog";
+import { changingParticipants } from "@/api/participant-changes";
 import { showFailure } from "@/shell/failures";
 import { currentLanguage } from "@/shell/i18n";
+import { WorkerFailure } from "@/shell/worker-client";
 import { ImportPreview } from "./import-preview";
 import type { ImportSummary } from "./import-session";
 import { downloadImportTemplate } from "./import-template";
 import { importBounds, megabytes, type ImportBound } from "./import-bounds";
-import { ImportWorkerFailure, openImportWorker, type ImportWorker } from "./open-import-worker";
+import { openImportWorker, type ImportWorker } from "./open-import-worker";
 import type { ImportFileReading, UnreadableReason } from "./read-import-file";
-import { runImport } from "./run-import";
 
 export interface ImportDialogProps {
   open: boolean;
@@ -112,9 +113,7 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
     // A dialog closed, or given another file, ends the worker: its read ends quietly.
     const current = () => rowsWorker.current === worker;
     try {
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      if (!current()) return;
-      const reading = await withinTime(worker.request({ kind: "read", bytes, tournamentId, language: currentLanguage() }));
+      const reading = await withinTime(worker.request({ kind: "read", file, tournamentId, language: currentLanguage() }));
       if (!current()) return;
       if (reading.kind === "sheet") setSummary(reading.summary);
       else showReadingFailure(readingFailureText(reading));
@@ -122,8 +121,9 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
       if (!current()) return;
       if (error === tooSlow) worker.end();
       // A worker that failed as a whole (out of memory) failed on the file's content.
-      const reason = error === tooSlow ? "readingSeconds" : error instanceof ImportWorkerFailure ? "damaged" : null;
-      showReadingFailure(reason === null ? String(error) : readingFailureText({ kind: "unreadable", reason, detail: String(error) }));
+      const reason = error === tooSlow ? "readingSeconds" : error instanceof WorkerFailure ? "damaged" : null;
+      const detail = error instanceof WorkerFailure ? error.detail : String(error);
+      showReadingFailure(reason === null ? detail : readingFailureText({ kind: "unreadable", reason, detail }));
     } finally {
       if (current()) setReading(false);
     }
@@ -138,7 +138,8 @@ export function ImportDialog({ open, onOpenChange, tournamentId, onSuccess }: Im
     setImporting(true);
     importingWorker.current = worker;
     try {
-      const outcome = await runImport(tournamentId, worker);
+      // The worker writes what the page's lists show: they are told once it has ended.
+      const outcome = await changingParticipants(worker.request({ kind: "import", tournamentId }));
       toast.success(t("participant.importSuccess", { count: outcome.imported }));
       if (outcome.skipped > 0) toast.warning(t("participant.importSkipped", { count: outcome.skipped }));
       changeOpen(false);

@@ -1,18 +1,8 @@
 import type { Language } from "@/shell/i18n";
 import { readParticipantPieces } from "@/shell/participant-list/participant-pieces";
-import {
-  hasNames,
-  importColumns,
-  importRecord,
-  isDuplicateRow,
-  missingEntries,
-  nameKey,
-  newCountryAbbreviation,
-  normalizeImportHeaders,
-  type ImportLookups,
-  type ImportRow,
-} from "./import-rows";
+import { isDuplicateRow, nameKey, normalizeImportHeaders, type ImportRow } from "./import-rows";
 import { readImportFile, type ImportFileReading } from "./read-import-file";
+import { runImport, type ImportOutcome } from "./run-import";
 
 const previewRowCount = 5;
 
@@ -23,33 +13,17 @@ export interface ImportSummary {
   preview: { row: ImportRow; duplicate: boolean }[];
 }
 
-/** The countries and classes the rows name and the tournament lacks, in the order they appear. */
-export interface MissingEntries {
-  countries: { name: string; abbreviation: string }[];
-  bowClasses: string[];
-  ageClasses: string[];
-}
-
-/** The import command's arguments, written as JSON in UTF-8, and the rows left out for a missing name. */
-export interface WrittenImport {
-  args: Uint8Array;
-  skipped: number;
-}
-
 export type ImportRequest =
-  // The rows are marked against the names of the tournament's participants, read
-  // here where the rows are, so that a long list is not parsed on the page's thread.
-  | { kind: "read"; bytes: Uint8Array; language: Language; tournamentId: string }
-  | { kind: "missing"; lookups: ImportLookups }
-  | { kind: "write"; tournamentId: string; lookups: ImportLookups };
+  // The file is handed over as it was chosen and read here, and the rows are
+  // marked against the names of the tournament's participants, read here too,
+  // so that neither the bytes nor a long list pass the page's thread.
+  | { kind: "read"; file: Blob; language: Language; tournamentId: string }
+  // The countries, classes and rows are written from here, where the rows are.
+  | { kind: "import"; tournamentId: string };
 
 type ReadAnswer = Exclude<ImportFileReading, { kind: "sheet" }> | { kind: "sheet"; summary: ImportSummary };
 
-export type ImportAnswer<Request extends ImportRequest> = Request extends { kind: "read" }
-  ? ReadAnswer
-  : Request extends { kind: "missing" }
-    ? MissingEntries
-    : WrittenImport;
+export type ImportAnswer<Request extends ImportRequest> = Request extends { kind: "read" } ? ReadAnswer : ImportOutcome;
 
 async function existingNames(tournamentId: string): Promise<Set<string>> {
   const names = new Set<string>();
@@ -71,41 +45,18 @@ export class ImportSession {
     return (await this.answerAny(request)) as ImportAnswer<Request>;
   }
 
-  private async answerAny(request: ImportRequest): Promise<ReadAnswer | MissingEntries | WrittenImport> {
-    if (request.kind === "read") return this.read(request.bytes, await existingNames(request.tournamentId), request.language);
-    if (request.kind === "missing") return this.missing(request.lookups);
-    return this.write(request.tournamentId, request.lookups);
+  private answerAny(request: ImportRequest): Promise<ReadAnswer | ImportOutcome> {
+    return request.kind === "read" ? this.read(request) : runImport(request.tournamentId, this.rows);
   }
 
-  private async read(bytes: Uint8Array, existingNames: Set<string>, language: Language): Promise<ReadAnswer> {
+  private async read({ file, language, tournamentId }: Extract<ImportRequest, { kind: "read" }>): Promise<ReadAnswer> {
     this.rows = [];
-    const reading = await readImportFile(bytes, language);
+    const names = await existingNames(tournamentId);
+    const reading = await readImportFile(new Uint8Array(await file.arrayBuffer()), language);
     if (reading.kind !== "sheet") return reading;
     this.rows = normalizeImportHeaders(reading.sheet.rows, reading.sheet.headers);
-    const duplicates = this.rows.filter((row) => isDuplicateRow(row, existingNames)).length;
-    const preview = this.rows
-      .slice(0, previewRowCount)
-      .map((row) => ({ row, duplicate: isDuplicateRow(row, existingNames) }));
+    const duplicates = this.rows.filter((row) => isDuplicateRow(row, names)).length;
+    const preview = this.rows.slice(0, previewRowCount).map((row) => ({ row, duplicate: isDuplicateRow(row, names) }));
     return { kind: "sheet", summary: { count: this.rows.length, duplicates, preview } };
-  }
-
-  private missing(lookups: ImportLookups): MissingEntries {
-    return {
-      countries: missingEntries(this.rows, importColumns.country, lookups.countries).map((name) => ({
-        name,
-        abbreviation: newCountryAbbreviation(this.rows, name),
-      })),
-      bowClasses: missingEntries(this.rows, importColumns.bowClass, lookups.bowClasses),
-      ageClasses: missingEntries(this.rows, importColumns.ageClass, lookups.ageClasses),
-    };
-  }
-
-  private write(tournamentId: string, lookups: ImportLookups): WrittenImport {
-    const kept = this.rows.filter(hasNames);
-    const participants = kept.map((row) => importRecord(row, lookups));
-    return {
-      args: new TextEncoder().encode(JSON.stringify({ tournamentId, participants })),
-      skipped: this.rows.length - kept.length,
-    };
   }
 }

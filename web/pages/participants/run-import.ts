@@ -8,8 +8,15 @@ import {
   importParticipants,
 } from "@/api/commands";
 import type { ClassFormData, ClassRecord } from "@/api/types";
-import type { ImportLookups } from "./import-rows";
-import type { ImportWorker } from "./open-import-worker";
+import {
+  hasNames,
+  importColumns,
+  importRecord,
+  missingEntries,
+  newCountryAbbreviation,
+  type ImportLookups,
+  type ImportRow,
+} from "./import-rows";
 
 export interface ImportOutcome {
   imported: number;
@@ -37,9 +44,10 @@ async function createMissingClasses(
 /**
  * Creates the countries and classes the rows name and the tournament lacks,
  * then stores every row with both names in one call. What was created stays
- * when the call fails. The rows stay in the worker that read them.
+ * when the call fails. It runs in the worker that read the rows, which asks
+ * for what it needs itself.
  */
-export async function runImport(tournamentId: string, rows: ImportWorker): Promise<ImportOutcome> {
+export async function runImport(tournamentId: string, rows: ImportRow[]): Promise<ImportOutcome> {
   const [countries, bowClasses, ageClasses] = await Promise.all([
     getCountries(tournamentId),
     getBowClasses(tournamentId),
@@ -54,17 +62,20 @@ export async function runImport(tournamentId: string, rows: ImportWorker): Promi
     lookups.countries.set(country.name.toLowerCase(), country.id);
     lookups.countries.set(country.abbreviation.toLowerCase(), country.id);
   }
-  const missing = await rows.request({ kind: "missing", lookups });
+  // All that is missing is taken before anything is created.
+  const missingCountries = missingEntries(rows, importColumns.country, lookups.countries);
+  const missingBowClasses = missingEntries(rows, importColumns.bowClass, lookups.bowClasses);
+  const missingAgeClasses = missingEntries(rows, importColumns.ageClass, lookups.ageClasses);
 
-  for (const data of missing.countries) {
-    const country = await createCountry(tournamentId, data);
+  for (const name of missingCountries) {
+    const country = await createCountry(tournamentId, { name, abbreviation: newCountryAbbreviation(rows, name) });
     lookups.countries.set(country.name.toLowerCase(), country.id);
     lookups.countries.set(country.abbreviation.toLowerCase(), country.id);
   }
-  await createMissingClasses(missing.bowClasses, bowClasses, lookups.bowClasses, (data) => createBowClass(tournamentId, data));
-  await createMissingClasses(missing.ageClasses, ageClasses, lookups.ageClasses, (data) => createAgeClass(tournamentId, data));
+  await createMissingClasses(missingBowClasses, bowClasses, lookups.bowClasses, (data) => createBowClass(tournamentId, data));
+  await createMissingClasses(missingAgeClasses, ageClasses, lookups.ageClasses, (data) => createAgeClass(tournamentId, data));
 
-  const written = await rows.request({ kind: "write", tournamentId, lookups });
-  const imported = await importParticipants(written.args);
-  return { imported, skipped: written.skipped };
+  const kept = rows.filter(hasNames);
+  const imported = await importParticipants(tournamentId, kept.map((row) => importRecord(row, lookups)));
+  return { imported, skipped: rows.length - kept.length };
 }
