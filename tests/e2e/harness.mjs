@@ -189,6 +189,20 @@ export async function startApp({ seed, boot = true, env, beside } = {}) {
 }
 
 // Calls a command (or a "plugin:" service) through the page's real bridge.
+// Another program holds the write lock of the database in `folder` until the
+// returned function lets it go: every write of the program then waits for
+// SQLite's busy time and fails with "database is locked".
+export async function holdWriteLock(folder) {
+  const holder = spawn("sqlite3", [path.join(folder, "data", "3vavived.db")], { stdio: ["pipe", "pipe", "inherit"] });
+  holder.stdin.write("BEGIN EXCLUSIVE;\nSELECT 'held';\n");
+  await new Promise((resolve) => holder.stdout.once("data", resolve));
+  return () =>
+    new Promise((resolve) => {
+      holder.on("exit", resolve);
+      holder.stdin.end("ROLLBACK;\n.quit\n");
+    });
+}
+
 export async function invoke(driver, name, args) {
   return driver.executeAsyncScript(
     `const done = arguments[arguments.length - 1];

@@ -7,12 +7,10 @@
 // the database refuses while another program holds its write lock, which stay
 // marked, are said when the page is left, and go through once it is free.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
-import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { By, Key } from "selenium-webdriver";
-import { WAIT_MS, byText, createActiveTournament, gridColumnsSetScript, labelled, origin, pageSteps, screenshot, startApp, waitForBoot, wordBreaksScript } from "./harness.mjs";
+import { WAIT_MS, byText, createActiveTournament, gridColumnsSetScript, holdWriteLock, labelled, origin, pageSteps, screenshot, startApp, waitForBoot, wordBreaksScript } from "./harness.mjs";
 
 const tournament = {
   name: "Herbstcup 2026",
@@ -298,20 +296,8 @@ describe("a save the database refuses", () => {
     await app?.quit();
   });
 
-  // Another program holds the database's write lock until it is let go.
-  const holdWriteLock = async () => {
-    const holder = spawn("sqlite3", [path.join(app.folder, "data", "3vavived.db")], { stdio: ["pipe", "pipe", "inherit"] });
-    holder.stdin.write("BEGIN EXCLUSIVE;\nSELECT 'held';\n");
-    await new Promise((resolve) => holder.stdout.once("data", resolve));
-    return () =>
-      new Promise((resolve) => {
-        holder.on("exit", resolve);
-        holder.stdin.end("ROLLBACK;\n.quit\n");
-      });
-  };
-
   test("the row stays marked with its reason until a save goes through; leaving the page says so", async () => {
-    const release = await holdWriteLock();
+    const release = await holdWriteLock(app.folder);
     try {
       await keepToasts();
       await click(cell("20er R1 – Berg, Clara"));
@@ -349,7 +335,7 @@ describe("a save the database refuses", () => {
   });
 
   test("asking for it saves a refused row again", async () => {
-    const release = await holdWriteLock();
+    const release = await holdWriteLock(app.folder);
     try {
       await click(cell("Gesamt R1 – Adler, Bernd"));
       await find(cellInput("Gesamt R1 – Adler, Bernd"));

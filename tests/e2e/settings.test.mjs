@@ -9,7 +9,17 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { By } from "selenium-webdriver";
-import { WAIT_MS, byText, createActiveTournament, origin, pageSteps, screenshot, startApp, waitForBoot } from "./harness.mjs";
+import {
+  WAIT_MS,
+  byText,
+  createActiveTournament,
+  holdWriteLock,
+  origin,
+  pageSteps,
+  screenshot,
+  startApp,
+  waitForBoot,
+} from "./harness.mjs";
 import { acceptProposedFile, answerYes, chooseFile, dialogWindow, screenCapture } from "./native-dialogs.mjs";
 
 const tournament = (name) => ({
@@ -79,6 +89,29 @@ describe("settings page", () => {
 
     await choose("Theme", "Light");
     await driver.wait(async () => (await rootClass()) === "light", WAIT_MS);
+  });
+
+  test("a language or theme that cannot be stored is taken back, and the failure told in the language shown", async () => {
+    const toastStarting = (text) =>
+      findVisible(By.xpath(`//li[@data-sonner-toast]//*[starts-with(normalize-space(.), ${JSON.stringify(text)})]`));
+    const release = await holdWriteLock(app.folder);
+    try {
+      await keepToasts();
+      await choose("Theme", "Dark");
+      await toastStarting("The database is in use by another program");
+      await driver.wait(async () => (await rootClass()) === "light", WAIT_MS, "the theme not stored stayed");
+      assert.equal(await choiceShown("Theme"), "Light");
+
+      await choose("Language", "Deutsch");
+      await driver.wait(async () => (await choiceShown("Language")) === "English", WAIT_MS, "the language not stored stayed");
+      await findVisible(byText("Settings", "h1"));
+      await screenshot(driver, "settings-4-not-stored");
+    } finally {
+      await release();
+    }
+    const stored = await command("get_all_settings");
+    assert.equal(stored.language, "en");
+    assert.equal(stored.theme, "light");
   });
 
   test("the about tab names the program and its version", async () => {
