@@ -222,7 +222,7 @@ describe("importing files written by other programs", () => {
   test("workbooks whose shared strings, styles or sheets are far more than the first sheet uses are read and stored while memory stays put", async (t) => {
     const [pid] = await processesOf(app.exe);
     const usual = treePssMiB(pid);
-    for (const name of ["viele-texte.xlsx", "viele-formate.xlsx", "viele-blaetter.xlsx"]) {
+    for (const name of ["viele-texte.xlsx", "viele-formate.xlsx", "viele-blaetter.xlsx", "viele-texte.xls"]) {
       const peak = await peakMemory(importAll(path.join("hostile", name), 2));
       t.diagnostic(`${name}: memory ${Math.round(usual)} → ${Math.round(peak)} MiB, ${Math.round(treePssMiB(pid))} MiB once the dialog closed`);
       assert.ok(peak - usual < 768, `${name} took the program from ${usual} to ${peak} MiB`);

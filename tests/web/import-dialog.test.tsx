@@ -186,7 +186,7 @@ describe("reads that do not end in a preview", () => {
       renderDialog();
       choose(new File([Uint8Array.from([0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1, 0, 0, 0, 0])], "kaputt.xls"));
       await waitFor(() => expect(toast.error).toHaveBeenCalledOnce());
-      expect(console).toHaveBeenCalledWith(expect.stringMatching(/^the import refused the file: .*CFB/));
+      expect(console).toHaveBeenCalledWith(expect.stringMatching(/^the import refused the file: the file is shorter than its header/));
     } finally {
       console.mockRestore();
     }

@@ -1,10 +1,11 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { CFB, utils, write } from "@e965/xlsx";
+import { CFB, read, utils, write } from "@e965/xlsx";
 import { strFromU8, strToU8, unzipSync, zipSync } from "fflate";
 import { beforeEach, describe, expect, test, vi } from "vitest";
 import { spellOutAstralReferences } from "@/pages/participants/character-references";
 import { keepWhatTheFirstSheetUses } from "@/pages/participants/first-sheet-parts";
+import { streamForFirstSheet } from "@/pages/participants/first-sheet-records";
 import { normalizeImportHeaders, type ImportRow } from "@/pages/participants/import-rows";
 import { readImportFile } from "@/pages/participants/read-import-file";
 import type { Language } from "@/shell/i18n";
@@ -271,6 +272,121 @@ describe("what the reader takes in", () => {
 
   test("a package of another kind is left as it is", () => {
     expect(keepWhatTheFirstSheetUses({ "content.xml": strToU8("<office:document-content/>") })).toBe(false);
+  });
+});
+
+// A workbook stream written record by record, for what no writer at hand
+// makes: a table of strings with those of other sheets and unused ones, a
+// string that goes on in the next record in wide characters, rich and phonetic
+// strings, and runs and phonetic bytes cut by a record's end.
+const u16 = (value: number) => [value & 0xff, value >> 8];
+const u32 = (value: number) => [...u16(value & 0xffff), ...u16(value >>> 16)];
+const latin = (text: string) => [...text].map((letter) => letter.charCodeAt(0));
+const wide = (text: string) => [...text].flatMap((letter) => u16(letter.charCodeAt(0)));
+const biffRecord = (type: number, data: number[]) => [...u16(type), ...u16(data.length), ...data];
+const bof = (kind: number) => biffRecord(0x0809, [...u16(0x0600), ...u16(kind), ...u16(0), ...u16(0), ...u32(0), ...u32(0)]);
+const eof = biffRecord(0x000a, []);
+const labelSst = (row: number, column: number, string: number) => biffRecord(0x00fd, [...u16(row), ...u16(column), ...u16(15), ...u32(string)]);
+const plain = (text: string) => [...u16(text.length), 0x00, ...latin(text)];
+
+interface StreamShape {
+  // The string numbers of the first sheet's cells, row by row, and those of the second sheet.
+  first: number[][];
+  second: number[][];
+  // Changes to the first sheet's entry in the list of sheets.
+  firstEntry?: (data: number[]) => number[];
+}
+
+function handWrittenStream({ first, second, firstEntry = (data) => data }: StreamShape): Uint8Array {
+  const unused = Array.from({ length: 2000 }, (_, index) => plain(`Ungenutzt ${index}`));
+  // 0-2: header; 3: rich "Anna"; 4: wide "Łukasz"; 5: "Müller"; 6: phonetic "Sato";
+  // 7: "Bogenschützen Waldhausen", its last nine letters in the next record, wide;
+  // 8: rich "Ben" whose runs the record's end cuts; 9: "Huber"; 10 on: unused.
+  const table = [
+    ...u32(30),
+    ...u32(10 + unused.length),
+    ...plain("Vorname"),
+    ...plain("Nachname"),
+    ...plain("Verein"),
+    ...[...u16(4), 0x08, ...u16(2), ...latin("Anna"), ...u32(0), ...u32(0x00010002)],
+    ...[...u16(6), 0x01, ...wide("Łukasz")],
+    ...plain("Müller"),
+    ...[...u16(4), 0x04, ...u32(10), ...latin("Sato"), ...Array(10).fill(7)],
+    ...[...u16(24), 0x00, ...latin("Bogenschützen W")],
+  ];
+  const goesOn = [0x01, ...wide("aldhausen"), ...[...u16(3), 0x08, ...u16(2), ...latin("Ben"), 1, 2, 3]];
+  const last = [4, 5, 6, 7, 8, ...plain("Huber"), ...unused.flat()];
+  const sheet = (rows: number[][], kind: number) => [...bof(kind), ...rows.flatMap((row, r) => row.map((string, c) => labelSst(r, c, string))).flat(), ...eof];
+  const sheets = [sheet(first, 0x0010), sheet(second, 0x0010)];
+  const entry = (start: number, name: string) => [...u32(start), 0, 0, name.length, 0, ...latin(name)];
+  const globals = (starts: number[]) => [
+    ...bof(0x0005),
+    ...biffRecord(0x0085, firstEntry(entry(starts[0], "Erste"))),
+    ...biffRecord(0x0085, entry(starts[1], "Zweite")),
+    ...biffRecord(0x00fc, table),
+    ...biffRecord(0x003c, goesOn),
+    ...biffRecord(0x003c, last),
+    ...biffRecord(0x00ff, [...u16(8), ...Array(8).fill(0)]),
+    ...eof,
+  ];
+  const size = globals([0, 0]).length;
+  return Uint8Array.from([...globals([size, size + sheets[0].length]), ...sheets.flat()]);
+}
+
+// The stream in a compound file, as Excel saves it.
+function xlsOfStream(stream: Uint8Array): Uint8Array {
+  const container = CFB.utils.cfb_new();
+  CFB.utils.cfb_add(container, "/Workbook", stream);
+  return new Uint8Array(CFB.write(container, { type: "array" }) as ArrayBuffer);
+}
+
+const firstSheetOf = (bytes: Uint8Array) => {
+  const workbook = read(bytes, { type: "array", cellNF: true, nodim: true });
+  return workbook.Sheets[workbook.SheetNames[0]];
+};
+
+describe("what the reader takes in of an .xls", () => {
+  const shape: StreamShape = {
+    first: [
+      [0, 1, 2],
+      [3, 5, 7],
+      [4, 9, 7],
+      [6, 8, 2],
+    ],
+    second: [[10, 11, 12, 1000, 2009]],
+  };
+
+  test("the strings are cut to those of the first sheet, which reads as the whole stream does, split, rich and phonetic strings too", async () => {
+    const stream = handWrittenStream(shape);
+    const cut = streamForFirstSheet(stream);
+    expect(cut.length).toBeLessThan(stream.length / 10);
+    expect(firstSheetOf(cut)).toEqual(firstSheetOf(stream));
+    expect(read(cut, { type: "array" }).SheetNames).toEqual(["Erste", "Zweite"]);
+    expect((await sheetOf(xlsOfStream(stream))).rows).toEqual([
+      { Vorname: "Anna", Nachname: "Müller", Verein: "Bogenschützen Waldhausen" },
+      { Vorname: "Łukasz", Nachname: "Huber", Verein: "Bogenschützen Waldhausen" },
+      { Vorname: "Sato", Nachname: "Ben", Verein: "Verein" },
+    ]);
+  });
+
+  test("workbooks of other writers read as before", () => {
+    // Strings enough for the table to go on in further records.
+    const many = Array.from({ length: 1200 }, (_, index) => [`Vorname ${index}`, `Nachname ${index}`]);
+    const workbook = utils.book_new();
+    utils.book_append_sheet(workbook, utils.aoa_to_sheet([...twoNames, ...many]), "Erste");
+    utils.book_append_sheet(workbook, utils.aoa_to_sheet([["Zweites", "Blatt"]]), "Zweite");
+    const written = new Uint8Array(write(workbook, { type: "array", bookType: "xls", bookSST: true }) as ArrayBuffer);
+    for (const bytes of [written, fixture("participants-1904.xls")]) {
+      const stream = Uint8Array.from(CFB.find(CFB.read(bytes, { type: "buffer" }), "/Workbook")!.content as Uint8Array);
+      expect(firstSheetOf(streamForFirstSheet(stream))).toEqual(firstSheetOf(stream));
+    }
+  });
+
+  test.each<[string, StreamShape]>([
+    ["a cell names a string past the table", { ...shape, first: [[0, 1], [3, 2010]] }],
+    ["the first sheet is not where the workbook says", { ...shape, firstEntry: ([a, b, c, d, ...rest]) => [a + 1, b, c, d, ...rest] }],
+  ])("a stream where %s is refused as damaged", async (_, odd) => {
+    expect(await readImportFile(xlsOfStream(handWrittenStream(odd)), "de")).toMatchObject({ kind: "unreadable", reason: "damaged" });
   });
 });
 

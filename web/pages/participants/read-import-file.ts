@@ -3,6 +3,8 @@ import type { ImportCell, ImportRow } from "./import-rows";
 import { isZip, spellOutAstralReferences, wellFormed } from "./character-references";
 import { showDates } from "./dates-as-shown";
 import { ImportBoundExceeded, importBounds, type ImportBound } from "./import-bounds";
+import { compoundFileStream } from "./compound-file";
+import { streamForFirstSheet } from "./first-sheet-records";
 import { packageForReader } from "./package-for-reader";
 import { loadSpreadsheetLibrary, type SpreadsheetLibrary } from "./spreadsheet-file";
 
@@ -158,28 +160,19 @@ async function withCodePages(library: SpreadsheetLibrary, bytes: Uint8Array) {
   if (isCompoundFile(bytes) || isBiff(bytes)) library.set_cptable(await import("@e965/xlsx/dist/cpexcel.full.mjs"));
 }
 
-interface CompoundEntry {
-  content?: Uint8Array | number[];
-}
-interface CompoundLibrary {
-  read(data: Uint8Array, options: { type: "buffer" }): unknown;
-  find(container: unknown, path: string): CompoundEntry | null;
-}
-
 // Of a compound file (.xls) the import needs the workbook stream alone. Its
 // other streams hold the document's properties, whose reading runs out of
 // memory on some damaged files; the reader takes the bare stream as well. A
 // compound file without such a stream (an encrypted .xlsx) goes to the reader
-// whole, which says what it is.
-function workbookStream(library: SpreadsheetLibrary, bytes: Uint8Array): Uint8Array {
+// whole, which says what it is. The stream is cut to what its first sheet
+// uses, as is a bare one.
+function workbookStream(bytes: Uint8Array): Uint8Array {
+  if (isBiff(bytes)) return streamForFirstSheet(bytes);
   if (!isCompoundFile(bytes)) return bytes;
-  const compound = library.CFB as CompoundLibrary;
-  const container = compound.read(bytes, { type: "buffer" });
-  const stream = compound.find(container, "/Workbook") ?? compound.find(container, "/Book");
-  if (!stream?.content || stream.content.length === 0) return bytes;
-  const records = Uint8Array.from(stream.content);
+  const records = compoundFileStream(bytes, ["Workbook", "Book"]);
+  if (records === null || records.length === 0) return bytes;
   checkRecords(records);
-  return records;
+  return streamForFirstSheet(records);
 }
 
 const endOfFile = 0x000a;
@@ -237,7 +230,7 @@ function readTextTable(library: SpreadsheetLibrary, text: string, sheetRows: num
 function readWorkbook(library: SpreadsheetLibrary, bytes: Uint8Array, kind: "workbook" | "text") {
   const typed = { cellNF: true, nodim: true, sheetRows: importBounds.rows + 1 } as const;
   // Of a workbook only the first sheet is read.
-  if (kind === "workbook") return library.read(packageForReader(workbookStream(library, bytes)), { type: "array", sheets: 0, ...typed });
+  if (kind === "workbook") return library.read(packageForReader(workbookStream(bytes)), { type: "array", sheets: 0, ...typed });
   const text = decodeText(bytes);
   if (markupOpening.test(text)) return library.read(spellOutAstralReferences(text), { type: "string", ...typed });
   return readTextTable(library, text, typed.sheetRows);
