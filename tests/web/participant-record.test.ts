@@ -4,7 +4,12 @@ vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
 
 import type { Participant } from "@/api/types";
-import { participantFormValues } from "@/components/participant-dialog/participant-form-schema";
+import {
+  newParticipantValues,
+  participantFormData,
+  participantFormSchema,
+  participantFormValues,
+} from "@/components/participant-dialog/participant-form-schema";
 import { formAsRead, freshRecord, storeParticipant } from "@/components/participant-dialog/participant-record";
 import { i18n } from "@/shell/i18n";
 import { answerCommands, callsOf, commandNames, participant } from "./participant-fixture";
@@ -63,6 +68,83 @@ describe("the form as read, which a save names as what it typed over", () => {
   test("names every field the form shows, so a field typed over is never taken as left alone", () => {
     const read = formAsRead(filled);
     expect(Object.keys(read).sort()).toEqual(Object.keys(participantFormValues(filled)).sort());
+  });
+});
+
+describe("what a save sends for what the fields hold", () => {
+  // The inputs hand over texts, numbers included.
+  const typed = (fields: Record<string, unknown>) => ({ ...newParticipantValues, first_name: "A", last_name: "B", ...fields });
+  const always = {
+    first_name: "A",
+    last_name: "B",
+    club: "",
+    gender: "male",
+    has_license: false,
+    is_guest: false,
+    is_active: true,
+    is_paid: false,
+    paid_amount: 0,
+    count_20s_r1: 0,
+    count_18s_r1: 0,
+    count_20s_r2: 0,
+    count_18s_r2: 0,
+    score_total: 0,
+  };
+
+  test.each([
+    { fields: "nothing but the names: no optional key", input: typed({}), sent: always },
+    {
+      fields: "counts emptied, zero and filled; the amount cleared",
+      input: typed({ count_20s_r1: "", count_18s_r1: "0", count_20s_r2: "12", count_18s_r2: "9999", paid_amount: "" }),
+      sent: { ...always, count_20s_r2: 12, count_18s_r2: 9999 },
+    },
+    {
+      fields: "a paid guest with every optional text",
+      input: typed({
+        is_guest: true,
+        is_paid: true,
+        paid_date: " 7.3.2026 ",
+        paid_amount: "12.5",
+        country_id: "c-1",
+        bow_class_id: "b-1",
+        age_class_id: "a-1",
+        group_name: "3",
+        email: "a@example.org",
+        phone: "1",
+        notes: " ",
+      }),
+      sent: {
+        ...always,
+        is_guest: true,
+        is_paid: true,
+        paid_amount: 12.5,
+        country_id: "c-1",
+        bow_class_id: "b-1",
+        age_class_id: "a-1",
+        group_name: "3",
+        email: "a@example.org",
+        phone: "1",
+        notes: " ",
+        paid_date: "2026-03-07",
+      },
+    },
+    {
+      fields: "choices cleared to none",
+      input: typed({ country_id: undefined, group_name: undefined, paid_date: undefined, club: undefined }),
+      sent: always,
+    },
+  ])("$fields", ({ input, sent }) => {
+    expect(participantFormData(participantFormSchema.parse(input))).toStrictEqual(sent);
+  });
+
+  test.each([
+    { fields: "no gender, no first name", input: typed({ gender: "", first_name: "" }), refused: ["first_name", "gender"] },
+    { fields: "a count below 0 and one that is no number", input: typed({ count_20s_r1: "-1", score_total: "x" }), refused: ["count_20s_r1", "score_total"] },
+    { fields: "a day not in the calendar", input: typed({ paid_date: "29.2.2026" }), refused: ["paid_date"] },
+  ])("refused: $fields", ({ input, refused }) => {
+    const parsed = participantFormSchema.safeParse(input);
+    expect(parsed.success).toBe(false);
+    expect(parsed.error?.issues.map(({ path }) => path.join(".")).sort()).toEqual(refused);
   });
 });
 

@@ -2,140 +2,140 @@ import { z } from "zod";
 import type { Participant, ParticipantFormData } from "@/api/types";
 import { paidDateText, paidDateValue } from "./paid-date";
 
-// Names are not trimmed: a single blank is a name. The message is a code that
-// the dialog shows through the translation of "common.required".
+// Names are not trimmed: a single blank is a name. The messages are codes that
+// the dialog shows through its translations ("common.required" for the first).
 const requiredMessage = "required";
-const requiredText = z.string().min(1, requiredMessage);
 const invalidDateMessage = "invalidDate";
 
-// Inputs hand over text; an empty text counts as 0, a text that is no number fails.
-const count = z.coerce.number().min(0).optional();
+/**
+ * One field of the form: the rule a save checks it by, its value for a new
+ * participant, the value it shows for a stored record, and what a save sends
+ * of it (undefined leaves the key out of the record, so the program stores none).
+ */
+interface FormField<Schema extends z.ZodType, Stored, Sent> {
+  schema: Schema;
+  fresh: z.output<Schema>;
+  read: (stored: Stored) => z.output<Schema>;
+  send: (value: z.output<Schema>) => Sent;
+  /** The following new participant starts with the value after "Save & New". */
+  keptForNext?: true;
+}
 
-export const participantFormSchema = z.object({
-  first_name: requiredText,
-  last_name: requiredText,
-  club: z.string().default(""),
-  country_id: z.string().optional(),
-  bow_class_id: z.string().optional(),
-  age_class_id: z.string().optional(),
-  group_name: z.string().optional(),
-  gender: requiredText,
-  has_license: z.boolean(),
-  is_guest: z.boolean(),
-  is_active: z.boolean(),
-  is_paid: z.boolean(),
-  paid_date: z
-    .string()
-    .optional()
-    .refine((text) => text === undefined || paidDateValue(text) !== null, invalidDateMessage),
-  paid_amount: z.coerce.number().optional(),
-  email: z.string().optional(),
-  phone: z.string().optional(),
-  notes: z.string().optional(),
-  count_20s_r1: count,
-  count_18s_r1: count,
-  count_20s_r2: count,
-  count_18s_r2: count,
-  score_total: count,
-});
+const field = <Schema extends z.ZodType, Stored, Sent>(described: FormField<Schema, Stored, Sent>) => described;
+
+const keptForNext = <Described extends object>(described: Described) => ({ ...described, keptForNext: true as const });
+
+const requiredText = (fresh: string) =>
+  field({
+    schema: z.string().min(1, requiredMessage),
+    fresh,
+    read: (stored: string | null) => stored ?? "",
+    send: (value) => value,
+  });
+
+// "No choice" and "nothing typed" are the empty text, never undefined: the
+// form's reset keeps a field's previous value where it is handed undefined, so
+// one participant's country or class would show on the next one opened.
+const optionalText = () =>
+  field({
+    schema: z.string().optional(),
+    fresh: "",
+    read: (stored: string | null) => stored ?? "",
+    send: (value) => (value === undefined || value === "" ? undefined : value),
+  });
+
+const flag = (fresh: boolean) =>
+  field({ schema: z.boolean(), fresh, read: (stored: boolean) => stored, send: (value) => value });
+
+// Inputs hand over text; an empty text counts as 0, a text that is no number fails.
+const number = (schema: z.ZodOptional<z.ZodCoercedNumber>) =>
+  field({ schema, fresh: 0, read: (stored: number | null) => stored ?? 0, send: (value) => value ?? 0 });
+
+const count = () => number(z.coerce.number().min(0).optional());
+
+// What ties a field to its member of the stored record and of the record a save
+// sends: a member left out of the table, or a field that reads or sends another
+// kind of value than its member holds, does not compile.
+type FieldOfRecords<Name extends keyof ParticipantFormData> = {
+  read: (stored: Participant[Name]) => unknown;
+  send: (value: never) => ParticipantFormData[Name];
+};
+
+// In the order of the record a save sends: the keys always sent, then those
+// left out when empty.
+const participantFields = {
+  first_name: requiredText(""),
+  last_name: requiredText(""),
+  // Sent as the empty text when there is no club, never left out.
+  club: field({ schema: z.string().default(""), fresh: "", read: (stored: string) => stored, send: (value) => value }),
+  gender: keptForNext(requiredText("male")),
+  has_license: flag(false),
+  is_guest: flag(false),
+  is_active: flag(true),
+  is_paid: flag(false),
+  paid_amount: number(z.coerce.number().optional()),
+  count_20s_r1: count(),
+  count_18s_r1: count(),
+  count_20s_r2: count(),
+  count_18s_r2: count(),
+  score_total: count(),
+  country_id: keptForNext(optionalText()),
+  bow_class_id: keptForNext(optionalText()),
+  age_class_id: keptForNext(optionalText()),
+  group_name: keptForNext(optionalText()),
+  email: optionalText(),
+  phone: optionalText(),
+  notes: optionalText(),
+  paid_date: field({
+    schema: z
+      .string()
+      .optional()
+      .refine((text) => text === undefined || paidDateValue(text) !== null, invalidDateMessage),
+    fresh: "",
+    read: paidDateText,
+    send: (value) => paidDateValue(value ?? "") || undefined,
+  }),
+} satisfies { [Name in keyof ParticipantFormData]-?: FieldOfRecords<Name> };
+
+type Fields = typeof participantFields;
+type FieldName = keyof Fields;
+
+// Each field's functions take their own field's values, which the table's types
+// hold; gone over all at once, the values are handed on as the field's own.
+type AnyField = FormField<z.ZodType, never, unknown>;
+const fieldList = Object.entries(participantFields) as [FieldName, AnyField][];
+
+const byField = <Value>(pick: (field: AnyField, name: FieldName) => Value) =>
+  Object.fromEntries(fieldList.map(([name, described]) => [name, pick(described, name)]));
+
+export const participantFormSchema = z.object(
+  byField((described) => described.schema) as { [Name in FieldName]: Fields[Name]["schema"] },
+);
 
 export type ParticipantFormInput = z.input<typeof participantFormSchema>;
 export type ParticipantFormValues = z.output<typeof participantFormSchema>;
 
-// "No choice" is the empty text, never undefined: the form's reset keeps a
-// field's previous value where it is handed undefined, so one participant's
-// country or class would show on the next one opened.
-export const newParticipantValues: ParticipantFormValues = {
-  first_name: "",
-  last_name: "",
-  club: "",
-  country_id: "",
-  bow_class_id: "",
-  age_class_id: "",
-  group_name: "",
-  gender: "male",
-  has_license: false,
-  is_guest: false,
-  is_active: true,
-  is_paid: false,
-  paid_date: "",
-  paid_amount: 0,
-  email: "",
-  phone: "",
-  notes: "",
-  count_20s_r1: 0,
-  count_18s_r1: 0,
-  count_20s_r2: 0,
-  count_18s_r2: 0,
-  score_total: 0,
-};
+export const newParticipantValues = byField((described) => described.fresh) as ParticipantFormValues;
 
 export function participantFormValues(participant: Participant): ParticipantFormValues {
-  return {
-    first_name: participant.first_name,
-    last_name: participant.last_name,
-    club: participant.club,
-    country_id: participant.country_id ?? "",
-    bow_class_id: participant.bow_class_id ?? "",
-    age_class_id: participant.age_class_id ?? "",
-    group_name: participant.group_name ?? "",
-    gender: participant.gender ?? "",
-    has_license: participant.has_license,
-    is_guest: participant.is_guest,
-    is_active: participant.is_active,
-    is_paid: participant.is_paid,
-    paid_date: paidDateText(participant.paid_date),
-    paid_amount: participant.paid_amount ?? 0,
-    email: participant.email ?? "",
-    phone: participant.phone ?? "",
-    notes: participant.notes ?? "",
-    count_20s_r1: participant.count_20s_r1 ?? 0,
-    count_18s_r1: participant.count_18s_r1 ?? 0,
-    count_20s_r2: participant.count_20s_r2 ?? 0,
-    count_18s_r2: participant.count_18s_r2 ?? 0,
-    score_total: participant.score_total ?? 0,
-  };
+  return byField((described, name) => described.read(participant[name] as never)) as ParticipantFormValues;
 }
 
 /** The values that a following new participant keeps after "Save & New". */
 export function carriedOverValues(saved: ParticipantFormValues): ParticipantFormValues {
-  return {
-    ...newParticipantValues,
-    country_id: saved.country_id ?? "",
-    bow_class_id: saved.bow_class_id ?? "",
-    age_class_id: saved.age_class_id ?? "",
-    gender: saved.gender,
-    group_name: saved.group_name ?? "",
-  };
+  const kept = fieldList
+    .filter(([, described]) => described.keptForNext)
+    .map(([name, described]) => [name, saved[name] ?? described.fresh]);
+  return { ...newParticipantValues, ...Object.fromEntries(kept) };
 }
 
-const optionalTextKeys = ["country_id", "bow_class_id", "age_class_id", "group_name", "email", "phone", "notes"] as const;
-
-// Optional texts left empty are left out of the record, so the program stores none.
 export function participantFormData(values: ParticipantFormValues): ParticipantFormData {
-  const data: ParticipantFormData = {
-    first_name: values.first_name,
-    last_name: values.last_name,
-    club: values.club ?? "",
-    gender: values.gender,
-    has_license: values.has_license,
-    is_guest: values.is_guest,
-    is_active: values.is_active,
-    is_paid: values.is_paid,
-    paid_amount: values.paid_amount ?? 0,
-    count_20s_r1: values.count_20s_r1 ?? 0,
-    count_18s_r1: values.count_18s_r1 ?? 0,
-    count_20s_r2: values.count_20s_r2 ?? 0,
-    count_18s_r2: values.count_18s_r2 ?? 0,
-    score_total: values.score_total ?? 0,
-  };
-  for (const key of optionalTextKeys) {
-    const value = values[key];
-    if (value !== undefined && value !== "") data[key] = value;
+  const data: Record<string, unknown> = {};
+  for (const [name, described] of fieldList) {
+    const sent = described.send(values[name] as never);
+    if (sent !== undefined) data[name] = sent;
   }
-  const paidDate = paidDateValue(values.paid_date ?? "");
-  if (paidDate) data.paid_date = paidDate;
-  return data;
+  return data as unknown as ParticipantFormData;
 }
 
 export function currencySign(currency: string): string {
