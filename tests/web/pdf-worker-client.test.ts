@@ -1,29 +1,31 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import type { RenderMessage } from "@/pages/reports/pdf/pdf-worker-client";
+import type { RenderRequest } from "@/pages/reports/pdf/pdf-worker-client";
 import { releasePdfWorker, renderCertificatesPdf, renderResultsPdf } from "@/pages/reports/pdf/pdf-worker-client";
-import { reportData } from "./report-fixture";
+import type { WorkerMessage } from "@/shell/worker-client";
 
-// A worker that answers each request, after a turn of the event loop, with the
-// path's bytes, or fails a path that starts with "fail"; it counts what was started and ended.
+// A worker that writes each document, after a turn of the event loop, to its path,
+// or fails a path that starts with "fail"; it counts what was started and ended.
 class FakeWorker {
   static all: FakeWorker[] = [];
-  onmessage: ((event: MessageEvent) => void) | null = null;
+  onmessage: ((event: MessageEvent<WorkerMessage<never, null>>) => void) | null = null;
   onerror: ((event: ErrorEvent) => void) | null = null;
   onmessageerror: (() => void) | null = null;
   terminated = false;
+  written: string[] = [];
   busy = 0;
   mostAtOnce = 0;
   constructor() {
     FakeWorker.all.push(this);
   }
-  postMessage(message: RenderMessage) {
-    if ("piece" in message) return;
+  postMessage({ id, path }: RenderRequest & { id: number }) {
     this.busy += 1;
     this.mostAtOnce = Math.max(this.mostAtOnce, this.busy);
     setTimeout(() => {
       this.busy -= 1;
       if (this.terminated) return;
-      const data = message.path.startsWith("fail") ? { error: "broken" } : { args: new TextEncoder().encode(message.path) };
+      const failed = path.startsWith("fail");
+      if (!failed) this.written.push(path);
+      const data: WorkerMessage<never, null> = failed ? { id, kind: "failed", error: "broken" } : { id, kind: "done", end: null };
       this.onmessage?.({ data } as MessageEvent);
     });
   }
@@ -32,8 +34,7 @@ class FakeWorker {
   }
 }
 
-const certificates = { entries: [], bowClass: "Recurve", ageClass: "Senioren", gender: "male", tournamentData: reportData(), labels: {} } as never;
-const text = (bytes: Uint8Array) => new TextDecoder().decode(bytes);
+const certificates = { entries: [], bowClass: "Recurve", ageClass: "Senioren", gender: "male", tournamentData: {}, labels: {} } as never;
 
 beforeEach(() => {
   FakeWorker.all = [];
@@ -46,15 +47,16 @@ afterEach(() => {
 
 describe("the PDF worker", () => {
   test("certificates are made one after the other in one kept worker, ended once the page lets it go", async () => {
-    const made = await Promise.all([renderCertificatesPdf(certificates, "a.pdf"), renderCertificatesPdf(certificates, "b.pdf")]);
-    expect(made.map(text)).toEqual(["a.pdf", "b.pdf"]);
-    expect(text(await renderCertificatesPdf(certificates, "c.pdf"))).toBe("c.pdf");
+    await Promise.all([renderCertificatesPdf(certificates, "a.pdf"), renderCertificatesPdf(certificates, "b.pdf")]);
+    await renderCertificatesPdf(certificates, "c.pdf");
     expect(FakeWorker.all).toHaveLength(1);
+    expect(FakeWorker.all[0].written).toEqual(["a.pdf", "b.pdf", "c.pdf"]);
     expect(FakeWorker.all[0].mostAtOnce).toBe(1);
 
     const pending = renderCertificatesPdf(certificates, "d.pdf");
     releasePdfWorker();
-    expect(text(await pending)).toBe("d.pdf");
+    await pending;
+    expect(FakeWorker.all[0].written.at(-1)).toBe("d.pdf");
     await new Promise((resolve) => setTimeout(resolve));
     expect(FakeWorker.all[0].terminated).toBe(true);
     await renderCertificatesPdf(certificates, "e.pdf");
@@ -62,14 +64,16 @@ describe("the PDF worker", () => {
   });
 
   test("a failed certificate ends its worker and the next one starts afresh; a result list has a worker of its own", async () => {
-    await expect(renderCertificatesPdf(certificates, "fail.pdf")).rejects.toThrow("broken");
+    await expect(renderCertificatesPdf(certificates, "fail.pdf")).rejects.toBe("broken");
     expect(FakeWorker.all[0].terminated).toBe(true);
-    expect(text(await renderCertificatesPdf(certificates, "next.pdf"))).toBe("next.pdf");
+    await renderCertificatesPdf(certificates, "next.pdf");
     expect(FakeWorker.all).toHaveLength(2);
+    expect(FakeWorker.all[1].written).toEqual(["next.pdf"]);
 
-    const results = { reportData: reportData(), showFlags: false, flagImages: {}, labels: {} } as never;
-    expect(text(await renderResultsPdf(results, "list.pdf"))).toBe("list.pdf");
+    const results = { tournamentId: "t-1", reportType: "overall", showFlags: false, flagImages: {}, labels: {} } as never;
+    await renderResultsPdf(results, "list.pdf");
     expect(FakeWorker.all).toHaveLength(3);
+    expect(FakeWorker.all[2].written).toEqual(["list.pdf"]);
     expect(FakeWorker.all[2].terminated).toBe(true);
     expect(FakeWorker.all[1].terminated).toBe(false);
   });

@@ -16,11 +16,13 @@ vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn() } }));
 vi.mock("@/pages/reports/read-report", async () => ({
   readReport: (await import("@/api/commands")).generateReport,
 }));
-vi.mock("@/pages/reports/pdf/pdf-worker-client", () => {
-  // The worker hands back the file service's arguments for "%PDF" written to the path.
-  const writeArgs = async (_props: unknown, path: string) =>
-    new TextEncoder().encode(JSON.stringify({ path, data: "JVBERg==" }));
-  return { renderResultsPdf: vi.fn(writeArgs), renderCertificatesPdf: vi.fn(writeArgs), releasePdfWorker: vi.fn() };
+vi.mock("@/pages/reports/pdf/pdf-worker-client", async () => {
+  const { writeFile } = await import("@/api/platform");
+  // The worker writes "%PDF" to the path it is given.
+  const write = async (_request: unknown, path: string) => {
+    await writeFile(path, new TextEncoder().encode("%PDF"));
+  };
+  return { renderResultsPdf: vi.fn(write), renderCertificatesPdf: vi.fn(write), releasePdfWorker: vi.fn() };
 });
 
 const overall = reportData({ groups: [rankedGroup(2), reportGroup({ bow_class: "Blank", age_class: "", gender: "Unknown" })] });
@@ -166,7 +168,8 @@ describe("PDF exports", () => {
       },
     ]);
     expect(vi.mocked(renderResultsPdf).mock.calls[0][0]).toMatchObject({
-      reportData: overall,
+      tournamentId: "t-1",
+      reportType: "overall",
       showFlags: false,
       flagImages: {},
       labels: { reportTypeLabel: "Gesamtauswertung", rank: "Platz", total: "Total" },

@@ -77,16 +77,8 @@ export const message = (text: string, options: MessageOptions = {}) =>
   plugin<null>("dialog", "message", { message: text, ...options });
 
 // Paths must be absolute; the host admits only its permitted folders.
-const fileWriteFields = (path: string, data: Uint8Array) => ({ path, data: toBase64(data) });
-export const writeFile = (path: string, data: Uint8Array) => plugin<null>("fs", "write_file", fileWriteFields(path, data));
-/**
- * A file write's arguments as the JSON text the bridge takes. Made in a worker
- * beside a long document's bytes, so the page's thread never holds their text.
- */
-export const fileWriteArgs = (path: string, data: Uint8Array) =>
-  new TextEncoder().encode(JSON.stringify(fileWriteFields(path, data)));
-/** Writes the file whose arguments `fileWriteArgs` made. */
-export const writePreparedFile = (args: Uint8Array) => invokeCommand<null>("plugin:fs|write_file", args);
+export const writeFile = (path: string, data: Uint8Array) =>
+  plugin<null>("fs", "write_file", { path, data: toBase64(data) });
 export const readFile = async (path: string) =>
   fromBase64(await plugin<string>("fs", "read_file", { path }));
 // Creates the folder and any missing parents; an existing folder is fine.

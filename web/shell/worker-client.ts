@@ -31,7 +31,7 @@ export class WorkerFailure extends Error {
   }
 }
 
-export interface WorkerClient<Request, Piece, End> {
+export interface WorkerClient<Request, Piece = never, End = null> {
   /** Sends `request`, moving the buffers in `transfer` rather than copying them. */
   request(request: Request, transfer?: Transferable[]): Promise<WorkerAnswer<Piece, End>>;
   /** Ends the worker at once, and with it every request it holds; the next request starts another. */

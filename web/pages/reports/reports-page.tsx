@@ -39,9 +39,9 @@ const keptTab =
 export function ReportsPage() {
   const { t } = useTranslation();
   const activeTournament = useTournamentStore((state) => state.activeTournament);
-  const { report, reportType, loading, showType } = useReport(activeTournament?.id);
+  const { report, reportType, reportTournamentId, loading, showType } = useReport(activeTournament?.id);
   const [showFlags, setShowFlags] = useState(false);
-  const { generating, exportResultList, exportCertificates } = usePdfExports(report, reportType, showFlags);
+  const { generating, exportResultList, exportCertificates } = usePdfExports(reportTournamentId, report, reportType, showFlags);
   const chartItems = useMemo(() => buildChartData(report), [report]);
   const printing = usePrinting();
   const [openTab, setOpenTab] = useState<TabName>("results");

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { getExeDir } from "@/api/commands";
-import { saveDialog, writePreparedFile } from "@/api/platform";
+import { saveDialog } from "@/api/platform";
 import type { ReportData, ReportType } from "@/api/types";
 import { failureKind, showFailure } from "@/shell/failures";
 import { joinPath } from "@/shell/file-paths";
@@ -21,7 +21,16 @@ async function choosePdfPath(fileName: string): Promise<string | null> {
   return saveDialog({ defaultPath: joinPath(folder, fileName), filters: [{ name: "PDF", extensions: ["pdf"] }] });
 }
 
-export function usePdfExports(report: ReportData | null, reportType: ReportType, showFlags: boolean) {
+/**
+ * The PDF exports of the report shown for `tournamentId`. The result list's worker reads
+ * the report itself; the page names its type and the flags that its entries show.
+ */
+export function usePdfExports(
+  tournamentId: string | undefined,
+  report: ReportData | null,
+  reportType: ReportType,
+  showFlags: boolean,
+) {
   const { t } = useTranslation();
   const [generating, setGenerating] = useState<Generating>(null);
   const [flagImages] = useState(createFlagImageCache);
@@ -44,17 +53,16 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
   );
 
   const exportResultList = () => {
-    if (!report) return Promise.resolve();
+    if (!tournamentId || !report) return Promise.resolve();
     return run({ document: "results" }, async () => {
       const reportTypeLabel = t(reportTypeLabelKeys[reportType]);
       const path = await choosePdfPath(resultListFileName(reportTypeLabel, report.tournament_name));
       if (path === null) return;
       const images = showFlags ? await flagImages.collectFlagImages(report) : {};
-      const write = await renderResultsPdf(
-        { reportData: report, showFlags, flagImages: images, labels: resultsLabels(t, reportTypeLabel) },
+      await renderResultsPdf(
+        { tournamentId, reportType, showFlags, flagImages: images, labels: resultsLabels(t, reportTypeLabel) },
         path,
       );
-      await writePreparedFile(write);
       toast.success(t("report.pdfSaved", { path }));
     });
   };
@@ -72,7 +80,7 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
       }
       const path = await choosePdfPath(certificatesFileName(t("report.certificate"), group));
       if (path === null) return;
-      const write = await renderCertificatesPdf(
+      await renderCertificatesPdf(
         {
           entries,
           bowClass: group.bow_class,
@@ -85,7 +93,6 @@ export function usePdfExports(report: ReportData | null, reportType: ReportType,
         },
         path,
       );
-      await writePreparedFile(write);
       toast.success(t("report.certificatesSaved", { path }));
     });
   }, [report, run, t]);

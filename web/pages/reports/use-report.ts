@@ -4,9 +4,11 @@ import { showFailure } from "@/shell/failures";
 import { useLatestRequest } from "@/shell/latest-request";
 import { readReport } from "./read-report";
 
+// The report with what it was read for.
 interface Shown {
   report: ReportData | null;
   type: ReportType;
+  tournamentId: string | undefined;
 }
 
 /**
@@ -14,7 +16,7 @@ interface Shown {
  * for every new tournament; a type's report replaces it only when it arrives.
  */
 export function useReport(tournamentId: string | undefined) {
-  const [shown, setShown] = useState<Shown>({ report: null, type: "overall" });
+  const [shown, setShown] = useState<Shown>({ report: null, type: "overall", tournamentId: undefined });
   const [loading, setLoading] = useState(false);
   // An answer for a page that was left, for another tournament, or overtaken by a
   // later request is dropped whole.
@@ -27,7 +29,7 @@ export function useReport(tournamentId: string | undefined) {
       setLoading(true);
       try {
         const report = await readReport(tournamentId, type);
-        if (isLatest()) setShown({ report, type });
+        if (isLatest()) setShown({ report, type, tournamentId });
       } catch (error) {
         if (isLatest()) showFailure(error);
       } finally {
@@ -42,5 +44,11 @@ export function useReport(tournamentId: string | undefined) {
     return requests.drop;
   }, [fetchReport, requests]);
 
-  return { report: shown.report, reportType: shown.type, loading, showType: fetchReport };
+  return {
+    report: shown.report,
+    reportType: shown.type,
+    reportTournamentId: shown.tournamentId,
+    loading,
+    showType: fetchReport,
+  };
 }
