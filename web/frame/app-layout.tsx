@@ -1,6 +1,7 @@
 import { Outlet } from "react-router";
 import { mergeClassNames } from "@/components/ui/merge-class-names";
 import { useUiStore } from "@/shell/stores/ui-store";
+import { CompositorWarmUp } from "./compositor-warm-up";
 import { Sidebar } from "./sidebar";
 import { ToastArea } from "./toast-area";
 
@@ -18,6 +19,7 @@ export function AppLayout() {
         <Outlet />
       </main>
       <ToastArea />
+      <CompositorWarmUp />
     </div>
   );
 }
