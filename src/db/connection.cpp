@@ -170,9 +170,13 @@ std::optional<std::string> Database::refusal() const {
 }
 
 void Database::retire() {
-    const LiveFile& live = *connection_.live_file();
+    LiveFile& live = *connection_.live_file();
     const auto change = *live.found();
     const std::string file = live.changed_file().string();
+    // The log leaves the file's side before the copy is written, which takes
+    // as long as the database is large: a crash meanwhile must not leave it
+    // for the next start to play into whatever file now lies at the path.
+    live.set_log_aside();
     const auto kept = change == LiveFile::Change::overwritten ? std::nullopt : keep_copy(connection_, live.path());
     connection_.retire();
     std::string text = "The database file " + file + " was " + what_happened(change) +

@@ -1,5 +1,6 @@
 #include "db/live_file.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -165,24 +166,32 @@ void LiveFile::checkpoint(int mode) {
     remember(state_now());
 }
 
+bool LiveFile::still_ours(const fs::path& file, const std::optional<files::FileIdentity>& known) {
+    const auto info = stat_of(file);
+    return known && info && identity(*info) == *known;
+}
+
+void LiveFile::set_log_aside() {
+    // The log may hold saves that reached no file yet: it is set aside under a
+    // name the engine never reads rather than removed, so that nothing a wrong
+    // judgement of the file took away is gone for good. The connection goes on
+    // reading it through its own handle.
+    const fs::path log = beside(path_, "-wal");
+    if (!still_ours(log, log_)) return;
+    const fs::path aside = beside(path_, ("-wal.set-aside-" + std::to_string(::time(nullptr))).c_str());
+    if (::rename(log.c_str(), aside.c_str()) != 0) ::unlink(log.c_str());
+    // Until the folder is on the disk, a power cut can bring the log back beside the file.
+    const fs::path folder = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
+    files::FileDescriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (opened.is_open()) (void)files::sync_folder(opened.get());
+}
+
 void LiveFile::retire(sqlite3* handle) {
     sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close_v2(handle);
-    const auto ours = [](const fs::path& file, const std::optional<files::FileIdentity>& known) {
-        const auto info = stat_of(file);
-        return known && info && identity(*info) == *known;
-    };
-    // The log may hold saves that reached no file yet: it is set aside under
-    // a name the engine never reads rather than removed, so that nothing a
-    // wrong judgement of the file took away is gone for good. The index is
-    // made anew from the log by any connection, so it goes.
-    const fs::path log = beside(path_, "-wal");
-    if (ours(log, log_)) {
-        const fs::path aside = beside(path_, ("-wal.set-aside-" + std::to_string(::time(nullptr))).c_str());
-        if (::rename(log.c_str(), aside.c_str()) != 0) ::unlink(log.c_str());
-    }
+    // The index is made anew from the log by any connection, so it goes.
     const fs::path index = beside(path_, "-shm");
-    if (ours(index, index_)) ::unlink(index.c_str());
+    if (still_ours(index, index_)) ::unlink(index.c_str());
 }
 
 }  // namespace app_lib::db

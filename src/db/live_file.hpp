@@ -45,11 +45,14 @@ public:
     // holds it back, without waiting for one; a failure (a full disk) leaves
     // the log as it was.
     void checkpoint(int mode);
-    // After a change: closes `handle` without a checkpoint, so none of its
-    // pages reach the file at the path any more, and takes the log and its
-    // index from beside that file where they are still the ones the
-    // connection wrote, since the next start would play them into it; the
-    // log is set aside beside it, the index removed.
+    // After a change: takes the log from beside the file at the path where it
+    // is still the one the connection wrote, since the next start would play
+    // it into that file; it is set aside beside it, and the folder synced. The
+    // connection still reads it, so what it answered can be copied afterwards.
+    void set_log_aside();
+    // After a change, once the log is set aside: closes `handle` without a
+    // checkpoint, so none of its pages reach the file at the path any more,
+    // and removes the log's index where it is still ours.
     void retire(sqlite3* handle);
 
 private:
@@ -70,6 +73,7 @@ private:
     // connection is under way.
     std::optional<State> state_now() const;
     void remember(std::optional<State> now);
+    static bool still_ours(const std::filesystem::path& file, const std::optional<files::FileIdentity>& known);
 
     sqlite3* handle_;
     std::filesystem::path path_;

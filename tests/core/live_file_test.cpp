@@ -1,9 +1,12 @@
+#include <poll.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 #include "db/backup_files.hpp"
 
@@ -148,6 +151,48 @@ TEST_F(LiveFileCheckpointTest, AFileCopiedOverWhileNothingIsWrittenGetsNoneOfThe
     EXPECT_EQ(read_bytes(db_file()), copied);
     EXPECT_EQ(query_file(db_file(), "PRAGMA integrity_check"), "ok\n");
     EXPECT_FALSE(call("get_tournaments").ok);
+}
+
+// A crash while what was stored is copied to where backups go: the database's
+// folder is taken as a power cut would leave it the moment the copy's file
+// appears there, and opened as the next start opens it.
+TEST_F(LiveFileCheckpointTest, ACrashWhileWhatWasStoredIsCopiedLeavesNoLogBesideTheNewFile) {
+    add_tournament("Before the backup");
+    const fs::path backup = folder() / "last.db";
+    ASSERT_EQ(call("create_backup", nlohmann::json{{"path", backup.string()}}.dump()), ok("null"));
+    // A database that takes a while to copy, and saves in the log.
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+         "INSERT INTO settings (key, value) SELECT 'bulk' || i, hex(randomblob(1000)) FROM n");
+    add_tournament("Answered after the backup");
+    ASSERT_GT(fs::file_size(db_file().string() + "-wal"), 0u);
+
+    const fs::path kept = folder() / "backups";
+    const fs::path after_crash = folder() / "after-the-crash";
+    fs::create_directory(kept);
+    fs::create_directory(after_crash);
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, kept.c_str(), IN_CREATE), 0);
+    std::thread crash([&] {
+        pollfd created{watch, POLLIN, 0};
+        if (::poll(&created, 1, 60'000) != 1) return;
+        for (const char* suffix : {"", "-wal"}) {
+            std::error_code absent;
+            fs::copy_file(db_file().string() + suffix, after_crash / (db_file().filename().string() + suffix), absent);
+        }
+    });
+    fs::copy_file(backup, db_file().parent_path() / "incoming.db");
+    fs::rename(db_file().parent_path() / "incoming.db", db_file());
+    db().look_at_file();
+    crash.join();
+    ::close(watch);
+
+    ASSERT_EQ(kept_copies(folder()).size(), 1u);
+    const fs::path next_start = after_crash / db_file().filename();
+    ASSERT_TRUE(fs::exists(next_start));
+    EXPECT_FALSE(fs::exists(next_start.string() + "-wal")) << "the log of the old file lay beside the new one";
+    EXPECT_EQ(query_file(next_start, "SELECT name FROM tournaments ORDER BY name"), "Before the backup\n");
+    EXPECT_EQ(query_file(next_start, "PRAGMA integrity_check"), "ok\n");
 }
 
 TEST_F(LiveFileCheckpointTest, CheckpointsOfTheEngineAndOfASecondStartAreNoChangeOfTheFile) {
