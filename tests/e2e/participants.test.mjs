@@ -92,7 +92,7 @@ describe("participants of the demo tournament", () => {
     const search = await findVisible(By.css('input[placeholder="Land"]'));
     await search.sendKeys("Portugal");
     // The offered creation is the typed text in quotes.
-    await click(By.xpath(`//button[normalize-space(.)='"Portugal"']`));
+    await click(By.xpath(`//*[@role='option' and normalize-space(.)='"Portugal"']`));
     await driver.wait(
       () => driver.executeScript("return document.getElementById('country_id').textContent === 'Portugal (PO)'"),
       WAIT_MS,

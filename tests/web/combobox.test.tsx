@@ -44,8 +44,8 @@ function setup(props: Partial<ComboboxProps> = {}) {
   return { onChange, user, open };
 }
 
-const optionButton = (label: string) => screen.queryByRole("button", { name: label });
-const createEntry = (text: string) => screen.queryByRole("button", { name: `"${text}"` });
+const optionButton = (label: string) => screen.queryByRole("option", { name: label });
+const createEntry = (text: string) => screen.queryByRole("option", { name: `"${text}"` });
 
 describe("Combobox filtering and the create entry", () => {
   test("a label that is also part of other labels matches exactly: no create entry, and Enter chooses it", async () => {
@@ -108,7 +108,7 @@ describe("Combobox filtering and the create entry", () => {
   test("blanks alone that match nothing show neither the create entry nor the empty message", async () => {
     const { user, open } = setup({ onCreateNew: vi.fn() });
     await user.type(await open(), "   ");
-    expect(screen.queryByRole("button", { name: /^"/ })).not.toBeInTheDocument();
+    expect(screen.queryByRole("option", { name: /^"/ })).not.toBeInTheDocument();
     expect(screen.getAllByText("--")).toHaveLength(1);
   });
 
@@ -126,7 +126,7 @@ describe("Combobox creation", () => {
     const { onChange, user, open } = setup({ onCreateNew });
     const search = await open();
     await user.type(search, "Recurve{Enter}{Enter}");
-    expect(screen.getByRole("button", { name: "..." })).toBeDisabled();
+    expect(screen.getByRole("option", { name: "..." })).toHaveAttribute("aria-disabled", "true");
     finish("b7");
     await vi.waitFor(() => expect(onChange).toHaveBeenCalledWith("b7"));
     expect(onCreateNew).toHaveBeenCalledTimes(1);
@@ -152,12 +152,56 @@ describe("Combobox creation", () => {
     const { onChange, user, open } = setup({ onCreateNew });
     const search = await open();
     await user.type(search, "Recurve{Enter}");
-    await vi.waitFor(() => expect(createEntry("Recurve")).toBeEnabled());
+    await vi.waitFor(() => expect(createEntry("Recurve")).toHaveAttribute("aria-disabled", "false"));
     expect(search).toHaveValue("Recurve");
     expect(onChange).not.toHaveBeenCalled();
     await user.click(createEntry("Recurve")!);
     expect(onCreateNew).toHaveBeenCalledTimes(2);
     expect(onChange).toHaveBeenCalledExactlyOnceWith("b8");
+  });
+});
+
+describe("Combobox keys in the open list", () => {
+  // The list holds the none entry, the options that pass the filter and, where offered, the create entry.
+  test.each([
+    ["the arrows from the entry Enter would take", "bogen{ArrowUp}{Enter}", "b2"],
+    ["the arrows on from there in the list", "bogen{ArrowUp}{ArrowUp}{ArrowDown}{Enter}", "b2"],
+    ["Down at the end stays there", "bogen{ArrowDown}{ArrowDown}{Enter}", "b4"],
+    ["Down with nothing named starts at the none entry", "{ArrowDown}{ArrowDown}{Enter}", "b1"],
+    ["End with nothing named", "{End}{Enter}", "b4"],
+    ["Up from the create entry", "boge{ArrowUp}{Enter}", "b4"],
+    ["typing after the arrows names the entry anew", "{ArrowDown}{ArrowDown}comp{Enter}", "b3"],
+  ])("%s: %j chooses %j", async (_, keys, chosen) => {
+    const onCreateNew = vi.fn();
+    const { onChange, user, open } = setup({ onCreateNew, value: "b2" });
+    await user.type(await open(), keys);
+    expect(onChange).toHaveBeenCalledExactlyOnceWith(chosen);
+    expect(onCreateNew).not.toHaveBeenCalled();
+  });
+
+  test("the arrows onto the none entry and Enter clear the value", async () => {
+    const { onChange, user, open } = setup({ value: "b2" });
+    await user.type(await open(), "lang{ArrowUp}{Enter}");
+    expect(onChange).toHaveBeenCalledExactlyOnceWith(undefined);
+  });
+
+  test("Tab closes the list without choosing and goes on to the next field; the text stays for the next opening", async () => {
+    const onChange = vi.fn();
+    const user = userEvent.setup();
+    render(
+      <>
+        <Combobox options={classes} onChange={onChange} placeholder="Klasse" freeText />
+        <input aria-label="Weiter" />
+      </>,
+    );
+    await user.click(screen.getByRole("combobox"));
+    await user.type(await screen.findByPlaceholderText("Klasse", { selector: "input" }), "lang");
+    await user.tab();
+    expect(screen.getByRole("textbox", { name: "Weiter" })).toHaveFocus();
+    await waitFor(() => expect(screen.queryByPlaceholderText("Klasse", { selector: "input" })).not.toBeInTheDocument());
+    expect(onChange).not.toHaveBeenCalled();
+    await user.click(screen.getAllByRole("combobox")[0]);
+    expect(await screen.findByPlaceholderText("Klasse", { selector: "input" })).toHaveValue("lang");
   });
 });
 

@@ -155,8 +155,8 @@ describe("a new participant", () => {
     await waitFor(() => expect(callsOf("get_distinct_clubs")).toHaveLength(2));
     await typeNames(user, "Ben", "Huber");
     await openChoice(user, "Verein");
-    expect(await screen.findByRole("button", { name: "SV Nord" })).toBeInTheDocument();
-    await user.click(screen.getByRole("button", { name: "SV Nord" }));
+    expect(await screen.findByRole("option", { name: "SV Nord" })).toBeInTheDocument();
+    await user.click(screen.getByRole("option", { name: "SV Nord" }));
     await user.click(screen.getByRole("button", { name: "Speichern & Neu" }));
     await waitFor(() => expect(onSuccess).toHaveBeenCalledTimes(2));
 
@@ -293,12 +293,13 @@ describe("creating missing entries", () => {
     await loaded();
     // Enter would take the one matching option; the creation must be chosen.
     await user.type(await openChoice(user, "Land"), "Österreich");
-    await user.click(screen.getByRole("button", { name: '"Österreich"' }));
+    await user.click(screen.getByRole("option", { name: '"Österreich"' }));
     await waitFor(() =>
       expect(toast.error).toHaveBeenCalledWith("UNIQUE constraint failed: countries.tournament_id, countries.name"),
     );
     expect(screen.getByPlaceholderText("Land", { selector: "input" })).toHaveValue("Österreich");
-    expect(screen.getByRole("combobox", { name: "Land" })).toHaveTextContent(/^Land$/);
+    // The trigger, not the open list's search field of the same name.
+    expect(document.getElementById("country_id")).toHaveTextContent(/^Land$/);
   });
 });
 

@@ -10,6 +10,10 @@ globalThis.ResizeObserver ??= class {
   disconnect() {}
 };
 
+// Nor does it scroll: the command list brings its highlighted entry into view.
+// (The files that run without a document have no elements at all.)
+if (typeof Element !== "undefined") Element.prototype.scrollIntoView ??= function () {};
+
 // A wait for the page's state gives up only on a state that never comes, not on
 // a machine that is slow to render it (the library's default is one second).
 configure({ asyncUtilTimeout: 180_000 });

@@ -1,10 +1,21 @@
 import { Check, ChevronDown, Plus, X } from "lucide-react";
 import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
+import { Command, CommandInput, CommandItem, CommandList } from "./command";
+import {
+  comboboxList,
+  createEntry,
+  firstMove,
+  movingKeys,
+  noneEntry,
+  optionEntry,
+  type ComboboxOption,
+  type MovingKey,
+} from "./combobox-list";
 import { mergeClassNames } from "./merge-class-names";
 import { Popover, PopoverContent, PopoverTrigger } from "./popover";
 import { selectTriggerClassNames } from "./select";
 
-export type ComboboxOption = { value: string; label: string };
+export type { ComboboxOption } from "./combobox-list";
 
 export type ComboboxProps = {
   options: ComboboxOption[];
@@ -19,26 +30,6 @@ export type ComboboxProps = {
   disabled?: boolean;
   id?: string;
 };
-
-const entryClassNames =
-  "flex w-full items-center justify-between rounded-sm px-2 py-1.5 text-left text-sm hover:bg-accent hover:text-accent-foreground focus-visible:outline-none focus-visible:bg-accent";
-
-/** Options whose label contains the search text, ignoring case; blanks are part of the text. */
-export function filterOptions(options: ComboboxOption[], search: string): ComboboxOption[] {
-  if (search === "") return options;
-  const needle = search.toLowerCase();
-  return options.filter((option) => option.label.toLowerCase().includes(needle));
-}
-
-/**
- * The option whose label is the search text, ignoring case; one spelt exactly as
- * typed goes first. "SV Tal" names "SV Tal" even while "SV Talheim" passes the filter too.
- */
-export function exactOption(options: ComboboxOption[], search: string): ComboboxOption | undefined {
-  if (search === "") return undefined;
-  const needle = search.toLowerCase();
-  return options.find((option) => option.label === search) ?? options.find((option) => option.label.toLowerCase() === needle);
-}
 
 // A key that stands for one character (letters, digits, signs, the blank); no shortcut.
 const typedCharacter = (event: KeyboardEvent) =>
@@ -58,8 +49,13 @@ export function Combobox({
   id,
 }: ComboboxProps) {
   const [open, setOpenState] = useState(false);
-  const [search, setSearch] = useState("");
+  const [search, setSearchText] = useState("");
   const [creating, setCreating] = useState(false);
+  // Whether the arrow keys moved the highlight since the search text last
+  // changed, and the entry it stands on since: the command list's own choice
+  // counts only from then on.
+  const [moved, setMoved] = useState(false);
+  const [highlight, setHighlight] = useState("");
   // The state flag redraws the entry; the ref stops a second Enter before that
   // redraw. It is let go only once a redraw without a running creation is on
   // screen: right after the answer, a key still meets the old list and text.
@@ -82,17 +78,21 @@ export function Combobox({
   const hasValue = value !== undefined && value !== null && value !== "";
   const chosenLabel = !hasValue ? undefined : freeText ? value : options.find((option) => option.value === value)?.label;
 
-  const filtered = filterOptions(options, search);
-  const named = exactOption(options, search);
-  const exact = search === "" || named !== undefined;
-  const trimmed = search.trim();
-  const canCreate = freeText || onCreateNew !== undefined;
-  const showCreate = !exact && trimmed !== "" && canCreate;
-  const showEmpty = filtered.length === 0 && (exact || !canCreate);
+  const { filtered, trimmed, showCreate, showEmpty, enterEntry, entries } = comboboxList(
+    options,
+    search,
+    freeText || onCreateNew !== undefined,
+  );
+
+  const setSearch = (edit: (text: string) => string) => {
+    setMoved(false);
+    setSearchText(edit);
+  };
 
   const setOpen = (next: boolean) => {
     listShown.current = false;
     enterWaiting.current = false;
+    setMoved(false);
     if (next) {
       keptSelected.current = search !== "";
     } else if (contentRef.current?.contains(document.activeElement)) {
@@ -105,7 +105,7 @@ export function Combobox({
 
   const finish = (next: string | undefined) => {
     onChange(next);
-    setSearch("");
+    setSearch(() => "");
     setOpen(false);
   };
 
@@ -121,7 +121,7 @@ export function Combobox({
     try {
       const created = await onCreateNew(trimmed);
       if (created !== undefined && created !== null) onChange(created);
-      setSearch("");
+      setSearch(() => "");
       setOpen(false);
     } catch {
       // The caller's onCreateNew reports its own failure; the typed text stays for another try.
@@ -132,9 +132,8 @@ export function Combobox({
 
   const pressEnter = () => {
     if (creatingRef.current) return;
-    if (named) finish(named.value);
-    else if (filtered.length === 1) finish(filtered[0].value);
-    else if (!exact && trimmed !== "") void create();
+    if (enterEntry === createEntry) void create();
+    else if (enterEntry !== "") finish(filtered.find((option) => optionEntry(option.value) === enterEntry)?.value);
   };
   // A waiting Enter runs once the list shows, with the text typed up to then.
   const latestEnter = useRef(pressEnter);
@@ -168,7 +167,7 @@ export function Combobox({
       // Enter and the blank open the list as the button's own click does.
       if (character === null || character === " ") return;
       event.preventDefault();
-      setSearch(character);
+      setSearch(() => character);
       setOpen(true);
       keptSelected.current = false;
       return;
@@ -188,17 +187,31 @@ export function Combobox({
     if (listShown.current) searchRef.current?.focus();
   };
 
-  const onSearchKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key !== "Enter") return;
-    event.preventDefault();
-    pressEnter();
+  // Runs before the command list's own keys. Enter takes the highlighted entry
+  // once the arrow keys moved it, else the one the search text names; Tab
+  // leaves the list from its trigger, so the focus goes on to the next field.
+  const onListKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (movingKeys.has(event.key)) {
+      if (moved) return;
+      event.preventDefault();
+      setHighlight(firstMove(entries, enterEntry, event.key as MovingKey));
+      setMoved(true);
+    } else if (event.key === "Enter" && (!moved || creatingRef.current)) {
+      event.preventDefault();
+      pressEnter();
+    } else if (event.key === "Tab") {
+      setOpen(false);
+    }
   };
+
+  // Until the arrow keys move it, the highlight stands on the entry Enter takes.
+  const isHighlighted = (entry: string) => entry === (moved ? highlight : enterEntry);
 
   const clear = (event: MouseEvent) => {
     event.preventDefault();
     event.stopPropagation();
     onChange(undefined);
-    setSearch("");
+    setSearch(() => "");
   };
 
   return (
@@ -241,49 +254,64 @@ export function Combobox({
         onWheel={(event) => event.stopPropagation()}
         onTouchMove={(event) => event.stopPropagation()}
       >
-        <div className="p-2">
-          <input
-            ref={searchRef}
-            value={search}
-            placeholder={placeholder}
-            onChange={(event) => setSearch(event.target.value)}
-            onKeyDown={onSearchKeyDown}
-            className="h-8 w-full rounded-md border border-input bg-transparent px-2 text-sm focus-visible:outline-none focus-visible:ring-1 focus-visible:ring-ring"
-          />
-        </div>
-        <div className="max-h-48 overflow-y-auto p-1 pt-0">
-          <button
-            type="button"
-            className={mergeClassNames(entryClassNames, "text-muted-foreground", !hasValue && "font-medium")}
-            onClick={() => finish(undefined)}
-          >
-            --
-            {!hasValue && <Check className="size-4" />}
-          </button>
-          {filtered.map((option) => (
-            <button
-              type="button"
-              key={option.value}
-              className={mergeClassNames(entryClassNames, option.value === value && "bg-accent")}
-              onClick={() => finish(option.value)}
+        {/* The filter is the list's own (a part of the label, in the order given), not the command list's ranking. */}
+        <Command
+          shouldFilter={false}
+          disablePointerSelection
+          vimBindings={false}
+          label={placeholder}
+          value={moved ? highlight : ""}
+          onValueChange={setHighlight}
+          onKeyDown={onListKeyDown}
+        >
+          <div className="p-2">
+            <CommandInput
+              ref={searchRef}
+              value={search}
+              placeholder={placeholder}
+              onValueChange={(text) => setSearch(() => text)}
+            />
+          </div>
+          <CommandList label={placeholder} className="p-1 pt-0">
+            <CommandItem
+              value={noneEntry}
+              data-highlighted={isHighlighted(noneEntry)}
+              className={mergeClassNames("text-muted-foreground", !hasValue && "font-medium")}
+              onSelect={() => finish(undefined)}
             >
-              <span className="truncate">{option.label}</span>
-              {option.value === value && <Check className="size-4 shrink-0" />}
-            </button>
-          ))}
-          {showCreate && (
-            <button
-              type="button"
-              disabled={creating}
-              className={mergeClassNames(entryClassNames, "justify-start gap-2 font-medium text-primary")}
-              onClick={() => void create()}
-            >
-              <Plus className="size-4 shrink-0" />
-              <span className="truncate">{creating ? "..." : `"${trimmed}"`}</span>
-            </button>
-          )}
+              --
+              {!hasValue && <Check className="size-4" />}
+            </CommandItem>
+            {filtered.map((option) => {
+              const entry = optionEntry(option.value);
+              return (
+                <CommandItem
+                  key={option.value}
+                  value={entry}
+                  data-highlighted={isHighlighted(entry)}
+                  className={option.value === value ? "bg-accent" : undefined}
+                  onSelect={() => finish(option.value)}
+                >
+                  <span className="truncate">{option.label}</span>
+                  {option.value === value && <Check className="size-4 shrink-0" />}
+                </CommandItem>
+              );
+            })}
+            {showCreate && (
+              <CommandItem
+                value={createEntry}
+                disabled={creating}
+                data-highlighted={isHighlighted(createEntry)}
+                className="justify-start gap-2 font-medium text-primary"
+                onSelect={() => void create()}
+              >
+                <Plus className="size-4 shrink-0" />
+                <span className="truncate">{creating ? "..." : `"${trimmed}"`}</span>
+              </CommandItem>
+            )}
+          </CommandList>
           {showEmpty && <p className="py-3 text-center text-sm text-muted-foreground">--</p>}
-        </div>
+        </Command>
       </PopoverContent>
     </Popover>
   );
