@@ -21,7 +21,7 @@ describe("pages at the window sizes organisers have", () => {
   let app;
   let driver;
   let tournamentId;
-  const { click, findVisible, dialogClosed, command } = pageSteps(() => driver);
+  const { click, findVisible, dialogClosed, command, settled } = pageSteps(() => driver);
 
   // Reloads the page in the given size, language and theme; the sidebar open or closed.
   async function show(page, { width, height, language = "de", theme = "light", collapsed = false }) {
@@ -40,6 +40,8 @@ describe("pages at the window sizes organisers have", () => {
       WAIT_MS,
       "the main area did not settle beside the sidebar",
     );
+    // The main area is beside the sidebar at every moment of its transition, so the widths are final only once it ends.
+    await settled();
   }
 
   const overrun = (element) => driver.executeScript(overrunScript, element);
