@@ -98,6 +98,28 @@ test("renaming a class sends the sort order it was listed with", async () => {
   expect(callsOf("update_bow_class")[0]).toEqual({ id: "b-1", data: { name: "Blank", sort_order: 7 } });
 });
 
+describe("Enter pressed again while a row's save is on its way sends it once", () => {
+  test.each([
+    { row: "the add row", command: "create_bow_class", open: "Hinzufügen", field: () => screen.getByPlaceholderText("Name") },
+    { row: "an edited row", command: "update_bow_class", open: "Bearbeiten", field: () => screen.getByRole("textbox", { name: "Name" }) },
+  ])("$row", async ({ command, open, field }) => {
+    let answer: () => void = () => {};
+    answerCommands({
+      get_bow_classes: () => [bowClass()],
+      [command]: () => new Promise((resolve) => (answer = () => resolve(bowClass()))),
+    });
+    const user = userEvent.setup({ delay: null });
+    render(<ClassificationManager type="bowClasses" tournamentId="t-1" />);
+    await user.click(await screen.findByRole("button", { name: open }));
+    await user.type(field(), "Langbogen{Enter}{Enter}");
+    await user.click(screen.getByRole("button", { name: "Speichern" }));
+    expect(callsOf(command)).toHaveLength(1);
+    await act(async () => answer());
+    await waitFor(() => expect(callsOf("get_bow_classes")).toHaveLength(2));
+    expect(callsOf(command)).toHaveLength(1);
+  });
+});
+
 test("an answer for a tournament no longer shown is ignored", async () => {
   let answerFirst: (countries: Country[]) => void = () => {};
   answerCommands({
