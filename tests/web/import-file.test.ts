@@ -549,6 +549,46 @@ describe("running the import", () => {
     expect(callsOf("create_age_class").map(({ data }) => data)).toEqual([{ name: "Jugend", sort_order: expected }]);
   });
 
+  test("an entry another copy of the program created meanwhile is the one the rows get, and a refusal with no such entry stands", async () => {
+    // Read before the other copy's import stored them: none of the names is there yet.
+    const createdElsewhere = { countries: [country({ id: "c-it", name: "Italien", abbreviation: "ITA" })], bow: [classRecord({ id: "b-lb", name: "Langbogen", sort_order: 6 })] };
+    let readsOfCountries = 0;
+    let readsOfBowClasses = 0;
+    const refused = () => {
+      throw "UNIQUE constraint failed: countries.tournament_id, countries.name";
+    };
+    answerCommands({
+      get_countries: () => (readsOfCountries++ === 0 ? [] : createdElsewhere.countries),
+      get_bow_classes: () => (readsOfBowClasses++ === 0 ? [] : createdElsewhere.bow),
+      get_age_classes: () => [],
+      create_country: refused,
+      create_bow_class: refused,
+      create_age_class: () => {
+        throw "database or disk is full";
+      },
+      import_participants: ({ participants }) => (participants as unknown[]).length,
+      get_participants: () => [],
+    });
+    await expect(importOf([["Vorname", "Nachname", "Land", "Bogenklasse", "Altersklasse"], ["Anna", "Berger", "italien", "Langbogen", "Jugend"]])).rejects.toBe(
+      "database or disk is full",
+    );
+    expect(callsOf("import_participants")).toEqual([]);
+
+    answerCommands({
+      get_countries: () => (readsOfCountries++ === 0 ? [] : createdElsewhere.countries),
+      get_bow_classes: () => (readsOfBowClasses++ === 0 ? [] : createdElsewhere.bow),
+      get_age_classes: () => [],
+      create_country: refused,
+      create_bow_class: refused,
+      import_participants: ({ participants }) => (participants as unknown[]).length,
+      get_participants: () => [],
+    });
+    [readsOfCountries, readsOfBowClasses] = [0, 0];
+    expect(await importOf([["Vorname", "Nachname", "Land", "Bogenklasse"], ["Anna", "Berger", "italien", "Langbogen"]])).toEqual({ imported: 1, skipped: 0 });
+    const [{ participants }] = callsOf("import_participants") as { participants: Record<string, unknown>[] }[];
+    expect([participants[0].country_id, participants[0].bow_class_id]).toEqual(["c-it", "b-lb"]);
+  });
+
   test("a file whose name columns are unknown sends an empty list and counts every row as skipped", async () => {
     const outcome = await importOf([["vorname", "nachname"], ["Anna", "Berger"], ["Ben"]]);
     expect(outcome).toEqual({ imported: 0, skipped: 2 });

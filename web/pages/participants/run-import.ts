@@ -23,6 +23,24 @@ export interface ImportOutcome {
   skipped: number;
 }
 
+// A second copy of the program importing a list of the same names at once may
+// create an entry between the reading of the lists here and its creation: the
+// database then refuses the second, and the entry the other copy stored is the
+// one the rows mean. A refusal with no entry of that name stands.
+async function createOrTakeStored<Entry extends { name: string }>(
+  name: string,
+  create: () => Promise<Entry>,
+  readStored: () => Promise<Entry[]>,
+): Promise<Entry> {
+  try {
+    return await create();
+  } catch (error) {
+    const stored = (await readStored().catch(() => [])).find((entry) => entry.name.toLowerCase() === name.toLowerCase());
+    if (stored === undefined) throw error;
+    return stored;
+  }
+}
+
 const classLookup = (classes: ClassRecord[]) => new Map(classes.map((entry) => [entry.name.toLowerCase(), entry.id]));
 
 // New classes line up after the highest sort order the tournament has, even a
@@ -31,12 +49,14 @@ async function createMissingClasses(
   names: string[],
   existing: ClassRecord[],
   lookup: Map<string, string>,
-  create: (data: ClassFormData) => Promise<ClassRecord>,
+  tournamentId: string,
+  commands: { create: (tournamentId: string, data: ClassFormData) => Promise<ClassRecord>; read: (tournamentId: string) => Promise<ClassRecord[]> },
 ) {
   let sortOrder = existing.length === 0 ? 0 : Math.max(...existing.map((entry) => entry.sort_order));
   for (const name of names) {
     sortOrder += 1;
-    const created = await create({ name, sort_order: sortOrder });
+    const data = { name, sort_order: sortOrder };
+    const created = await createOrTakeStored(name, () => commands.create(tournamentId, data), () => commands.read(tournamentId));
     lookup.set(created.name.toLowerCase(), created.id);
   }
 }
@@ -68,12 +88,13 @@ export async function runImport(tournamentId: string, rows: ImportRow[]): Promis
   const missingAgeClasses = missingEntries(rows, importColumns.ageClass, lookups.ageClasses);
 
   for (const name of missingCountries) {
-    const country = await createCountry(tournamentId, { name, abbreviation: newCountryAbbreviation(rows, name) });
+    const data = { name, abbreviation: newCountryAbbreviation(rows, name) };
+    const country = await createOrTakeStored(name, () => createCountry(tournamentId, data), () => getCountries(tournamentId));
     lookups.countries.set(country.name.toLowerCase(), country.id);
     lookups.countries.set(country.abbreviation.toLowerCase(), country.id);
   }
-  await createMissingClasses(missingBowClasses, bowClasses, lookups.bowClasses, (data) => createBowClass(tournamentId, data));
-  await createMissingClasses(missingAgeClasses, ageClasses, lookups.ageClasses, (data) => createAgeClass(tournamentId, data));
+  await createMissingClasses(missingBowClasses, bowClasses, lookups.bowClasses, tournamentId, { create: createBowClass, read: getBowClasses });
+  await createMissingClasses(missingAgeClasses, ageClasses, lookups.ageClasses, tournamentId, { create: createAgeClass, read: getAgeClasses });
 
   const kept = rows.filter(hasNames);
   const imported = await importParticipants(tournamentId, kept.map((row) => importRecord(row, lookups)));
