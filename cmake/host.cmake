@@ -22,9 +22,13 @@ add_custom_command(
   VERBATIM)
 
 # The module each web process of the program loads, carried inside the
-# executable: it needs nothing of WebKit's but the name of its entry.
-add_library(velmora_web_process MODULE ${CMAKE_SOURCE_DIR}/src/web_process/freed_memory.cpp)
+# executable; it uses WebKit's interface for web process extensions.
+pkg_check_modules(VELMORA_WEB_EXTENSION REQUIRED IMPORTED_TARGET webkit2gtk-web-extension-4.1)
+add_library(velmora_web_process MODULE
+  ${CMAKE_SOURCE_DIR}/src/web_process/freed_memory.cpp
+  ${CMAKE_SOURCE_DIR}/src/web_process/released_memory.cpp)
 target_compile_options(velmora_web_process PRIVATE -Wall -Wextra -fvisibility=hidden)
+target_link_libraries(velmora_web_process PRIVATE PkgConfig::VELMORA_WEB_EXTENSION)
 set_target_properties(velmora_web_process PROPERTIES
   PREFIX ""
   OUTPUT_NAME velmora-web-process

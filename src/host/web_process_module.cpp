@@ -18,6 +18,7 @@
 
 #include "host/gobject_ref.hpp"
 #include "web_process/freed_memory.hpp"
+#include "web_process/released_memory.hpp"
 
 // The module's bytes, put into this object by the assembler from the file the
 // build made of src/web_process/.
@@ -73,6 +74,13 @@ void say_when_freed_memory_cannot_be_kept() {
               << (delay ? "holds no delay the program knows under " : "has no ") << freed_memory_delay_name << '\n';
 }
 
+void say_when_free_memory_cannot_be_released() {
+    using namespace web_process;
+    if (dlsym(RTLD_DEFAULT, pressure_handler_name) && dlsym(RTLD_DEFAULT, release_memory_name)) return;
+    std::cerr << "The web processes give free memory back at their memory looks alone: the engine exports no "
+              << release_memory_name << '\n';
+}
+
 }  // namespace
 
 void remove_left_web_process_module_folders(const std::filesystem::path& temporary) {
@@ -101,6 +109,7 @@ Result<WebProcessModuleFolder> WebProcessModuleFolder::write(std::string_view na
 
 std::optional<WebProcessModuleFolder> written_web_process_module() {
     say_when_freed_memory_cannot_be_kept();
+    say_when_free_memory_cannot_be_released();
     remove_left_web_process_module_folders(g_get_tmp_dir());
     auto folder = WebProcessModuleFolder::write(web_process_module_name, web_process_module_bytes());
     if (!folder) {

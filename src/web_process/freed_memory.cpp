@@ -22,9 +22,11 @@
 #include <cstdint>
 
 #include "freed_memory.hpp"
+#include "released_memory.hpp"
 
-extern "C" __attribute__((visibility("default"))) void webkit_web_extension_initialize(void*) {
+extern "C" __attribute__((visibility("default"))) void webkit_web_extension_initialize(void* extension) {
     using namespace app_lib::web_process;
     auto* delay = static_cast<std::uint64_t*>(dlsym(RTLD_DEFAULT, freed_memory_delay_name));
     if (delay && is_known_delay(*delay)) *delay = keep_freed_ns;
+    offer_memory_release(extension);
 }

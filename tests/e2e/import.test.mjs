@@ -218,14 +218,39 @@ describe("importing files written by other programs", () => {
     assert.equal((await participants()).length, before);
   });
 
-  // Each table holds 2 to 5,000 times what the sheet uses, just under the bound of what a package unpacks to.
+  // The program's memory once it has fallen below `level` MiB, sampled every
+  // half second for up to three minutes: a slow machine only waits longer.
+  async function memoryFallenBelow(pid, level) {
+    const longest = Date.now() + 180_000;
+    let now = treePssMiB(pid);
+    while (now >= level && Date.now() < longest) {
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      now = treePssMiB(pid);
+    }
+    return now;
+  }
+
+  // Each table holds 2 to 5,000 times what the sheet uses, just under the bound of what a package unpacks to
+  // or of the file's size. What the reader took goes back once the dialog has closed.
   test("workbooks whose shared strings, styles or sheets are far more than the first sheet uses are read and stored while memory stays put", async (t) => {
     const [pid] = await processesOf(app.exe);
-    const usual = treePssMiB(pid);
+    // From the page's memory with nothing free kept, whatever the tests before left.
+    await driver.executeScript("window.velmoraReleaseFreeMemory()");
+    await new Promise((resolve) => setTimeout(resolve, 3000));
     for (const name of ["viele-texte.xlsx", "viele-formate.xlsx", "viele-blaetter.xlsx", "viele-texte.xls"]) {
+      const usual = treePssMiB(pid);
       const peak = await peakMemory(importAll(path.join("hostile", name), 2));
-      t.diagnostic(`${name}: memory ${Math.round(usual)} → ${Math.round(peak)} MiB, ${Math.round(treePssMiB(pid))} MiB once the dialog closed`);
+      const closed = Date.now();
+      const atClose = treePssMiB(pid);
+      await new Promise((resolve) => setTimeout(resolve, 5000));
+      const later = treePssMiB(pid);
+      const fallen = await memoryFallenBelow(pid, usual + 128);
+      t.diagnostic(
+        `${name}: memory ${Math.round(usual)} → ${Math.round(peak)} MiB; after the dialog closed ${Math.round(atClose)} MiB, ` +
+          `${Math.round(later)} MiB 5 s later, ${Math.round(fallen)} MiB after ${Math.round((Date.now() - closed) / 1000)} s`,
+      );
       assert.ok(peak - usual < 768, `${name} took the program from ${usual} to ${peak} MiB`);
+      assert.ok(fallen < usual + 128, `${name} left the program at ${fallen} MiB, from ${usual} MiB before it was read`);
     }
   });
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "web_process/freed_memory.hpp"
+#include "web_process/released_memory.hpp"
 
 // What the engine's allocator calls its delay before freed memory goes back to
 // the system, in nanoseconds; the module finds it by name in the process that
@@ -112,7 +113,8 @@ TEST(WebProcessModule, FoldersLeftByEndedProgramsGoAndNoOthers) {
 TEST(WebProcessModule, KeepsFreedMemoryHalfAMinuteWhereTheDelayIsOneItKnows) {
     auto written = written_web_process_module();
     ASSERT_TRUE(written);
-    void* module = dlopen((written->path() / web_process_module_name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Never unloaded: it brings the engine's libraries, whose threads run on after a close.
+    void* module = dlopen((written->path() / web_process_module_name).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(module, nullptr) << dlerror();
     auto* initialize = reinterpret_cast<void (*)(void*)>(dlsym(module, "webkit_web_extension_initialize"));
     ASSERT_NE(initialize, nullptr);
@@ -137,13 +139,17 @@ TEST(WebProcessModule, KeepsFreedMemoryHalfAMinuteWhereTheDelayIsOneItKnows) {
 
 // The test above stands in the delay itself; the engine installed, whose
 // allocator the web processes load, must have one of that name that the
-// module knows, or the module does nothing.
-TEST(WebProcessModule, TheInstalledEngineHasTheDelayTheModuleChanges) {
+// module knows, and the release it calls, or the module does nothing.
+TEST(WebProcessModule, TheInstalledEngineHasTheDelayTheModuleChangesAndTheReleaseItCalls) {
     void* engine = dlopen("libjavascriptcoregtk-4.1.so.0", RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(engine, nullptr) << dlerror();
     const auto* delay = static_cast<const std::uint64_t*>(dlsym(engine, web_process::freed_memory_delay_name));
     ASSERT_NE(delay, nullptr) << web_process::freed_memory_delay_name;
     EXPECT_TRUE(web_process::is_known_delay(*delay)) << *delay;
+    // The release a page asks for at once is the engine's own, found by name too.
+    for (const char* name : {web_process::pressure_handler_name, web_process::release_memory_name}) {
+        EXPECT_NE(dlsym(engine, name), nullptr) << name;
+    }
     dlclose(engine);
 }
 

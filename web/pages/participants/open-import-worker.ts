@@ -1,5 +1,8 @@
+import { releaseFreeMemory } from "@/shell/free-memory";
 import { workerClient } from "@/shell/worker-client";
 import type { ImportAnswer, ImportRequest } from "./import-session";
+
+const laterRelease = 3000;
 
 export interface ImportWorker {
   request<Request extends ImportRequest>(request: Request): Promise<ImportAnswer<Request>>;
@@ -16,6 +19,14 @@ export function openImportWorker(): ImportWorker {
   return {
     request: async <Request extends ImportRequest>(request: Request) =>
       (await worker.request(request)).end as ImportAnswer<Request>,
-    end: worker.end,
+    // What the reader took is free once its worker has ended: up to two
+    // gigabytes, which would otherwise stay with the page for minutes. The
+    // worker's thread frees its heap after it was told to end, a large one
+    // over a second or more, so the release is asked for again a little later.
+    end: () => {
+      worker.end();
+      releaseFreeMemory();
+      setTimeout(releaseFreeMemory, laterRelease);
+    },
   };
 }
