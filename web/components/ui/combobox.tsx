@@ -261,7 +261,11 @@ export function Combobox({
           vimBindings={false}
           label={placeholder}
           value={moved ? highlight : ""}
-          onValueChange={setHighlight}
+          // The list's own first choice, made as it opens or as the text changes,
+          // is not taken: it would only draw every entry once more.
+          onValueChange={(entry) => {
+            if (moved) setHighlight(entry);
+          }}
           onKeyDown={onListKeyDown}
         >
           <div className="p-2">
