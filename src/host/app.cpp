@@ -6,7 +6,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +16,7 @@
 #include "host/app_page_reload.hpp"
 #include "host/asset_protocol.hpp"
 #include "host/bridge.hpp"
+#include "host/close_question.hpp"
 #include "host/print_setup.hpp"
 #include "host/scheme_response.hpp"
 #include "host/web_process_heaps.hpp"
@@ -44,34 +47,59 @@ void set_window_icon() {
 }
 
 // Before a window goes, its page may finish what it must still store (the score
-// grid saves the rows still waiting for their save); the page says when it is
-// done, and a page that has not said so within a few seconds is closed anyway.
+// grid saves the rows still waiting for their save and tries the failed ones
+// again); the page says when it is done, with a question when something is
+// still not stored, and a page that has not answered within a few seconds is
+// closed anyway: a page that is gone or hangs never holds the window.
 constexpr const char* before_close_script =
-    "const finish = window.__VELMORA_BEFORE_CLOSE__; if (typeof finish === 'function') await finish();";
+    "const finish = window.__VELMORA_BEFORE_CLOSE__;"
+    "return typeof finish === 'function' ? JSON.stringify((await finish()) ?? null) : 'null';";
 constexpr guint close_wait_ms = 3000;
 
-// Shared by the page's answer and the time limit; whichever comes first closes the window.
+// Shared by the page's answer and the time limit; whichever comes first
+// decides: the window goes, or the user is asked, after which the time limit
+// no longer counts.
 struct PendingClose {
+    enum class Stage { waiting, asking, over };
     GRef<GtkWidget> window;
-    bool done = false;
-    void finish() {
-        if (!std::exchange(done, true)) gtk_widget_destroy(window.get());
+    // Called when the user keeps the window open: a later close asks the page again.
+    std::function<void()> kept;
+    Stage stage = Stage::waiting;
+
+    void close() {
+        if (std::exchange(stage, Stage::over) != Stage::over) gtk_widget_destroy(window.get());
+    }
+    void keep() {
+        stage = Stage::over;
+        kept();
     }
 };
 using SharedClose = std::shared_ptr<PendingClose>;
 
+std::optional<CloseQuestion> question_in(JSCValue* answer) {
+    if (!answer || !jsc_value_is_string(answer)) return std::nullopt;
+    g_autofree char* text = jsc_value_to_string(answer);
+    return text ? close_question_of(text) : std::nullopt;
+}
+
 void on_page_finished(GObject* view, GAsyncResult* result, gpointer data) {
     std::unique_ptr<SharedClose> pending(static_cast<SharedClose*>(data));
-    // Whatever the page answered (only released here), or however it failed, the window may go now.
+    // However the call failed (the page gone, its process ended), the window may go now.
     GErrorHolder error;
     auto answer = GRef<JSCValue>::adopt(
         webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
-    (*pending)->finish();
+    const auto question = question_in(answer.get());
+    if (!question || (*pending)->stage != PendingClose::Stage::waiting) return (*pending)->close();
+    (*pending)->stage = PendingClose::Stage::asking;
+    ask_before_closing(GTK_WINDOW((*pending)->window.get()), *question, [shared = *pending](bool close) {
+        if (close) shared->close();
+        else shared->keep();
+    });
 }
 
 gboolean on_close_wait_over(gpointer data) {
     std::unique_ptr<SharedClose> pending(static_cast<SharedClose*>(data));
-    (*pending)->finish();
+    if ((*pending)->stage == PendingClose::Stage::waiting) (*pending)->close();
     return G_SOURCE_REMOVE;
 }
 
@@ -298,7 +326,11 @@ bool App::close_after_page(GtkWidget* window) {
     const auto found = std::find_if(windows_.begin(), windows_.end(), [&](const auto& w) { return w.window == window; });
     if (found == windows_.end()) return false;
     if (std::exchange(found->closing, true)) return true;
-    auto pending = std::make_shared<PendingClose>(PendingClose{GRef<GtkWidget>::share(window)});
+    auto pending = std::make_shared<PendingClose>(PendingClose{GRef<GtkWidget>::share(window), [this, window] {
+        for (auto& open : windows_) {
+            if (open.window == window) open.closing = false;
+        }
+    }});
     webkit_web_view_call_async_javascript_function(found->view, before_close_script, -1, nullptr, nullptr, nullptr,
                                                    nullptr, on_page_finished, new SharedClose(pending));
     g_timeout_add(close_wait_ms, on_close_wait_over, new SharedClose(pending));

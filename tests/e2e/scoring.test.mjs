@@ -4,7 +4,8 @@
 // once included), the dashboard's figures and links, and the quick search
 // opening the participant dialog, whose saved change the grid then keeps;
 // digits typed while the list's answers come two seconds late; last, a number
-// typed just before the window closes, read back after a restart; and the
+// typed just before the window closes, read back after a restart, and scores
+// that cannot be stored as it closes, asked about in a native question; and the
 // keyboard's place in a long grid at 1280 × 800: where Enter, Escape, Tab and
 // Shift+Tab leave the focus, every number typed on the way stored, and the
 // row being worked on kept whole in view; and score cards typed row after row
@@ -19,14 +20,16 @@ import {
   WAIT_MS,
   byText,
   createActiveTournament,
+  holdWriteLock,
   labelled,
   origin,
   pageSteps,
-  run,
+  processesOf,
   screenshot,
   startApp,
   waitForBoot,
 } from "./harness.mjs";
+import { acknowledge, answerYes, dialogWindow, screenCapture } from "./native-dialogs.mjs";
 
 const tournament = {
   name: "Frühjahrscup 2026",
@@ -500,19 +503,43 @@ describe("the keyboard's place in the grid", () => {
 });
 
 describe("closing the window", () => {
+  const label = "Gesamt R1 – Adler, Bernd";
+  // A tournament with one paid archer, its grid on the screen; gives the tournament's id.
+  async function openGrid(app) {
+    const tournamentId = await createActiveTournament(app.driver, tournament);
+    await pageSteps(() => app.driver).command("create_participant", { tournamentId, data: person("Bernd", "Adler") });
+    await app.driver.get(`${origin}/scoring`);
+    await waitForBoot(app.driver);
+    return tournamentId;
+  }
+  async function typeInCell(app, ...keys) {
+    await app.driver.wait(async () => (await app.driver.findElements(By.css(`button[aria-label="${label}"]`))).length > 0, WAIT_MS);
+    await app.driver.findElement(By.css(`button[aria-label="${label}"]`)).click();
+    await app.driver.actions().sendKeys(...keys).perform();
+  }
+  async function ended(app, pid) {
+    for (const deadline = Date.now() + WAIT_MS; (await processesOf(app.exe)).includes(pid); ) {
+      assert.ok(Date.now() < deadline, "the program did not end after its window closed");
+      await sleep(100);
+    }
+  }
+  // The round 1 score that the next start reads from what the program left.
+  async function storedAfterRestart(app, tournamentId) {
+    const data = path.join(app.folder, "data");
+    const second = await startApp({ seed: (folder) => cp(data, path.join(folder, "data"), { recursive: true }) });
+    try {
+      return (await pageSteps(() => second.driver).command("get_participants", { tournamentId }))[0].score_round1;
+    } finally {
+      await second.quit();
+    }
+  }
+
   test("a number typed just before the window closes is stored", async () => {
     const first = await startApp();
-    let data;
     try {
-      const { command } = pageSteps(() => first.driver);
-      const tournamentId = await createActiveTournament(first.driver, tournament);
-      await command("create_participant", { tournamentId, data: person("Bernd", "Adler") });
-      await first.driver.get(`${origin}/scoring`);
-      await waitForBoot(first.driver);
-      const label = "Gesamt R1 – Adler, Bernd";
-      await first.driver.wait(async () => (await first.driver.findElements(By.css(`button[aria-label="${label}"]`))).length > 0, WAIT_MS);
-      await first.driver.findElement(By.css(`button[aria-label="${label}"]`)).click();
-      await first.driver.actions().sendKeys("277").perform();
+      const tournamentId = await openGrid(first);
+      const [pid] = await processesOf(first.exe);
+      await typeInCell(first, "277");
       await first.driver.wait(
         () => first.driver.executeScript(`return document.activeElement?.value === "277"`),
         WAIT_MS,
@@ -520,20 +547,59 @@ describe("closing the window", () => {
       );
       await first.driver.close();
       // The program ends once its only window has gone; then its database is whole.
-      for (const deadline = Date.now() + WAIT_MS; ; ) {
-        const running = await run("pgrep", ["-f", first.exe]).then(() => true, () => false);
-        if (!running) break;
-        assert.ok(Date.now() < deadline, "the program did not end after its window closed");
-        await sleep(100);
-      }
-      data = path.join(first.folder, "data");
-      const second = await startApp({ seed: (folder) => cp(data, path.join(folder, "data"), { recursive: true }) });
+      await ended(first, pid);
+      assert.equal(await storedAfterRestart(first, tournamentId), 277);
+    } finally {
+      await first.quit();
+    }
+  });
+
+  test("scores that cannot be stored as the window closes are asked about: kept open, they are stored once they can be; closed anyway, the program ends", async () => {
+    const first = await startApp();
+    try {
+      const tournamentId = await openGrid(first);
+      const { command } = pageSteps(() => first.driver);
+      const typeRefused = async (text) => {
+        await typeInCell(first, text, Key.ENTER);
+        await first.driver.wait(
+          async () => (await first.driver.findElements(By.css("tr[data-unstored=failed]"))).length === 1,
+          WAIT_MS,
+          "the refused save is not marked",
+        );
+      };
+      const [pid] = await processesOf(first.exe);
+      const stored = async () => (await command("get_participants", { tournamentId }))[0].score_round1;
+
+      let release = await holdWriteLock(first.folder);
       try {
-        const stored = await pageSteps(() => second.driver).command("get_participants", { tournamentId });
-        assert.equal(stored[0].score_round1, 277);
+        await typeRefused("277");
+        // SIGTERM closes the window as its close button does.
+        process.kill(pid, "SIGTERM");
+        const question = await dialogWindow("Punkte nicht gespeichert");
+        await screenCapture("scoring-close-question");
+        // Enter takes the default: the window stays open.
+        await acknowledge(question);
       } finally {
-        await second.quit();
+        await release();
       }
+      // The last try before closing goes through once the other program lets go.
+      await first.driver.wait(async () => (await stored()) === 277, WAIT_MS, "277 was not stored");
+      await first.driver.wait(
+        async () => (await first.driver.findElements(By.css("tr[data-unstored]"))).length === 0,
+        WAIT_MS,
+        "the stored row stays marked",
+      );
+
+      release = await holdWriteLock(first.folder);
+      try {
+        await typeRefused("300");
+        process.kill(pid, "SIGTERM");
+        await answerYes(await dialogWindow("Punkte nicht gespeichert"));
+        await ended(first, pid);
+      } finally {
+        await release();
+      }
+      assert.equal(await storedAfterRestart(first, tournamentId), 277, "what was closed anyway is not stored");
     } finally {
       await first.quit();
     }

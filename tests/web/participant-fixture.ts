@@ -5,6 +5,16 @@ import type { ImportWorker } from "@/pages/participants/open-import-worker";
 // Shares the command mocking of the tournament tests; load it after the same vi.mock lines.
 export { answerCommands, callsOf, commandNames, resetTournamentStore, tournament } from "./tournaments-fixture";
 
+/** The argument of `update_score` that carries each score field. */
+export const scoreArguments = {
+  count_20s_r1: "count20sR1",
+  count_18s_r1: "count18sR1",
+  score_round1: "scoreRound1",
+  count_20s_r2: "count20sR2",
+  count_18s_r2: "count18sR2",
+  score_round2: "scoreRound2",
+} as const;
+
 export function participant(overrides: Partial<Participant> = {}): Participant {
   return {
     id: "p-1",

@@ -7,16 +7,7 @@ import type { Participant } from "@/api/types";
 import { nextInOrder } from "@/pages/scoring/read-order";
 import { RowSaves, type RowSaveEvents } from "@/pages/scoring/row-saves";
 import type { ScoreField } from "@/pages/scoring/score-fields";
-import { answerCommands, callsOf, participant } from "./participant-fixture";
-
-const scoreArguments: Record<ScoreField, string> = {
-  count_20s_r1: "count20sR1",
-  count_18s_r1: "count18sR1",
-  score_round1: "scoreRound1",
-  count_20s_r2: "count20sR2",
-  count_18s_r2: "count18sR2",
-  score_round2: "scoreRound2",
-};
+import { answerCommands, callsOf, participant, scoreArguments } from "./participant-fixture";
 
 /**
  * The program's rows. A save is stored when its answer is let go: while `hold`

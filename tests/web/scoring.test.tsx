@@ -10,7 +10,7 @@ import { ScoreGrid } from "@/pages/scoring/score-grid";
 import { ScoringPage } from "@/pages/scoring/scoring-page";
 import { noteParticipantSaved } from "@/shell/stores/participant-edits";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
-import { answerCommands, callsOf, classRecord, commandNames, participant, resetTournamentStore, tournament } from "./participant-fixture";
+import { answerCommands, callsOf, classRecord, commandNames, participant, resetTournamentStore, scoreArguments, tournament } from "./participant-fixture";
 
 vi.mock("@/api/ipc", () => ({ invokeCommand: vi.fn() }));
 vi.mock("sonner", () => ({ toast: { success: vi.fn(), error: vi.fn(), warning: vi.fn() } }));
@@ -44,15 +44,6 @@ const saveOf = (id: string, [c20r1, c18r1, c20r2, c18r2, r1, r2]: number[]) => (
   read: expect.any(Object),
 });
 
-// The command's arguments of each score field.
-const scoreArguments = {
-  count_20s_r1: "count20sR1",
-  count_18s_r1: "count18sR1",
-  count_20s_r2: "count20sR2",
-  count_18s_r2: "count18sR2",
-  score_round1: "scoreRound1",
-  score_round2: "scoreRound2",
-} as const;
 type ScoreKey = keyof typeof scoreArguments;
 
 // The program's rows: a list answer takes the rows as they are when the read is

@@ -18,8 +18,8 @@ const flatEn = flatten(en);
 const placeholdersOf = (text: string) => [...text.matchAll(/\{\{(\w+)\}\}/g)].map((match) => match[1]).sort();
 
 describe("translation tables", () => {
-  test("both languages hold the same 263 keys", () => {
-    expect(Object.keys(flatDe)).toHaveLength(263);
+  test("both languages hold the same 268 keys", () => {
+    expect(Object.keys(flatDe)).toHaveLength(268);
     expect(Object.keys(flatEn).sort()).toEqual(Object.keys(flatDe).sort());
   });
 
@@ -30,7 +30,7 @@ describe("translation tables", () => {
       ["dashboard", 14],
       ["tournament", 22],
       ["participant", 79],
-      ["scoring", 32],
+      ["scoring", 37],
       ["report", 26],
       ["settings", 27],
       ["wizard", 15],
@@ -71,6 +71,8 @@ describe("translation tables", () => {
       "scoring.storedElsewhere": "value",
       "scoring.leftUnstored_one": "names",
       "scoring.leftUnstored_other": "count,names",
+      "scoring.closeQuestion_one": "names",
+      "scoring.closeQuestion_other": "count,names",
       "report.charts.participantCount": "count",
       "participant.confirmDelete": "name",
       "report.pdfSaved": "path",

@@ -118,7 +118,16 @@ export class RowSaves {
 
   /** The participants of the rows whose typed values are not stored. */
   troubledParticipants(): Participant[] {
-    return [...this.troubles.keys()].flatMap((id) => this.stored.get(id)?.participant ?? []);
+    return this.participantsOf(this.troubles.keys());
+  }
+
+  /** The participants of the rows whose typed values are not stored, on their way or waiting to go. */
+  participantsNotStored(): Participant[] {
+    return this.participantsOf(new Set([...this.troubles.keys(), ...this.rowSaves.keys(), ...this.rowTimers.keys()]));
+  }
+
+  private participantsOf(ids: Iterable<string>) {
+    return [...ids].flatMap((id) => this.stored.get(id)?.participant ?? []);
   }
 
   /**

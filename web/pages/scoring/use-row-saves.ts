@@ -4,6 +4,7 @@ import { toast } from "sonner";
 import type { Participant } from "@/api/types";
 import { finishBeforeClosing } from "@/api/window-closing";
 import { participantDisplayName } from "@/components/participant-labels";
+import { i18n } from "@/shell/i18n";
 import { RowSaves } from "./row-saves";
 import type { CellAddress } from "./score-fields";
 
@@ -19,6 +20,30 @@ type Timer = ReturnType<typeof setTimeout>;
 // (refused, failed, or still on their way): the next grid of that tournament goes on
 // with them, so nothing typed is dropped by leaving the page.
 const keptRows = new Map<string, RowSaves>();
+// The rows of the grid on the screen.
+const shownRows = new Set<RowSaves>();
+const everyRowSet = () => new Set([...shownRows, ...keptRows.values()]);
+
+// The question names this many participants; the count says how many there are.
+const MOST_NAMES_ASKED = 10;
+
+// Before the window closes, every row still waiting is saved and every failed one
+// tried again, shown or kept; whatever is then still not stored is asked about.
+finishBeforeClosing({
+  finish: () => Promise.allSettled([...everyRowSet()].map((rows) => rows.sendWaiting())),
+  question: () => {
+    const unstored = [...everyRowSet()].flatMap((rows) => rows.participantsNotStored());
+    if (unstored.length === 0) return null;
+    const shown = unstored.slice(0, MOST_NAMES_ASKED).map(participantDisplayName);
+    if (unstored.length > MOST_NAMES_ASKED) shown.push("…");
+    return {
+      title: i18n.t("scoring.closeQuestionTitle"),
+      text: i18n.t("scoring.closeQuestion", { count: unstored.length, names: shown.join("; ") }),
+      keepOpen: i18n.t("scoring.keepWindowOpen"),
+      closeAnyway: i18n.t("scoring.closeAnyway"),
+    };
+  },
+});
 
 export type RowSavesOptions = {
   tournamentId: string;
@@ -91,10 +116,10 @@ export function useRowSaves({ tournamentId, participants, readAt, editing, holdS
       },
     });
     keptRows.delete(tournamentId);
+    shownRows.add(saves);
     const statusTimerMap = statusTimers.current;
-    const takeBack = finishBeforeClosing(saves.sendWaiting);
     return () => {
-      takeBack();
+      shownRows.delete(saves);
       saves.close();
       if (saves.holdsTyped) keptRows.set(tournamentId, saves);
       const unstored = saves.troubledParticipants();

@@ -164,6 +164,13 @@ export const de = {
       "Punkte nicht gespeichert: {{names}}. Sie bleiben auf der Punkteseite markiert, bis sie gespeichert sind.",
     leftUnstored_other:
       "Punkte von {{count}} Teilnehmern nicht gespeichert: {{names}}. Sie bleiben auf der Punkteseite markiert, bis sie gespeichert sind.",
+    closeQuestionTitle: "Punkte nicht gespeichert",
+    closeQuestion_one:
+      "Die Punkte von {{names}} sind nicht gespeichert. Wird das Fenster jetzt geschlossen, gehen sie verloren; bleibt es offen, stehen sie markiert auf der Punkteseite, bis sie gespeichert sind.",
+    closeQuestion_other:
+      "Die Punkte von {{count}} Teilnehmern sind nicht gespeichert: {{names}}. Wird das Fenster jetzt geschlossen, gehen sie verloren; bleibt es offen, stehen sie markiert auf der Punkteseite, bis sie gespeichert sind.",
+    keepWindowOpen: "Fenster offen lassen",
+    closeAnyway: "Trotzdem schließen",
     filterByClass: "Nach Klasse filtern",
     allBowClasses: "Alle Bogenklassen",
     allAgeClasses: "Alle Altersklassen",

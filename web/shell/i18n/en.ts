@@ -164,6 +164,13 @@ export const en: TranslationTable = {
     leftUnstored_one: "Scores not saved: {{names}}. They stay marked on the scoring page until they are saved.",
     leftUnstored_other:
       "Scores of {{count}} participants not saved: {{names}}. They stay marked on the scoring page until they are saved.",
+    closeQuestionTitle: "Scores not saved",
+    closeQuestion_one:
+      "The scores of {{names}} are not saved. If the window closes now, they are lost; if it stays open, they stay marked on the scoring page until they are saved.",
+    closeQuestion_other:
+      "The scores of {{count}} participants are not saved: {{names}}. If the window closes now, they are lost; if it stays open, they stay marked on the scoring page until they are saved.",
+    keepWindowOpen: "Keep the window open",
+    closeAnyway: "Close anyway",
     filterByClass: "Filter by class",
     allBowClasses: "All Bow Classes",
     allAgeClasses: "All Age Classes",
