@@ -1,4 +1,5 @@
 import type { Language } from "@/shell/i18n";
+import { sheetCells } from "./sheet-cells";
 import type { SpreadsheetLibrary } from "./spreadsheet-file";
 
 type Sheet = ReturnType<SpreadsheetLibrary["read"]>["Sheets"][string];
@@ -92,10 +93,10 @@ function textOf(library: SpreadsheetLibrary, format: string, value: number, sett
  * cannot show, so no cell drops out of the import.
  */
 export function showDates(library: SpreadsheetLibrary, sheet: Sheet, setting: DateSetting) {
-  for (const [address, cell] of Object.entries(sheet)) {
-    if (address.startsWith("!") || cell.t !== "n" || typeof cell.z !== "string" || !library.SSF.is_date(cell.z)) continue;
+  for (const { row, c, cell } of sheetCells(sheet)) {
+    if (cell.t !== "n" || typeof cell.z !== "string" || !library.SSF.is_date(cell.z)) continue;
     const text = textOf(library, cell.z, cell.v as number, setting);
     // Without its format, as the sheet's rows would give a dated cell as a Date.
-    sheet[address] = text === "" ? { t: "n", v: cell.v } : { t: "s", v: text };
+    row[c] = text === "" ? { t: "n", v: cell.v } : { t: "s", v: text };
   }
 }

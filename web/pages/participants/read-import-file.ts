@@ -6,6 +6,7 @@ import { ImportBoundExceeded, importBounds, type ImportBound } from "./import-bo
 import { compoundFileStream } from "./compound-file";
 import { streamForFirstSheet } from "./first-sheet-records";
 import { packageForReader } from "./package-for-reader";
+import { sheetCells } from "./sheet-cells";
 import { loadSpreadsheetLibrary, type SpreadsheetLibrary } from "./spreadsheet-file";
 
 type Sheet = ReturnType<SpreadsheetLibrary["read"]>["Sheets"][string];
@@ -212,11 +213,12 @@ function readTextTable(library: SpreadsheetLibrary, text: string, sheetRows: num
   const workbook = library.read(held ? `${text.slice(0, opening)}${heldOpening}${text.slice(opening + 1)}` : text, {
     type: "string",
     raw: true,
+    dense: true,
     sheetRows,
   });
   const sheet = held ? workbook.Sheets[workbook.SheetNames[0]] : undefined;
-  const first = sheet && Object.keys(sheet).find((address) => !address.startsWith("!"));
-  if (sheet && first && typeof sheet[first].v === "string") sheet[first].v = sheet[first].v.replace(heldOpening, "<");
+  const first = sheet && sheetCells(sheet).next().value?.cell;
+  if (first && typeof first.v === "string") first.v = first.v.replace(heldOpening, "<");
   return workbook;
 }
 
@@ -228,7 +230,7 @@ function readTextTable(library: SpreadsheetLibrary, text: string, sheetRows: num
 // sheet would have every empty cell of it walked. The reader stops one row
 // past the bound, which tells a sheet that goes beyond it.
 function readWorkbook(library: SpreadsheetLibrary, bytes: Uint8Array, kind: "workbook" | "text") {
-  const typed = { cellNF: true, nodim: true, sheetRows: importBounds.rows + 1 } as const;
+  const typed = { cellNF: true, nodim: true, dense: true, sheetRows: importBounds.rows + 1 } as const;
   // Of a workbook only the first sheet is read.
   if (kind === "workbook") return library.read(packageForReader(workbookStream(bytes)), { type: "array", sheets: 0, ...typed });
   const text = decodeText(bytes);
@@ -264,17 +266,15 @@ function cellValue(cell: SheetCell): ImportCell {
  * themselves: the sheet's range may span millions of empty cells. Fails
  * where the sheet goes beyond the import's bounds.
  */
-function filledCells(library: SpreadsheetLibrary, sheet: Sheet): Map<number, Map<number, ImportCell>> {
+function filledCells(sheet: Sheet): Map<number, Map<number, ImportCell>> {
   const rows = new Map<number, Map<number, ImportCell>>();
   let count = 0;
-  for (const address of Object.keys(sheet)) {
-    if (address.startsWith("!")) continue;
-    const value = cellValue(sheet[address]);
+  for (const { r, c, cell } of sheetCells(sheet)) {
+    const value = cellValue(cell);
     if (!holdsValue(value)) continue;
     count += 1;
     if (count > importBounds.cells) throw new ImportBoundExceeded("cells");
     if (typeof value === "string" && value.length > importBounds.cellCharacters) throw new ImportBoundExceeded("cellCharacters");
-    const { r, c } = library.utils.decode_cell(address);
     if (r >= importBounds.rows) throw new ImportBoundExceeded("rows");
     const row = rows.get(r) ?? new Map<number, ImportCell>();
     rows.set(r, row.set(c, value));
@@ -323,7 +323,7 @@ export async function readImportFile(bytes: Uint8Array, language: Language): Pro
     const sheet = workbook.Sheets[workbook.SheetNames[0]];
     if (sheet === undefined) throw new Error("the workbook holds no sheet");
     showDates(library, sheet, { date1904: workbook.Workbook?.WBProps?.date1904 === true, language });
-    return sheetRows(filledCells(library, sheet));
+    return sheetRows(filledCells(sheet));
   } catch (error) {
     return unreadable(error);
   }
