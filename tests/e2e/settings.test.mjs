@@ -91,20 +91,18 @@ describe("settings page", () => {
     await driver.wait(async () => (await rootClass()) === "light", WAIT_MS);
   });
 
-  test("a language or theme that cannot be stored is taken back, and the failure told in the language shown", async () => {
+  test("a language or theme that cannot be stored is told in the language shown, and the choice stays in the interface", async () => {
     const toastStarting = (text) =>
       findVisible(By.xpath(`//li[@data-sonner-toast]//*[starts-with(normalize-space(.), ${JSON.stringify(text)})]`));
     const release = await holdWriteLock(app.folder);
     try {
-      await keepToasts();
       await choose("Theme", "Dark");
       await toastStarting("The database is in use by another program");
-      await driver.wait(async () => (await rootClass()) === "light", WAIT_MS, "the theme not stored stayed");
-      assert.equal(await choiceShown("Theme"), "Light");
+      await driver.wait(async () => (await rootClass()) === "dark", WAIT_MS, "the theme chosen was not applied");
 
       await choose("Language", "Deutsch");
-      await driver.wait(async () => (await choiceShown("Language")) === "English", WAIT_MS, "the language not stored stayed");
-      await findVisible(byText("Settings", "h1"));
+      await toastStarting("Die Datenbank wird von einem anderen Programm benutzt");
+      await findVisible(byText("Einstellungen", "h1"));
       await screenshot(driver, "settings-4-not-stored");
     } finally {
       await release();
@@ -112,6 +110,9 @@ describe("settings page", () => {
     const stored = await command("get_all_settings");
     assert.equal(stored.language, "en");
     assert.equal(stored.theme, "light");
+    await choose("Design", "Hell");
+    await choose("Sprache", "English");
+    await driver.wait(async () => (await rootClass()) === "light", WAIT_MS);
   });
 
   test("the about tab names the program and its version", async () => {

@@ -1,7 +1,7 @@
 // The database file moved over under the running program, as an organiser
 // "restores" a backup by hand: the next save is refused in the interface's
 // language, saying what happened and what to do, and names the copy kept of
-// what was stored before; a language chosen then is not stored and is taken back.
+// what was stored before.
 import assert from "node:assert/strict";
 import { copyFile, cp, mkdtemp, readdir, rename, rm } from "node:fs/promises";
 import path from "node:path";
@@ -25,7 +25,7 @@ import {
 describe("a database file replaced under the running program", () => {
   let app;
   let driver;
-  const { click, findVisible, keepToasts, toastKept } = pageSteps(() => driver);
+  const { click, findVisible } = pageSteps(() => driver);
   const toastStarting = (text) =>
     findVisible(By.xpath(`//li[@data-sonner-toast]//*[starts-with(normalize-space(.), ${JSON.stringify(text)})]`));
   const choose = async (label, option) => {
@@ -45,7 +45,7 @@ describe("a database file replaced under the running program", () => {
     await app?.quit();
   });
 
-  test("the next saves are refused in German, naming the copy kept of what was stored, and a language chosen then is taken back", async () => {
+  test("the next saves are refused in German and then in English, naming the copy kept of what was stored", async () => {
     const data = path.join(app.folder, "data");
     const backup = path.join(app.folder, "by-hand.db");
     await succeed(driver, "create_backup", { path: backup });
@@ -65,12 +65,9 @@ describe("a database file replaced under the running program", () => {
       ),
     );
 
-    // A language that cannot be stored is taken back: the refusal is told in German again.
-    await keepToasts();
     await choose("Sprache", "English");
-    await toastKept("Die Datenbankdatei wurde während des Betriebs ersetzt, daher wird nichts mehr gespeichert.");
-    await findVisible(byText("Einstellungen", "h1"));
-    await screenshot(driver, "storage-faults-2-language-taken-back");
+    await toastStarting("The database file was replaced while the program ran, so nothing more is stored.");
+    await screenshot(driver, "storage-faults-2-replaced-english");
     const answer = await invoke(driver, "get_tournaments");
     assert.equal(answer.ok, false);
     assert.match(answer.error, /^The database file .+ was replaced while the program ran/);

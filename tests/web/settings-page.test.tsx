@@ -127,7 +127,7 @@ describe("language and theme", () => {
     expect(screen.getByRole("tab", { name: "General" })).toBeInTheDocument();
   });
 
-  test("a language that cannot be stored is taken back, the failure told in the language shown again", async () => {
+  test("a language that cannot be stored stays in use, with the error shown", async () => {
     programAnswers({
       set_setting: () => {
         throw "attempt to write a readonly database";
@@ -136,14 +136,13 @@ describe("language and theme", () => {
     const user = renderPage();
     await choose(user, "Sprache", "English");
     await waitFor(() =>
-      expect(toast.error).toHaveBeenCalledWith(de.failure.readOnly, { description: "attempt to write a readonly database" }),
+      expect(toast.error).toHaveBeenCalledWith(en.failure.readOnly, { description: "attempt to write a readonly database" }),
     );
-    expect(i18n.language).toBe("de");
-    expect(screen.getByRole("combobox", { name: "Sprache" })).toHaveTextContent("Deutsch");
+    expect(i18n.language).toBe("en");
     expect(toast.success).not.toHaveBeenCalled();
   });
 
-  test("a new theme applies at once and is stored without a toast; one that cannot be stored gives way to the stored one", async () => {
+  test("a new theme applies at once and is stored without a toast; a failed store shows the error", async () => {
     programAnswers();
     const user = renderPage();
     await choose(user, "Design", "Dunkel");
@@ -151,35 +150,16 @@ describe("language and theme", () => {
     await waitFor(() => expect(callsOf("set_setting")).toEqual([{ key: "theme", value: "dark" }]));
     expect(toast.success).not.toHaveBeenCalled();
 
-    // Another copy of the program stored "light" meanwhile; the disk then fails.
     programAnswers({
       set_setting: () => {
-        throw "database or disk is full";
+        throw "disk I/O error";
       },
     });
     await choose(user, "Design", "System");
     await waitFor(() =>
-      expect(toast.error).toHaveBeenCalledWith(de.failure.diskFull, { description: "database or disk is full" }),
+      expect(toast.error).toHaveBeenCalledWith(de.failure.diskError, { description: "disk I/O error" }),
     );
-    expect(useUiStore.getState().theme).toBe("light");
-    expect(document.documentElement).not.toHaveClass("dark");
-    expect(screen.getByRole("combobox", { name: "Design" })).toHaveTextContent("Hell");
-
-    // Nor can the stored one be read: the theme shown before stays.
-    programAnswers();
-    await choose(user, "Design", "Dunkel");
-    await waitFor(() => expect(callsOf("set_setting")).toEqual([{ key: "theme", value: "dark" }]));
-    programAnswers({
-      set_setting: () => {
-        throw "disk I/O error";
-      },
-      get_all_settings: () => {
-        throw "disk I/O error";
-      },
-    });
-    await choose(user, "Design", "System");
-    await waitFor(() => expect(toast.error).toHaveBeenCalledWith(de.failure.diskError, { description: "disk I/O error" }));
-    expect(useUiStore.getState().theme).toBe("dark");
+    expect(useUiStore.getState().theme).toBe("system");
   });
 });
 

@@ -1,8 +1,8 @@
 import { Loader2, RefreshCw } from "lucide-react";
-import { useRef, type ReactNode } from "react";
+import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
-import { getAllSettings, setSetting } from "@/api/commands";
+import { setSetting } from "@/api/commands";
 import type { UpdateInfo } from "@/components/update/update-feed";
 import { Button } from "@/components/ui/button";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
@@ -33,15 +33,6 @@ function SettingRow({ label, description, children }: { label: string; descripti
   );
 }
 
-// What is stored under `key` now, or `shownBefore` where it cannot be read either.
-async function storedOr(key: "language" | "theme", shownBefore: string) {
-  try {
-    return (await getAllSettings())[key] || shownBefore;
-  } catch {
-    return shownBefore;
-  }
-}
-
 type GeneralTabProps = {
   language: string;
   onLanguageShown: (language: string) => void;
@@ -54,14 +45,7 @@ export function GeneralTab({ language, onLanguageShown, checking, manualCheck }:
   const theme = useUiStore((state) => state.theme);
   const setTheme = useUiStore((state) => state.setTheme);
 
-  // A choice that could not be stored is taken back, and the controls show what is
-  // stored, unless a later choice has been made meanwhile.
-  const choices = useRef({ language: 0, theme: 0 });
-
   const chooseLanguage = async (value: string) => {
-    const choice = ++choices.current.language;
-    const selectedBefore = language;
-    const shownBefore = i18n.language;
     onLanguageShown(value);
     await i18n.changeLanguage(value);
     try {
@@ -69,25 +53,16 @@ export function GeneralTab({ language, onLanguageShown, checking, manualCheck }:
       // The rendered t still speaks the language just left.
       toast.success(i18n.t("common.success"));
     } catch (error) {
-      const stored = await storedOr("language", selectedBefore);
-      if (choice === choices.current.language) {
-        onLanguageShown(stored);
-        await i18n.changeLanguage(shownBefore);
-      }
       showFailure(error);
     }
   };
 
   const chooseTheme = async (value: string) => {
     if (!isTheme(value)) return;
-    const choice = ++choices.current.theme;
-    const shownBefore = theme;
     setTheme(value);
     try {
       await setSetting("theme", value);
     } catch (error) {
-      const stored = await storedOr("theme", shownBefore);
-      if (choice === choices.current.theme) setTheme(isTheme(stored) ? stored : shownBefore);
       showFailure(error);
     }
   };
