@@ -43,7 +43,8 @@ export function comboboxList(options: ComboboxOption[], search: string, canCreat
 }
 
 export type MovingKey = "ArrowDown" | "ArrowUp" | "Home" | "End";
-export const movingKeys: ReadonlySet<string> = new Set<MovingKey>(["ArrowDown", "ArrowUp", "Home", "End"]);
+const movingKeys: ReadonlySet<string> = new Set<MovingKey>(["ArrowDown", "ArrowUp", "Home", "End"]);
+export const isMovingKey = (key: string): key is MovingKey => movingKeys.has(key);
 
 /**
  * Where the first key that moves the highlight puts it: one entry on from the

@@ -5,11 +5,10 @@ import {
   comboboxList,
   createEntry,
   firstMove,
-  movingKeys,
+  isMovingKey,
   noneEntry,
   optionEntry,
   type ComboboxOption,
-  type MovingKey,
 } from "./combobox-list";
 import { mergeClassNames } from "./merge-class-names";
 import { Popover, PopoverContent, PopoverTrigger } from "./popover";
@@ -191,10 +190,10 @@ export function Combobox({
   // once the arrow keys moved it, else the one the search text names; Tab
   // leaves the list from its trigger, so the focus goes on to the next field.
   const onListKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
-    if (movingKeys.has(event.key)) {
+    if (isMovingKey(event.key)) {
       if (moved) return;
       event.preventDefault();
-      setHighlight(firstMove(entries, enterEntry, event.key as MovingKey));
+      setHighlight(firstMove(entries, enterEntry, event.key));
       setMoved(true);
     } else if (event.key === "Enter" && (!moved || creatingRef.current)) {
       event.preventDefault();
