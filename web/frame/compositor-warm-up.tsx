@@ -42,6 +42,11 @@ export function CompositorWarmUp() {
     <>
       {/* A translucent plain colour, as a dialog's overlay. */}
       <div aria-hidden className="pointer-events-none fixed bottom-0 right-0 z-50 size-px bg-background/80" />
+      {/* A painted layer with see-through corners, as a dialog's box, blended as it is drawn. */}
+      <div
+        aria-hidden
+        className="pointer-events-none fixed bottom-0 right-[3px] z-50 size-[2px] rounded-full border border-background bg-background will-change-transform"
+      />
       {/* A painted layer at half opacity (the border keeps it from being a plain colour). */}
       <div
         aria-hidden

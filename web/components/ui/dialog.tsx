@@ -8,7 +8,7 @@ import { mergeClassNames } from "./merge-class-names";
 export const Dialog = DialogPrimitive.Root;
 
 function DialogOverlay({ className, ...props }: ComponentProps<typeof DialogPrimitive.Overlay>) {
-  return <DialogPrimitive.Overlay className={mergeClassNames("fixed inset-0 z-50 bg-black/80", className)} {...props} />;
+  return <DialogPrimitive.Overlay data-slot="dialog-overlay" className={mergeClassNames("fixed inset-0 z-50 bg-black/80", className)} {...props} />;
 }
 
 export function DialogContent({
