@@ -18,8 +18,8 @@ const flatEn = flatten(en);
 const placeholdersOf = (text: string) => [...text.matchAll(/\{\{(\w+)\}\}/g)].map((match) => match[1]).sort();
 
 describe("translation tables", () => {
-  test("both languages hold the same 268 keys", () => {
-    expect(Object.keys(flatDe)).toHaveLength(268);
+  test("both languages hold the same 269 keys", () => {
+    expect(Object.keys(flatDe)).toHaveLength(269);
     expect(Object.keys(flatEn).sort()).toEqual(Object.keys(flatDe).sort());
   });
 
@@ -29,7 +29,7 @@ describe("translation tables", () => {
       ["nav", 7],
       ["dashboard", 14],
       ["tournament", 22],
-      ["participant", 79],
+      ["participant", 80],
       ["scoring", 37],
       ["report", 26],
       ["settings", 27],
@@ -66,6 +66,7 @@ describe("translation tables", () => {
       "participant.importTooSlow": "limit",
       "scoring.participantsShown": "count",
       "participant.takeStoredField": "field,value",
+      "participant.unreadableNumbers": "fields",
       "scoring.changedElsewhere": "name",
       "scoring.notStoredReason": "reason",
       "scoring.storedElsewhere": "value",

@@ -60,7 +60,7 @@ export function ParticipantDialog({
 }: ParticipantDialogProps) {
   const { t } = useTranslation();
   const editing = participant ?? null;
-  const { form, choices, checkIn, checkInBusy, loading, busy, conflicts, takeStored, formRound, firstField, submit, submitAndNew, changeCheckIn } =
+  const { form, choices, checkIn, checkInBusy, loading, busy, conflicts, takeStored, formRound, firstField, formElement, submit, submitAndNew, changeCheckIn } =
     useParticipantForm({ open, onOpenChange, editing, tournamentId, onSuccess });
   const {
     register,
@@ -84,7 +84,10 @@ export function ParticipantDialog({
           </DialogDescription>
         </DialogHeader>
 
+        {/* The form checks its number fields itself: the engine would refuse Save without a word. */}
         <form
+          ref={formElement}
+          noValidate
           onSubmit={submit}
           aria-busy={loading}
           className={mergeClassNames("flex min-h-0 flex-col", loading && "pointer-events-none")}

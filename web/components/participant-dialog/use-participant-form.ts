@@ -1,5 +1,5 @@
 import { zodResolver } from "@hookform/resolvers/zod";
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState, type BaseSyntheticEvent } from "react";
 import { useForm } from "react-hook-form";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
@@ -20,6 +20,7 @@ import {
 } from "./participant-form-schema";
 import { fieldConflicts, type FieldConflict } from "./field-conflicts";
 import { formAsRead, freshRecord, storeParticipant } from "./participant-record";
+import { unreadableNumbers } from "./unreadable-numbers";
 import { useParticipantChoices } from "./use-participant-choices";
 
 export interface ParticipantFormOptions {
@@ -66,6 +67,7 @@ export function useParticipantForm({ open, onOpenChange, editing, tournamentId, 
   // search text left from the one before: the dialog stays mounted between them.
   const [formRound, setFormRound] = useState(0);
   const firstField = useRef<HTMLButtonElement>(null);
+  const formElement = useRef<HTMLFormElement>(null);
 
   const form = useForm<ParticipantFormInput, unknown, ParticipantFormValues>({
     resolver: zodResolver(participantFormSchema),
@@ -172,6 +174,17 @@ export function useParticipantForm({ open, onOpenChange, editing, tournamentId, 
     void choices.reloadClubs();
   });
 
+  // A number field whose text the engine cannot read hands the form an empty value,
+  // which would be stored as 0 (and the engine's own refusal of Save shows nothing
+  // in this window): the save is refused here, naming the fields, before either button sends.
+  const readableFirst = (send: (event?: BaseSyntheticEvent) => Promise<void>) => async (event?: BaseSyntheticEvent) => {
+    const unreadable = formElement.current ? unreadableNumbers(formElement.current) : [];
+    if (unreadable.length === 0) return send(event);
+    event?.preventDefault();
+    unreadable[0].field.focus();
+    toast.error(t("participant.unreadableNumbers", { fields: unreadable.map(({ label }) => label).join(", ") }));
+  };
+
   const changeCheckIn = async (checkedIn: boolean) => {
     if (!editing) return;
     const change = checkInSwitches[checkedIn ? "in" : "out"];
@@ -199,8 +212,9 @@ export function useParticipantForm({ open, onOpenChange, editing, tournamentId, 
     takeStored,
     formRound,
     firstField,
-    submit: handleSubmit(save),
-    submitAndNew: handleSubmit(saveAndNew),
+    formElement,
+    submit: readableFirst(handleSubmit(save)),
+    submitAndNew: readableFirst(handleSubmit(saveAndNew)),
     changeCheckIn,
   };
 }

@@ -114,6 +114,7 @@ export const de = {
     exportSuccess: "Export erfolgreich",
     createdSuccess: "Teilnehmer erstellt",
     saveAndNew: "Speichern & Neu",
+    unreadableNumbers: "Nicht gespeichert: keine gültige Zahl in {{fields}}",
     updatedSuccess: "Teilnehmer aktualisiert",
     changedElsewhere:
       "Nicht gespeichert: Dieser Teilnehmer wurde inzwischen anderswo geändert. Ihre Änderungen stehen noch im Formular, die anderswo gespeicherten Werte darunter; bitte prüfen und erneut speichern.",

@@ -115,6 +115,7 @@ export const en: TranslationTable = {
     exportSuccess: "Export successful",
     createdSuccess: "Participant created",
     saveAndNew: "Save & New",
+    unreadableNumbers: "Not saved: not a valid number in {{fields}}",
     updatedSuccess: "Participant updated",
     changedElsewhere:
       "Not saved: this participant was changed elsewhere meanwhile. Your changes are still in the form, the values stored elsewhere below them; please check them and save again.",
