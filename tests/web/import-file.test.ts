@@ -270,8 +270,12 @@ describe("what the reader takes in", () => {
     expect((await sheetOf(bloated)).rows).toEqual((await sheetOf(fixture("participants-dates.xlsx"))).rows);
   });
 
-  test("a package of another kind is left as it is", () => {
+  test("a package of another kind, or whose tables are small, is left as it is", () => {
     expect(keepWhatTheFirstSheetUses({ "content.xml": strToU8("<office:document-content/>") })).toBe(false);
+    const parts = unzipSync(fixture("participants-dates.xlsx"));
+    const sheet = parts["xl/worksheets/sheet1.xml"];
+    expect(keepWhatTheFirstSheetUses(parts)).toBe(false);
+    expect(parts["xl/worksheets/sheet1.xml"]).toBe(sheet);
   });
 });
 

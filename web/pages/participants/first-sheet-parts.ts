@@ -161,18 +161,21 @@ function cutStyles(sheet: string, styles: string): Cut | null {
   const styled = sheet.replace(/<((?:[\w.-]+:)?(?:c|row))(\s[^>]*?)?(\/?)>/g, (tag: string) =>
     tag.replace(styleAttribute, (_, before: string, old: string, after: string) => `${before}${renumbered.of(Number(old))}${after}`),
   );
-  const cellFormats = [...elements(formats.content, "xf")];
   const kept: string[] = new Array(renumbered.numbers.size).fill(`<${prefix}xf numFmtId="0"/>`);
   const usedNumberFormats = new Set<string>();
-  cellFormats.forEach((format, index) => {
+  // The formats are walked, never gathered: a list of millions of them
+  // would take hundreds of MB for the few that are kept.
+  let index = 0;
+  for (const format of elements(formats.content, "xf")) {
     const number = renumbered.numbers.get(index);
-    if (number === undefined) return;
+    index += 1;
+    if (number === undefined) continue;
     kept[number] = formats.content.slice(format.start, format.end);
     usedNumberFormats.add(attribute(format.attributes, numberFormatAttribute) ?? "0");
-  });
-  const numberFormats = [...elements(styles, "numFmt")]
-    .filter((format) => usedNumberFormats.has(attribute(format.attributes, numberFormatAttribute) ?? ""))
-    .map((format) => styles.slice(format.start, format.end));
+  }
+  const numberFormats: string[] = [];
+  for (const format of elements(styles, "numFmt"))
+    if (usedNumberFormats.has(attribute(format.attributes, numberFormatAttribute) ?? "")) numberFormats.push(styles.slice(format.start, format.end));
   return {
     sheet: styled,
     table:
@@ -181,24 +184,33 @@ function cutStyles(sheet: string, styles: string): Cut | null {
   };
 }
 
+// A table smaller than this costs the reader a few MB at most, while cutting
+// it costs a pass over the sheet and copies of its text: hundreds of MB for a
+// sheet of a million cells.
+const tableWorthCutting = 1024 * 1024;
+
 /**
  * Cuts the shared strings and the styles of an .xlsx package to what its
  * first sheet uses, in place; false when the package is of another kind or
- * has nothing to cut.
+ * has no table large enough to be worth cutting.
  */
 export function keepWhatTheFirstSheetUses(parts: ZipParts): boolean {
   const names = partsOfWorkbook(parts);
-  const firstSheet = names && textOf(parts[names.sheet]);
-  if (names === null || firstSheet === null) return false;
+  if (names === null) return false;
+  const tables = (
+    [
+      [names.styles, cutStyles],
+      [names.strings, cutStrings],
+    ] as const
+  ).flatMap(([part, cut]) => (part !== undefined && (parts[part]?.length ?? 0) >= tableWorthCutting ? [{ part, cut }] : []));
+  const firstSheet = tables.length > 0 ? textOf(parts[names.sheet]) : null;
+  if (firstSheet === null) return false;
   let sheet: string = firstSheet;
   let changed = false;
-  for (const [part, cut] of [
-    [names.styles, cutStyles],
-    [names.strings, cutStrings],
-  ] as const) {
-    const table = part !== undefined ? textOf(parts[part]) : null;
-    const done: Cut | null = part !== undefined && table !== null ? cut(sheet, table) : null;
-    if (part === undefined || done === null) continue;
+  for (const { part, cut } of tables) {
+    const table = textOf(parts[part]);
+    const done: Cut | null = table !== null ? cut(sheet, table) : null;
+    if (done === null) continue;
     sheet = done.sheet;
     parts[part] = encoder.encode(done.table);
     changed = true;

@@ -5,15 +5,16 @@ import { packZip, unpackZip } from "./zip-package";
 
 /**
  * The workbook's bytes as the reader should see them: a zip package (.xlsx,
- * .ods) unpacked within the bound, its shared strings cut to those of the
- * first sheet, its XML parts spelled out, and packed again; anything else,
- * and a package that needs none of it, unchanged. The reader unpacks the
- * same bytes to the same parts, so within the bound too.
+ * .ods) unpacked within the bound, its large tables cut to what the first
+ * sheet uses, its XML parts spelled out, and packed again without
+ * compression, whether or not any of it changed a part: the reader's own
+ * unpacking of a package's deflated parts takes far more memory than
+ * reading them stored. Anything else is unchanged.
  */
 export function packageForReader(bytes: Uint8Array): Uint8Array {
   if (!isZip(bytes)) return bytes;
   const parts = unpackZip(bytes, megabytes(importBounds.unpackedMegabytes));
-  const cut = keepWhatTheFirstSheetUses(parts);
-  const spelled = spellOutPartReferences(parts);
-  return cut || spelled ? packZip(parts) : bytes;
+  keepWhatTheFirstSheetUses(parts);
+  spellOutPartReferences(parts);
+  return packZip(parts);
 }
