@@ -51,7 +51,7 @@ describe("filters and the address", () => {
     expect(screen.getByText("2 von 2 Einträge")).toBeInTheDocument();
   });
 
-  test("an unknown filter shows everyone; choosing one replaces the query, and all removes it", async () => {
+  test("an unknown filter shows everyone; choosing one replaces the query, all removes it, and a link to the page without one shows everyone", async () => {
     answerCommands({ get_participants: () => people });
     const { router, user } = renderPage("/participants?filter=total");
     await waitFor(() => expect(bodyRows()).toHaveLength(3));
@@ -67,6 +67,12 @@ describe("filters and the address", () => {
     expect(screen.getByText("3 von 3 Einträge")).toBeInTheDocument();
     await user.click(filterButton(/^Alle/));
     expect(router.state.location.search).toBe("");
+
+    // The sidebar's link to the page it shows leaves the address without a filter.
+    await user.click(filterButton(/^Unbezahlt/));
+    await act(() => router.navigate("/participants"));
+    expect(filterButton(/^Alle/)).toHaveAttribute("aria-pressed", "true");
+    expect(bodyRows()).toHaveLength(3);
   });
 });
 

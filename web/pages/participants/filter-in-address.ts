@@ -21,12 +21,20 @@ export function addressWithFilter(query: URLSearchParams, filter: ParticipantFil
 }
 
 /**
- * The page's filter, read from the address once as the page opens and written
- * back into it, in place of the current entry, at each choice.
+ * The page's filter, read from the address as the page opens and written back
+ * into it, in place of the current entry, at each choice. A link to the page
+ * followed while it shows (the sidebar's) changes the address alone: the filter
+ * follows it, so that what is shown is what a reload would show.
  */
 export function useFilterInAddress() {
   const [query, setQuery] = useSearchParams();
-  const [filter, setFilter] = useState(() => filterFromAddress(query));
+  const named = filterFromAddress(query);
+  const [filter, setFilter] = useState(named);
+  const [addressed, setAddressed] = useState(named);
+  if (named !== addressed) {
+    setAddressed(named);
+    setFilter(named);
+  }
   const chooseFilter = (next: ParticipantFilterKey) => {
     setFilter(next);
     setQuery(addressWithFilter(query, next), { replace: true });
