@@ -62,15 +62,6 @@ bool machine_gl_is_software() {
     return software;
 }
 
-// WebKitGTK 2.50.6 composites the whole window for every frame, whatever changed:
-// on software GL a score saved on two cores kept Mesa's rasteriser threads busy
-// for seconds (the row's fade, the status), and frames went 180-220 ms apart.
-// With WebKit's feature of compositing only what changed (testable in 2.50, off
-// by default) the same saves took half the rasteriser's time and frames went
-// 90-150 ms apart. A WebKit without the feature leaves the settings as they
-// were; one that has made it the default is told what it does already.
-constexpr std::string_view damage_compositing = "UseDamagingInformationForCompositing";
-
 }  // namespace
 
 void choose_web_process_painting() {
@@ -78,15 +69,18 @@ void choose_web_process_painting() {
     if (machine_gl_is_software()) g_setenv(cpu_painting_variable, "1", FALSE);
 }
 
+// WebKitGTK 2.50.6 composites the whole window with GL for every frame, whatever
+// changed. On software GL that kept Mesa's rasteriser threads busy for whole
+// seconds after a score was saved on two cores (91-92 % of the web process's
+// time), and the first frame of each new kind of layer compiled its shaders
+// first. Painting without the compositor, the same saves drew with no frame
+// apart by more than 13 ms, the grid scrolled with 49 ms frames rather than
+// 249 ms, and no shader is compiled at all (bench/README.md, "a score save").
+// A web process that runs an llvmpipe thread with this set shows a WebKit that
+// no longer honours it.
 void choose_view_compositing(WebKitSettings* settings) {
     if (!machine_gl_is_software()) return;
-    WebKitFeatureList* features = webkit_settings_get_all_features();
-    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-        WebKitFeature* feature = webkit_feature_list_get(features, i);
-        if (webkit_feature_get_identifier(feature) == damage_compositing)
-            webkit_settings_set_feature_enabled(settings, feature, TRUE);
-    }
-    webkit_feature_list_unref(features);
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 }  // namespace app_lib::host

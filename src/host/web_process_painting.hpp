@@ -11,8 +11,8 @@ namespace app_lib::host {
 // already set in the environment is kept.
 void choose_web_process_painting();
 
-// Where the machine's GL is software, has the view's compositor draw again only
-// the parts of the window that changed. Elsewhere WebKit's default stands.
+// Where the machine's GL is software, has the view paint without WebKit's GL
+// compositor. Elsewhere WebKit's default stands.
 void choose_view_compositing(WebKitSettings* settings);
 
 }  // namespace app_lib::host

@@ -348,10 +348,30 @@ export function pageSteps(currentDriver) {
   return { find, findVisible, click, dialogClosed, settled, keepToasts, toastKept, command };
 }
 
+// The driver's screenshot waits for the page's next drawing, which a still page
+// painted without a compositor never makes: while it waits, one pixel in the
+// window's corner keeps changing, and it goes again once the picture is taken.
+const drawingWhileShotScript = `
+  const pixel = document.createElement("div");
+  pixel.id = "velmora-screenshot-drawing";
+  pixel.style.cssText = "position:fixed;right:0;bottom:0;width:1px;height:1px;pointer-events:none;background:Canvas;";
+  document.documentElement.append(pixel);
+  const step = () => {
+    if (!pixel.isConnected) return;
+    pixel.style.opacity = pixel.style.opacity === "0.5" ? "0.51" : "0.5";
+    requestAnimationFrame(step);
+  };
+  requestAnimationFrame(step);`;
+
 export async function screenshot(driver, name) {
   await mkdir(screenshotDir, { recursive: true });
   const file = path.join(screenshotDir, `${name}.png`);
-  await writeFile(file, await driver.takeScreenshot(), "base64");
+  await driver.executeScript(drawingWhileShotScript).catch(() => {});
+  try {
+    await writeFile(file, await driver.takeScreenshot(), "base64");
+  } finally {
+    await driver.executeScript("document.getElementById('velmora-screenshot-drawing')?.remove()").catch(() => {});
+  }
   return file;
 }
 
