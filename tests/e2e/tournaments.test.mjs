@@ -47,6 +47,10 @@ describe("first run and tournament management", () => {
       "Schiedsrichter *": "Jan Roth",
     };
     await fill(fields);
+    // Typed day first, as the German interface writes dates, whatever order the system's own date form has.
+    const date = await find(labelled("Datum *"));
+    await date.clear();
+    await date.sendKeys("14.06.2026");
     await screenshot(driver, "wizard-2-tournament");
     await click(button("Weiter"));
     await findVisible(byText("Demodaten"));
@@ -61,6 +65,7 @@ describe("first run and tournament management", () => {
     await findVisible(By.xpath(`//aside//*[normalize-space(.)="3D Waldturnier 2026"]`));
     const active = await command("get_active_tournament");
     assert.equal(active.name, "3D Waldturnier 2026");
+    assert.equal(active.date, "2026-06-14");
     const participants = await command("get_participants", { tournamentId: active.id });
     assert.equal(participants.length, 21);
   });

@@ -67,6 +67,48 @@ describe("creating a tournament", () => {
   });
 });
 
+// The date is typed in the interface's form, which the web view's own date input
+// does not follow: a day typed where it takes the month is stored as another day.
+describe("the date", () => {
+  test.each([
+    ["14.06.2026", "2026-06-14"],
+    ["3.10.2026", "2026-10-03"],
+    ["2026-06-14", "2026-06-14"],
+  ])("typed as %s is stored as %s", async (typed, stored) => {
+    answerCommands({ create_tournament: () => tournament({ id: "n" }), set_active_tournament: () => null });
+    const onClose = vi.fn();
+    const user = userEvent.setup({ delay: null });
+    render(<TournamentForm tournament={null} onClose={onClose} />);
+    await fillRequired(user);
+    await user.clear(screen.getByLabelText("Datum *"));
+    await user.type(screen.getByLabelText("Datum *"), typed);
+    await user.click(screen.getByRole("button", { name: "Speichern" }));
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    expect(callsOf("create_tournament")[0].data).toMatchObject({ date: stored });
+  });
+
+  test.each(["31.02.2026", "06/14/2026", "14.6.26"])("typed as %s is refused with its notice and sends nothing", async (typed) => {
+    answerCommands({});
+    const user = userEvent.setup({ delay: null });
+    render(<TournamentForm tournament={null} onClose={vi.fn()} />);
+    await fillRequired(user);
+    await user.clear(screen.getByLabelText("Datum *"));
+    await user.type(screen.getByLabelText("Datum *"), typed);
+    await user.click(screen.getByRole("button", { name: "Speichern" }));
+    expect(await screen.findByText(de.tournament.dateInvalid)).toBeInTheDocument();
+    expect(commandNames()).toEqual([]);
+  });
+
+  test("a new tournament starts on today in the interface's form, an edited one on its stored date", async () => {
+    const [year, month, day] = new Date().toISOString().slice(0, 10).split("-");
+    const { unmount } = render(<TournamentForm tournament={null} onClose={vi.fn()} />);
+    expect(screen.getByLabelText("Datum *")).toHaveValue(`${day}.${month}.${year}`);
+    unmount();
+    render(<TournamentForm tournament={tournament({ date: "2026-05-01" })} onClose={vi.fn()} />);
+    expect(screen.getByLabelText("Datum *")).toHaveValue("01.05.2026");
+  });
+});
+
 describe("required fields", () => {
   test("an empty name shows required and sends nothing", async () => {
     answerCommands({});

@@ -18,8 +18,8 @@ const flatEn = flatten(en);
 const placeholdersOf = (text: string) => [...text.matchAll(/\{\{(\w+)\}\}/g)].map((match) => match[1]).sort();
 
 describe("translation tables", () => {
-  test("both languages hold the same 269 keys", () => {
-    expect(Object.keys(flatDe)).toHaveLength(269);
+  test("both languages hold the same 271 keys", () => {
+    expect(Object.keys(flatDe)).toHaveLength(271);
     expect(Object.keys(flatEn).sort()).toEqual(Object.keys(flatDe).sort());
   });
 
@@ -28,7 +28,7 @@ describe("translation tables", () => {
     expect(sizes).toEqual([
       ["nav", 7],
       ["dashboard", 14],
-      ["tournament", 22],
+      ["tournament", 24],
       ["participant", 80],
       ["scoring", 37],
       ["report", 26],

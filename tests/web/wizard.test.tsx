@@ -62,6 +62,24 @@ describe("the tournament step", () => {
     expect(screen.getByLabelText("Ort *")).toHaveValue(" ");
   });
 
+  test("a date typed in the interface's form is stored as a calendar date, and one that is no day is refused", async () => {
+    answerCommands({ create_tournament: () => created, set_active_tournament: () => null, get_tournaments: () => [created] });
+    const user = userEvent.setup({ delay: null });
+    renderWizard(vi.fn());
+    await toTournamentStep(user);
+    for (const label of textLabels) await user.type(screen.getByLabelText(label), "x");
+    await user.clear(screen.getByLabelText("Datum *"));
+    await user.type(screen.getByLabelText("Datum *"), "30.02.2026");
+    await user.click(screen.getByRole("button", { name: "Weiter" }));
+    expect(await screen.findByText(de.tournament.dateInvalid)).toBeInTheDocument();
+    await user.clear(screen.getByLabelText("Datum *"));
+    await user.type(screen.getByLabelText("Datum *"), "03.10.2026");
+    await user.click(screen.getByRole("button", { name: "Weiter" }));
+    await user.click(await screen.findByRole("button", { name: "Ohne Demodaten starten" }));
+    await waitFor(() => expect(callsOf("create_tournament")).toHaveLength(1));
+    expect(callsOf("create_tournament")[0].data).toMatchObject({ date: "2026-10-03" });
+  });
+
   test("a cleared date shows required", async () => {
     const user = userEvent.setup({ delay: null });
     renderWizard(vi.fn());

@@ -1,6 +1,6 @@
 import { z } from "zod";
 import type { Participant, ParticipantFormData } from "@/api/types";
-import { paidDateText, paidDateValue } from "./paid-date";
+import { typedDateText, typedDateValue } from "@/shell/typed-date";
 
 // Names are not trimmed: a single blank is a name. The messages are codes that
 // the dialog shows through its translations ("common.required" for the first).
@@ -90,10 +90,10 @@ const participantFields = {
     schema: z
       .string()
       .optional()
-      .refine((text) => text === undefined || paidDateValue(text) !== null, invalidDateMessage),
+      .refine((text) => text === undefined || typedDateValue(text) !== null, invalidDateMessage),
     fresh: "",
-    read: paidDateText,
-    send: (value) => paidDateValue(value ?? "") || undefined,
+    read: typedDateText,
+    send: (value) => typedDateValue(value ?? "") || undefined,
   }),
 } satisfies { [Name in keyof ParticipantFormData]-?: FieldOfRecords<Name> };
 

@@ -1,15 +1,18 @@
 import { z } from "zod";
 import type { Tournament, TournamentFormData } from "@/api/types";
 import { todayUtc } from "@/shell/format-date";
+import { typedDateText, typedDateValue } from "@/shell/typed-date";
 
 // Blanks count as characters: a name of one blank is accepted. The message is
-// a fixed word, shown untranslated in both languages.
+// a fixed word, shown untranslated in both languages; a date that is no day of
+// the calendar is named by a translated text.
 const requiredText = z.string().min(1, "required");
+const requiredDate = requiredText.refine((text) => typedDateValue(text) !== null, "tournament.dateInvalid");
 
 export const tournamentFormSchema = z.object({
   name: requiredText,
   location: requiredText,
-  date: requiredText,
+  date: requiredDate,
   description: z.string().optional(),
   organizer: requiredText,
   tournament_director: requiredText,
@@ -25,7 +28,7 @@ export function tournamentFormDefaults(tournament: Tournament | null): Tournamen
     return {
       name: "",
       location: "",
-      date: todayUtc(),
+      date: typedDateText(todayUtc()),
       description: "",
       organizer: "",
       tournament_director: "",
@@ -36,7 +39,7 @@ export function tournamentFormDefaults(tournament: Tournament | null): Tournamen
   return {
     name: tournament.name,
     location: tournament.location,
-    date: tournament.date,
+    date: typedDateText(tournament.date),
     description: tournament.description ?? "",
     organizer: tournament.organizer,
     tournament_director: tournament.tournament_director,
@@ -48,5 +51,5 @@ export function tournamentFormDefaults(tournament: Tournament | null): Tournamen
 // The description always goes as a text, so a saved tournament stores an empty
 // one rather than none; the logo is never sent from here.
 export function tournamentFormData(values: TournamentFormValues): TournamentFormData {
-  return { ...values, description: values.description ?? "" };
+  return { ...values, date: typedDateValue(values.date) ?? values.date, description: values.description ?? "" };
 }

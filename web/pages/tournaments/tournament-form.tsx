@@ -28,12 +28,12 @@ export interface TournamentFormProps {
 }
 
 const requiredFields = [
-  { name: "name", labelKey: "tournament.name", type: "text" },
-  { name: "location", labelKey: "tournament.location", type: "text" },
-  { name: "date", labelKey: "tournament.date", type: "date" },
-  { name: "organizer", labelKey: "tournament.organizer", type: "text" },
-  { name: "tournament_director", labelKey: "tournament.tournamentDirector", type: "text" },
-  { name: "referee", labelKey: "tournament.referee", type: "text" },
+  { name: "name", labelKey: "tournament.name" },
+  { name: "location", labelKey: "tournament.location" },
+  { name: "date", labelKey: "tournament.date" },
+  { name: "organizer", labelKey: "tournament.organizer" },
+  { name: "tournament_director", labelKey: "tournament.tournamentDirector" },
+  { name: "referee", labelKey: "tournament.referee" },
 ] as const;
 
 const currencies = [
@@ -97,20 +97,25 @@ export function TournamentForm({ tournament, onClose }: TournamentFormProps) {
       <CardContent>
         <form onSubmit={handleSubmit(save)} noValidate className="space-y-4">
           <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
-            {requiredFields.map((field) => (
-              <div key={field.name} className="space-y-2">
-                <Label htmlFor={`tournament-${field.name}`}>{t(field.labelKey)} *</Label>
-                <Input
-                  id={`tournament-${field.name}`}
-                  type={field.type}
-                  {...fieldMessageProps(`tournament-${field.name}`, errors[field.name] !== undefined)}
-                  {...register(field.name)}
-                />
-                <FieldMessage fieldId={`tournament-${field.name}`} className="text-sm">
-                  {errors[field.name]?.message}
-                </FieldMessage>
-              </div>
-            ))}
+            {requiredFields.map((field) => {
+              const message = errors[field.name]?.message;
+              const isDate = field.name === "date";
+              return (
+                <div key={field.name} className="space-y-2">
+                  <Label htmlFor={`tournament-${field.name}`}>{t(field.labelKey)} *</Label>
+                  <Input
+                    id={`tournament-${field.name}`}
+                    autoComplete={isDate ? "off" : undefined}
+                    placeholder={isDate ? t("tournament.dateFormat") : undefined}
+                    {...fieldMessageProps(`tournament-${field.name}`, errors[field.name] !== undefined)}
+                    {...register(field.name)}
+                  />
+                  <FieldMessage fieldId={`tournament-${field.name}`} className="text-sm">
+                    {message && t(message, { defaultValue: message })}
+                  </FieldMessage>
+                </div>
+              );
+            })}
           </div>
           <div className="space-y-2">
             <Label htmlFor="tournament-currency">{t("tournament.currency")}</Label>

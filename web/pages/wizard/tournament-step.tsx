@@ -8,13 +8,18 @@ import type { WizardTournamentValues } from "./wizard-tournament-schema";
 
 // In reading order; a field across the width stands alone on its row.
 const fields = [
-  { name: "name", labelKey: "tournament.name", type: "text", wide: true },
-  { name: "location", labelKey: "tournament.location", type: "text", wide: false },
-  { name: "date", labelKey: "tournament.date", type: "date", wide: false },
-  { name: "organizer", labelKey: "tournament.organizer", type: "text", wide: true },
-  { name: "tournament_director", labelKey: "tournament.tournamentDirector", type: "text", wide: false },
-  { name: "referee", labelKey: "tournament.referee", type: "text", wide: false },
+  { name: "name", labelKey: "tournament.name", wide: true },
+  { name: "location", labelKey: "tournament.location", wide: false },
+  { name: "date", labelKey: "tournament.date", wide: false },
+  { name: "organizer", labelKey: "tournament.organizer", wide: true },
+  { name: "tournament_director", labelKey: "tournament.tournamentDirector", wide: false },
+  { name: "referee", labelKey: "tournament.referee", wide: false },
 ] as const;
+
+const placeholderKeys: Partial<Record<(typeof fields)[number]["name"], string>> = {
+  name: "wizard.tournament.placeholder",
+  date: "tournament.dateFormat",
+};
 
 export interface TournamentStepProps {
   register: UseFormRegister<WizardTournamentValues>;
@@ -28,14 +33,15 @@ export function TournamentStep({ register, errors }: TournamentStepProps) {
       {fields.map((field) => {
         const message = errors[field.name]?.message;
         const id = `wizard-${field.name}`;
+        const placeholderKey = placeholderKeys[field.name];
         return (
           <div key={field.name} className={mergeClassNames("space-y-2", field.wide && "col-span-2")}>
             <Label htmlFor={id}>{t(field.labelKey)} *</Label>
             <Input
               id={id}
               {...fieldMessageProps(id, message !== undefined)}
-              type={field.type}
-              placeholder={field.name === "name" ? t("wizard.tournament.placeholder") : undefined}
+              placeholder={placeholderKey && t(placeholderKey)}
+              autoComplete={field.name === "date" ? "off" : undefined}
               {...register(field.name)}
             />
             <FieldMessage fieldId={id} className="text-sm">

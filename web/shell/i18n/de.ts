@@ -50,6 +50,8 @@ export const de = {
     removeFlag: "Flagge entfernen",
     confirmDelete: "Möchten Sie dieses Turnier wirklich löschen?",
     confirmDeleteClassification: "Diese Klassifikation wird bei betroffenen Teilnehmern entfernt. Fortfahren?",
+    dateFormat: "TT.MM.JJJJ",
+    dateInvalid: "Kein gültiges Datum",
   },
   participant: {
     title: "Teilnehmerverwaltung",

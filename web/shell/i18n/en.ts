@@ -51,6 +51,8 @@ export const en: TranslationTable = {
     removeFlag: "Remove flag",
     confirmDelete: "Are you sure you want to delete this tournament?",
     confirmDeleteClassification: "This classification will be removed from affected participants. Continue?",
+    dateFormat: "YYYY-MM-DD",
+    dateInvalid: "Not a valid date",
   },
   participant: {
     title: "Participant Management",

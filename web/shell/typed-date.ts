@@ -1,11 +1,13 @@
-import { formatDisplayDate } from "@/shell/format-date";
+import { formatDisplayDate } from "./format-date";
 
-// The paid date is a text field, not a date input: the web view draws an empty
-// date input with today's date in full colour, which reads as a stored date,
-// and it writes dates in the system's form rather than the interface's.
+// Dates are typed into text fields, not date inputs: the web view draws a date
+// input in the system's form rather than the interface's (on a system in
+// English a German organiser reads 03/10/2026 as the third of October, and
+// types the day where the field takes the month), and an empty one with
+// today's date in full colour.
 
-/** What the field shows for a stored YYYY-MM-DD date: the interface language's form. */
-export const paidDateText = (stored: string | null | undefined) => formatDisplayDate(stored);
+/** What a date field shows for a stored YYYY-MM-DD date: the interface language's form. */
+export const typedDateText = (stored: string | null | undefined) => formatDisplayDate(stored);
 
 const isoDate = /^(\d{4})-(\d{1,2})-(\d{1,2})$/;
 const germanDate = /^(\d{1,2})\.(\d{1,2})\.(\d{4})$/;
@@ -15,7 +17,7 @@ const germanDate = /^(\d{1,2})\.(\d{1,2})\.(\d{4})$/;
  * as YYYY-MM-DD: the empty text for an empty field, null for a text that is no
  * day of the calendar.
  */
-export function paidDateValue(text: string): string | null {
+export function typedDateValue(text: string): string | null {
   const trimmed = text.trim();
   if (trimmed === "") return "";
   const iso = isoDate.exec(trimmed);
