@@ -4,7 +4,6 @@ import { CFB, read, utils, write } from "@e965/xlsx";
 import { strFromU8, strToU8, unzipSync, zipSync } from "fflate";
 import { beforeEach, describe, expect, test, vi } from "vitest";
 import { spellOutAstralReferences } from "@/pages/participants/character-references";
-import { keepWhatTheFirstSheetUses } from "@/pages/participants/first-sheet-parts";
 import { streamForFirstSheet } from "@/pages/participants/first-sheet-records";
 import { normalizeImportHeaders, type ImportRow } from "@/pages/participants/import-rows";
 import { readImportFile } from "@/pages/participants/read-import-file";
@@ -242,19 +241,14 @@ describe("what the reader takes in", () => {
     return zipSync(parts, { level: 1 });
   }
 
-  test("the shared strings are cut to those of the first sheet, which reads as written", async () => {
-    const parts = unzipSync(workbookWithStrings(100_000));
-    expect(keepWhatTheFirstSheetUses(parts)).toBe(true);
-    const kept = [...strFromU8(parts["xl/sharedStrings.xml"]).matchAll(/<t[^>]*>([^<]*)<\/t>/g)].map(([, text]) => text);
-    expect(kept).toEqual(["Vorname", "Nachname", "Anna", "Berger", "Ben"]);
-    expect((await sheetOf(zipSync(parts))).rows).toEqual([
+  test("shared strings far more than the first sheet uses leave its rows as written", async () => {
+    expect((await sheetOf(workbookWithStrings(100_000))).rows).toEqual([
       { Vorname: "Anna", Nachname: "Berger" },
       { Vorname: "Ben", Nachname: "Berger" },
     ]);
-    expect((await sheetOf(workbookWithStrings(100_000))).rows).toHaveLength(2);
   });
 
-  test("the styles are cut to the cell formats of the first sheet, whose dates show as written", async () => {
+  test("cell formats far more than the first sheet uses leave its dates as written", async () => {
     const parts = unzipSync(fixture("participants-dates.xlsx"));
     const styles = strFromU8(parts["xl/styles.xml"]);
     const formats = Array.from({ length: 50_000 }, (_, index) => `<numFmt numFmtId="${200 + index}" formatCode="0.${index}"/>`);
@@ -264,18 +258,138 @@ describe("what the reader takes in", () => {
         .replace(/<numFmts[^>]*>/, (tag) => `${tag}${formats.join("")}`)
         .replace("</cellXfs>", `${cellFormats.join("")}</cellXfs>`),
     );
-    const bloated = zipSync(parts);
-    expect(keepWhatTheFirstSheetUses(parts)).toBe(true);
-    expect(strFromU8(parts["xl/styles.xml"]).match(/<xf\b/g)!.length).toBeLessThan(10);
-    expect((await sheetOf(bloated)).rows).toEqual((await sheetOf(fixture("participants-dates.xlsx"))).rows);
+    expect((await sheetOf(zipSync(parts))).rows).toEqual((await sheetOf(fixture("participants-dates.xlsx"))).rows);
+  });
+});
+
+// A workbook of one sheet written by hand, for what no writer at hand makes.
+interface HandMade {
+  sheet: string;
+  strings?: string;
+  // The cell formats' number formats, and the number formats written down.
+  cellFormats?: number[];
+  numberFormats?: Record<number, string>;
+  date1904?: boolean;
+}
+
+const spreadsheetMl = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"';
+const relationship = (id: string, type: string, target: string) =>
+  `<Relationship Id="${id}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/${type}" Target="${target}"/>`;
+
+function handMadeXlsx({ sheet, strings, cellFormats = [0], numberFormats = {}, date1904 = false }: HandMade): Uint8Array {
+  const formats = Object.entries(numberFormats).map(([id, code]) => `<numFmt numFmtId="${id}" formatCode="${code}"/>`);
+  const parts: Record<string, string> = {
+    "[Content_Types].xml":
+      '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="xml" ContentType="application/xml"/>' +
+      '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>' +
+      '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>' +
+      '<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>' +
+      '<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>',
+    "xl/workbook.xml":
+      `<workbook ${spreadsheetMl} xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">` +
+      `<workbookPr date1904="${date1904 ? 1 : 0}"/><sheets><sheet name="Erste" sheetId="1" r:id="rId1"/></sheets></workbook>`,
+    "xl/_rels/workbook.xml.rels":
+      '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' +
+      `${relationship("rId1", "worksheet", "worksheets/sheet1.xml")}${relationship("rId2", "styles", "styles.xml")}` +
+      `${strings === undefined ? "" : relationship("rId3", "sharedStrings", "sharedStrings.xml")}</Relationships>`,
+    "xl/worksheets/sheet1.xml": `<worksheet ${spreadsheetMl}><sheetData>${sheet}</sheetData></worksheet>`,
+    "xl/styles.xml":
+      `<styleSheet ${spreadsheetMl}><numFmts>${formats.join("")}</numFmts>` +
+      `<cellXfs>${cellFormats.map((id) => `<xf numFmtId="${id}"/>`).join("")}</cellXfs></styleSheet>`,
+  };
+  if (strings !== undefined) parts["xl/sharedStrings.xml"] = `<sst ${spreadsheetMl}>${strings}</sst>`;
+  return zipSync(Object.fromEntries(Object.entries(parts).map(([name, text]) => [name, strToU8(text)])));
+}
+
+const inline = (reference: string, text: string) => `<c r="${reference}" t="inlineStr"><is><t>${text}</t></is></c>`;
+const header = `<row r="1">${inline("A1", "Vorname")}${inline("B1", "Nachname")}${inline("C1", "Verein")}</row>`;
+
+// Each sheet gives the rows the library's reading of it gives.
+describe("the first sheet of an .xlsx, read as it is unpacked", () => {
+  test.each<[string, HandMade, ImportRow[]]>([
+    [
+      "shared strings, plain and of rich-text runs, without their phonetic runs",
+      {
+        strings:
+          "<si><t>Vorname</t></si><si><t>Nachname</t></si>" +
+          '<si><r><rPr><b/></rPr><t>An</t></r><r><t xml:space="preserve">na </t></r><rPh sb="0" eb="1"><t>アンナ</t></rPh></si>' +
+          "<si><t>M&#252;ller &amp; S&#xF6;hne &#x1F3AF;</t><phoneticPr fontId=\"1\"/></si>",
+        sheet: '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row><row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>3</v></c></row>',
+      },
+      [{ Vorname: "Anna ", Nachname: "Müller & Söhne 🎯" }],
+    ],
+    [
+      "inline strings with references, Excel's escapes and a CDATA section",
+      { sheet: `${header}<row r="2">${inline("A2", "Zo&#233; &lt;3&gt;")}${inline("B2", "Zeile_x000D_\nzwei")}<c r="C2" t="inlineStr"><is><t><![CDATA[<b>&amp;</b>]]></t></is></c></row>` },
+      [{ Vorname: "Zoé <3>", Nachname: "Zeile\nzwei", Verein: "<b>&amp;</b>" }],
+    ],
+    [
+      "dates by a built-in and a written format, a time, and a number of another format",
+      {
+        cellFormats: [0, 14, 164, 20, 2],
+        numberFormats: { 164: "dd/mm/yyyy hh:mm" },
+        sheet: `${header}<row r="2"><c r="A2" s="1"><v>46082</v></c><c r="B2" s="2"><v>46082.5208333333</v></c><c r="C2" s="3"><v>0.3125</v></c></row><row r="3"><c r="A3" s="4"><v>1.5</v></c><c r="B3" s="9"><v>46082</v></c></row>`,
+      },
+      [
+        { Vorname: "01.03.2026", Nachname: "01.03.2026 12:30", Verein: "7:30" },
+        { Vorname: 1.5, Nachname: 46082 },
+      ],
+    ],
+    [
+      "the 1904 date system",
+      { cellFormats: [0, 14], date1904: true, sheet: `${header}<row r="2"><c r="A2" s="1"><v>44620</v></c>${inline("B2", "Mac")}</row>` },
+      [{ Vorname: "01.03.2026", Nachname: "Mac" }],
+    ],
+    [
+      "truth values, an error, a formula's text, and a formula without its value, which holds none",
+      {
+        sheet: `${header}<row r="2"><c r="A2" t="b"><v>1</v></c><c r="B2" t="b"><v>0</v></c><c r="C2" t="e"><v>#N/A</v></c></row><row r="3"><c r="A3" t="str"><f>A1</f><v>Vor &amp; Nach</v></c><c r="B3"><f>1+1</f></c></row>`,
+      },
+      [{ Vorname: true, Nachname: false }, { Vorname: "Vor & Nach" }],
+    ],
+    [
+      "empty cells, and gaps between columns and rows",
+      {
+        sheet: `<row r="2">${inline("A2", "Vorname")}${inline("C2", "Nachname")}<c r="D2"/></row><row r="4"><c r="A4" t="inlineStr"><is><t></t></is></c>${inline("C4", "Berger")}<c r="B4"><v></v></c></row><row r="9">${inline("A9", "Ben")}${inline("E9", "ohne Kopf")}</row>`,
+      },
+      [{ Nachname: "Berger" }, { Vorname: "Ben" }],
+    ],
+    [
+      "rows and cells without their places, which follow the ones before",
+      { sheet: `${header}<row><c t="inlineStr"><is><t>Anna</t></is></c><c r="C2"><v>3</v></c><c><v>4</v></c></row><row>${inline("B3", "Huber")}</row>` },
+      [{ Vorname: "Anna", Verein: 3 }, { Nachname: "Huber" }],
+    ],
+  ])("%s", async (_, workbook, rows) => {
+    expect((await sheetOf(handMadeXlsx(workbook))).rows).toEqual(rows);
   });
 
-  test("a package of another kind, or whose tables are small, is left as it is", () => {
-    expect(keepWhatTheFirstSheetUses({ "content.xml": strToU8("<office:document-content/>") })).toBe(false);
-    const parts = unzipSync(fixture("participants-dates.xlsx"));
-    const sheet = parts["xl/worksheets/sheet1.xml"];
-    expect(keepWhatTheFirstSheetUses(parts)).toBe(false);
-    expect(parts["xl/worksheets/sheet1.xml"]).toBe(sheet);
+  const long = "x".repeat(40_000);
+  test.each<[string, HandMade, object]>([
+    ["an inline string longer than Excel keeps", { sheet: `${header}<row r="2">${inline("A2", long)}</row>` }, { kind: "unreadable", reason: "cellCharacters" }],
+    [
+      "a shared string longer than Excel keeps, named by a cell",
+      { strings: `<si><t>Vorname</t></si><si><t>${long}</t></si>`, sheet: '<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2"><c r="A2" t="s"><v>1</v></c></row>' },
+      { kind: "unreadable", reason: "cellCharacters" },
+    ],
+    [
+      "a cell naming a shared string the table lacks",
+      { strings: "<si><t>Vorname</t></si>", sheet: '<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2"><c r="A2" t="s"><v>7</v></c></row>' },
+      { kind: "unreadable", reason: "damaged" },
+    ],
+    ["a sheet part the package lacks", { sheet: "" }, { kind: "unreadable", reason: "damaged" }],
+  ])("%s is refused", async (name, workbook, expected) => {
+    const bytes = handMadeXlsx(workbook);
+    const parts = unzipSync(bytes);
+    if (workbook.sheet === "") delete parts["xl/worksheets/sheet1.xml"];
+    expect(await readImportFile(zipSync(parts), "de")).toMatchObject(expected);
+  });
+
+  test("a shared string longer than Excel keeps that no cell names is no hindrance", async () => {
+    const workbook = handMadeXlsx({
+      strings: `<si><t>Vorname</t></si><si><t>${"x".repeat(100_000)}</t></si><si><t>Anna</t></si>`,
+      sheet: '<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2"><c r="A2" t="s"><v>2</v></c></row>',
+    });
+    expect((await sheetOf(workbook)).rows).toEqual([{ Vorname: "Anna" }]);
   });
 });
 

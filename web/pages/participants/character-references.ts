@@ -15,7 +15,7 @@ const isSurrogate = (codePoint: number) => codePoint >= 0xd800 && codePoint <= 0
 const loneSurrogate = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
 
 /** The text with every UTF-16 unit that lacks its other half replaced by U+FFFD. */
-export const wellFormed = (text: string) => text.replace(loneSurrogate, "\uFFFD");
+export const wellFormed = (text: string) => (/[\uD800-\uDFFF]/.test(text) ? text.replace(loneSurrogate, "\uFFFD") : text);
 
 export function spellOutAstralReferences(xml: string): string {
   let halves = false;

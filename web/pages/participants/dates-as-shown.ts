@@ -87,16 +87,22 @@ function textOf(library: SpreadsheetLibrary, format: string, value: number, sett
 }
 
 /**
- * Turns the sheet's date and time cells, which hold day counts, into the text
- * that the spreadsheet program shows for them. A number the program cannot
- * show as a date keeps its value, as does a cell whose format the formatter
- * cannot show, so no cell drops out of the import.
+ * What a number cell of that format shows: where the format is a date or a
+ * time, the text the spreadsheet program shows for the day count; a number
+ * the program cannot show as a date keeps its value, as does a cell whose
+ * format the formatter cannot show, so no cell drops out of the import.
  */
+export function shownNumber(library: SpreadsheetLibrary, format: string | undefined, value: number, setting: DateSetting): string | number {
+  if (format === undefined || !library.SSF.is_date(format)) return value;
+  const text = textOf(library, format, value, setting);
+  return text === "" ? value : text;
+}
+
+/** Turns the sheet's date and time cells, which hold day counts, into the text `shownNumber` gives. */
 export function showDates(library: SpreadsheetLibrary, sheet: Sheet, setting: DateSetting) {
   for (const { row, c, cell } of sheetCells(sheet)) {
-    if (cell.t !== "n" || typeof cell.z !== "string" || !library.SSF.is_date(cell.z)) continue;
-    const text = textOf(library, cell.z, cell.v as number, setting);
-    // Without its format, as the sheet's rows would give a dated cell as a Date.
-    row[c] = text === "" ? { t: "n", v: cell.v } : { t: "s", v: text };
+    if (cell.t !== "n" || typeof cell.z !== "string") continue;
+    const shown = shownNumber(library, cell.z, cell.v as number, setting);
+    if (typeof shown === "string") row[c] = { t: "s", v: shown };
   }
 }

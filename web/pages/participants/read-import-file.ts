@@ -1,13 +1,15 @@
 import type { Language } from "@/shell/i18n";
 import type { ImportCell, ImportRow } from "./import-rows";
-import { isZip, spellOutAstralReferences, wellFormed } from "./character-references";
+import { isZip, spellOutAstralReferences } from "./character-references";
 import { showDates } from "./dates-as-shown";
+import { FilledCells, mendedText, sheetRows } from "./filled-cells";
 import { ImportBoundExceeded, importBounds, type ImportBound } from "./import-bounds";
 import { compoundFileStream } from "./compound-file";
 import { streamForFirstSheet } from "./first-sheet-records";
 import { packageForReader } from "./package-for-reader";
 import { sheetCells } from "./sheet-cells";
 import { loadSpreadsheetLibrary, type SpreadsheetLibrary } from "./spreadsheet-file";
+import { readXlsxSheet } from "./xlsx-sheet";
 
 type Sheet = ReturnType<SpreadsheetLibrary["read"]>["Sheets"][string];
 
@@ -25,8 +27,6 @@ export type ImportFileReading =
   | { kind: "empty" }
   | { kind: "noSpreadsheet" }
   | { kind: "unreadable"; reason: UnreadableReason; detail: string };
-
-const holdsValue = (cell: ImportCell) => cell !== undefined && cell !== null && cell !== "";
 
 // Windows-1252 is Latin-1 but for 0x80 to 0x9F. Some engines' decoders (Node's
 // among them) treat the two as one and turn "€" or "Š" into control characters,
@@ -245,67 +245,31 @@ function unreadable(error: unknown): ImportFileReading {
   return { kind: "unreadable", reason: /password|encrypt/i.test(detail) ? "encrypted" : "damaged", detail };
 }
 
-// A line break is stored as one line feed, as workbooks give it; a text table
-// written on Windows has a carriage return before it. Half a surrogate pair (an
-// .xls stores its text as UTF-16) becomes U+FFFD, so the row and its other
-// letters arrive.
-const mendedText = (text: string) => wellFormed(text.replace(/\r\n?/g, "\n"));
-
-type SheetCell = Sheet[string];
-
 // A cell's value as the rows give it: text, number or truth value; an error
 // cell holds none.
-function cellValue(cell: SheetCell): ImportCell {
+function cellValue(cell: Sheet[string]): ImportCell {
   if (cell.t === "s") return mendedText(String(cell.v));
   if (cell.t === "n" || cell.t === "b") return cell.v as number | boolean;
   return undefined;
 }
 
-/**
- * The sheet's cells that hold a value, by row and column, from the cells
- * themselves: the sheet's range may span millions of empty cells. Fails
- * where the sheet goes beyond the import's bounds.
- */
-function filledCells(sheet: Sheet): Map<number, Map<number, ImportCell>> {
-  const rows = new Map<number, Map<number, ImportCell>>();
-  let count = 0;
-  for (const { r, c, cell } of sheetCells(sheet)) {
-    const value = cellValue(cell);
-    if (!holdsValue(value)) continue;
-    count += 1;
-    if (count > importBounds.cells) throw new ImportBoundExceeded("cells");
-    if (typeof value === "string" && value.length > importBounds.cellCharacters) throw new ImportBoundExceeded("cellCharacters");
-    if (r >= importBounds.rows) throw new ImportBoundExceeded("rows");
-    const row = rows.get(r) ?? new Map<number, ImportCell>();
-    rows.set(r, row.set(c, value));
-  }
-  return rows;
+// The cells of a sheet the library read, from the cells themselves: the
+// sheet's range may span millions of empty cells.
+function filledCells(sheet: Sheet): FilledCells {
+  const cells = new FilledCells();
+  for (const { r, c, cell } of sheetCells(sheet)) cells.add(r, c, cellValue(cell));
+  return cells;
 }
 
-/**
- * The first sheet as rows keyed by the header row, its first row that holds a
- * value. Columns without a header are left out, a repeated header counts for
- * its first column, and rows without any value are passed over.
- */
-function sheetRows(cells: Map<number, Map<number, ImportCell>>): ImportFileReading {
-  const [headerRow, ...dataRows] = [...cells.keys()].sort((a, b) => a - b).map((index) => cells.get(index)!);
-  if (headerRow === undefined) return { kind: "empty" };
-  const columns: { index: number; header: string }[] = [];
-  const seen = new Set<string>();
-  for (const [index, cell] of [...headerRow].sort(([a], [b]) => a - b)) {
-    const header = String(cell);
-    if (seen.has(header)) continue;
-    seen.add(header);
-    columns.push({ index, header });
-  }
-  const rows: ImportRow[] = [];
-  for (const cellsOfRow of dataRows) {
-    const row: ImportRow = {};
-    for (const { index, header } of columns) if (cellsOfRow.has(index)) row[header] = cellsOfRow.get(index);
-    if (Object.keys(row).length > 0) rows.push(row);
-  }
-  if (rows.length === 0) return { kind: "empty" };
-  return { kind: "sheet", sheet: { headers: columns.map((column) => column.header), rows } };
+// Every file but an .xlsx, whose first sheet is read as it is unpacked, is
+// read by the library.
+async function libraryCells(library: SpreadsheetLibrary, bytes: Uint8Array, kind: "workbook" | "text", language: Language): Promise<FilledCells> {
+  await withCodePages(library, bytes);
+  const workbook = readWorkbook(library, bytes, kind);
+  const sheet = workbook.Sheets[workbook.SheetNames[0]];
+  if (sheet === undefined) throw new Error("the workbook holds no sheet");
+  showDates(library, sheet, { date1904: workbook.Workbook?.WBProps?.date1904 === true, language });
+  return filledCells(sheet);
 }
 
 /**
@@ -318,12 +282,8 @@ export async function readImportFile(bytes: Uint8Array, language: Language): Pro
   if (kind === null) return { kind: "noSpreadsheet" };
   const library = await loadSpreadsheetLibrary();
   try {
-    await withCodePages(library, bytes);
-    const workbook = readWorkbook(library, bytes, kind);
-    const sheet = workbook.Sheets[workbook.SheetNames[0]];
-    if (sheet === undefined) throw new Error("the workbook holds no sheet");
-    showDates(library, sheet, { date1904: workbook.Workbook?.WBProps?.date1904 === true, language });
-    return sheetRows(filledCells(sheet));
+    const streamed = isZip(bytes) ? readXlsxSheet(bytes, library, language) : null;
+    return sheetRows(streamed ?? (await libraryCells(library, bytes, kind, language)));
   } catch (error) {
     return unreadable(error);
   }

@@ -1,0 +1,46 @@
+import { Parser } from "htmlparser2";
+import { streamZipParts } from "./zip-package";
+
+/** What a part's XML is read into, element by element; names come without their prefix. */
+export interface XmlReader {
+  open?(name: string, attributes: Record<string, string>): void;
+  // The text as written (its references not yet spelled out), or of a CDATA
+  // section (`literal`), in as many pieces as the parser met it.
+  text?(raw: string, literal: boolean): void;
+  close?(name: string): void;
+}
+
+const localName = (name: string) => name.slice(name.indexOf(":") + 1);
+
+/**
+ * Reads the parts of a counted package into their readers as they are
+ * unpacked: the part's text is never held whole, and a cell's text comes in
+ * pieces, so a reader can stop at a bound before it has read the rest. The
+ * parser forgives what is not well-formed, as the spreadsheet programs do.
+ */
+export function readXmlParts(bytes: Uint8Array, readers: Record<string, XmlReader>) {
+  const sinks = Object.fromEntries(
+    Object.entries(readers).map(([part, reader]) => {
+      let literal = false;
+      const parser = new Parser(
+        {
+          onopentag: (name, attributes) => reader.open?.(localName(name), attributes),
+          onclosetag: (name) => reader.close?.(localName(name)),
+          ontext: (text) => reader.text?.(text, literal),
+          oncdatastart: () => (literal = true),
+          oncdataend: () => (literal = false),
+        },
+        { xmlMode: true, decodeEntities: false },
+      );
+      const decoder = new TextDecoder("utf-8");
+      return [
+        part,
+        (data: Uint8Array, final: boolean) => {
+          parser.write(decoder.decode(data, { stream: !final }));
+          if (final) parser.end();
+        },
+      ];
+    }),
+  );
+  streamZipParts(bytes, sinks);
+}
