@@ -81,7 +81,7 @@ file(GLOB velmora_e2e_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.te
 # has grown to a fifth of its limit raises its line; a file without one has ten
 # minutes.
 set(velmora_e2e_time_limits
-  frame=120 help=120 host=120 import=180 participant-dialog=180 participants=120
+  frame=120 help=120 host=120 import=300 participant-dialog=180 participants=120
   printout=240 reports-names=120 reports=120 scoring=300 settings=120 startup=120
   tournaments=120 update=120 web-process=120 window-sizes=120)
 foreach(test_file ${velmora_e2e_tests})

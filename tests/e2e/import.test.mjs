@@ -254,6 +254,36 @@ describe("importing files written by other programs", () => {
     }
   });
 
+  // The bound of cells, each a short text, as shared strings and written inline: read to the
+  // preview of their 49,999 rows, and the dialog closed there.
+  test("workbooks of 1.5 million cells are read to their preview while memory stays put", async (t) => {
+    const [pid] = await processesOf(app.exe);
+    await driver.executeScript("window.velmoraReleaseFreeMemory()");
+    await new Promise((resolve) => setTimeout(resolve, 3000));
+    for (const name of ["viele-zellen.xlsx", "viele-zellen-inline.xlsx"]) {
+      const usual = treePssMiB(pid);
+      const chosen = Date.now();
+      const peak = await peakMemory(
+        (async () => {
+          await chooseFile(path.join(app.folder, "hostile", name));
+          await findVisible(byText("Importieren (49999)", "button"));
+        })(),
+      );
+      const read = Date.now() - chosen;
+      await screenshot(driver, `import-9-${path.parse(name).name}`);
+      await click(byText("Abbrechen", "button"));
+      await dialogClosed();
+      const closed = Date.now();
+      const fallen = await memoryFallenBelow(pid, usual + 128);
+      t.diagnostic(
+        `${name}: read in ${read} ms, memory ${Math.round(usual)} → ${Math.round(peak)} MiB; ` +
+          `${Math.round(fallen)} MiB ${Math.round((Date.now() - closed) / 1000)} s after the dialog closed`,
+      );
+      assert.ok(peak - usual < 768, `${name} took the program from ${usual} to ${peak} MiB`);
+      assert.ok(fallen < usual + 128, `${name} left the program at ${fallen} MiB, from ${usual} MiB before it was read`);
+    }
+  });
+
   test("a sheet claiming the whole grid, half a character, a merged CSV and LibreOffice's dates are read and stored", async () => {
     await importAll(path.join("hostile", "ganzes-blatt.xlsx"), 2);
     await importAll(path.join("hostile", "halbes-zeichen.xlsx"), 2);
