@@ -336,6 +336,14 @@ describe("the first sheet of an .xlsx, read as it is unpacked", () => {
       ],
     ],
     [
+      "dates written as such, shown by their format",
+      {
+        cellFormats: [0, 14, 22],
+        sheet: `${header}<row r="2"><c r="A2" t="d" s="1"><v>2026-03-01</v></c><c r="B2" t="d"><v>2026-03-01</v></c><c r="C2" t="d" s="2"><v>2026-03-01T12:30:00</v></c></row>`,
+      },
+      [{ Vorname: "01.03.2026", Nachname: 46082, Verein: "01.03.2026 12:30" }],
+    ],
+    [
       "the 1904 date system",
       { cellFormats: [0, 14], date1904: true, sheet: `${header}<row r="2"><c r="A2" s="1"><v>44620</v></c>${inline("B2", "Mac")}</row>` },
       [{ Vorname: "01.03.2026", Nachname: "Mac" }],

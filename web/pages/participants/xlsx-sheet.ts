@@ -33,23 +33,34 @@ function sharedString(strings: SharedStrings, written: string): string {
   return text;
 }
 
-const formatOf = (cell: WrittenCell, tables: Tables) => (cell.style !== undefined ? tables.formats.formatOf(cell.style) : undefined);
+// What the values of a sheet are read with.
+interface Reading {
+  tables: Tables;
+  date1904: boolean;
+  // A number as its cell's format shows it: a date's as text.
+  shown: (format: string | undefined, value: number) => ImportCell;
+}
 
-type ShowNumber = (format: string | undefined, value: number) => ImportCell;
+const formatOf = (cell: WrittenCell, { tables }: Reading) => (cell.style !== undefined ? tables.formats.formatOf(cell.style) : undefined);
+const number = (value: string | undefined, cell: WrittenCell, reading: Reading) =>
+  value === undefined || value === "" ? undefined : reading.shown(formatOf(cell, reading), Number.parseFloat(value));
 
 // What a cell holds, by its type: a number (a date's text by its number
-// format), text, a truth value, or nothing (an error, a type of no value, a
-// cell without a value, as one whose formula's value was not stored).
-function valueOf(cell: WrittenCell, tables: Tables, showNumber: ShowNumber, date1904: boolean): ImportCell {
-  if (cell.value === null || cell.inline === null) throw new ImportBoundExceeded("cellCharacters");
-  const { type, value } = cell;
-  if (type === undefined || type === "n") return value === undefined || value === "" ? undefined : showNumber(formatOf(cell, tables), Number.parseFloat(value));
-  if (type === "s") return value === undefined ? undefined : mendedText(sharedString(tables.strings, value));
-  if (type === "str") return mendedText(value ?? "");
-  if (type === "inlineStr") return mendedText(cell.inline ?? "");
-  if (type === "b") return value === "1" || value === "true";
-  if (type === "d") return value === undefined ? undefined : showNumber(formatOf(cell, tables), dayCount(value, date1904));
-  return undefined;
+// format), text or a truth value. An error, a type of no value and a cell
+// without a value (as one whose formula's value was not stored) hold none.
+const valueByType: Record<string, (value: string | undefined, cell: WrittenCell, reading: Reading) => ImportCell> = {
+  n: number,
+  s: (value, _, { tables }) => (value === undefined ? undefined : mendedText(sharedString(tables.strings, value))),
+  str: (value) => mendedText(value ?? ""),
+  inlineStr: (_, cell) => mendedText(cell.inline ?? ""),
+  b: (value) => value === "1" || value === "true",
+  d: (value, cell, reading) => (value === undefined ? undefined : reading.shown(formatOf(cell, reading), dayCount(value, reading.date1904))),
+};
+
+function valueOf(cell: WrittenCell, reading: Reading): ImportCell {
+  const { value, inline, type = "n" } = cell;
+  if (value === null || inline === null) throw new ImportBoundExceeded("cellCharacters");
+  return Object.hasOwn(valueByType, type) ? valueByType[type](value, cell, reading) : undefined;
 }
 
 /**
@@ -60,24 +71,26 @@ function valueOf(cell: WrittenCell, tables: Tables, showNumber: ShowNumber, date
  */
 export function readXlsxSheet(bytes: Uint8Array, library: SpreadsheetLibrary, language: DateSetting["language"]): FilledCells | null {
   const present = new Set<string>();
-  const keep = (name: string) => present.add(name) && (name === workbookPart || name === workbookRelationships);
+  const keep = (name: string) => {
+    present.add(name);
+    return name === workbookPart || name === workbookRelationships;
+  };
   const parts = partsOfWorkbook(checkedZip(bytes, megabytes(importBounds.unpackedMegabytes), keep));
   if (parts === null) return null;
   if (!present.has(parts.sheet)) throw new Error(`the workbook's first sheet ${parts.sheet} is missing`);
-  const tables = readTables(bytes, parts);
   const setting = { date1904: parts.date1904, language };
-  const formatCache = new Map<string, boolean>();
-  const showNumber: ShowNumber = (format, value) => {
-    if (format === undefined) return value;
-    // Whether a format is a date's is asked once for each format.
-    let dated = formatCache.get(format);
-    if (dated === undefined) formatCache.set(format, (dated = library.SSF.is_date(format)));
-    return dated ? shownNumber(library, format, value, setting) : value;
+  // Whether a format is a date's is asked once for each format.
+  const dated = new Map<string, boolean>();
+  const isDate = (format: string) => dated.get(format) ?? dated.set(format, library.SSF.is_date(format)).get(format)!;
+  const reading: Reading = {
+    tables: readTables(bytes, parts),
+    date1904: parts.date1904,
+    shown: (format, value) => (format !== undefined && isDate(format) ? shownNumber(library, format, value, setting) : value),
   };
   const cells = new FilledCells();
   // A place without a row or a column (a reference of letters alone) is none of the sheet's.
   const take = (cell: WrittenCell) => {
-    if (cell.row >= 0 && cell.column >= 0) cells.add(cell.row, cell.column, valueOf(cell, tables, showNumber, parts.date1904));
+    if (cell.row >= 0 && cell.column >= 0) cells.add(cell.row, cell.column, valueOf(cell, reading));
   };
   readXmlParts(bytes, { [parts.sheet]: sheetReader(take, mostRead) });
   return cells;
