@@ -4,7 +4,7 @@ import { MemoryRouter } from "react-router";
 import { toast } from "sonner";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { ReportData } from "@/api/types";
-import { renderCertificatesPdf, renderResultsPdf } from "@/pages/reports/pdf/pdf-worker-client";
+import { renderResultsPdf, startCertificatesPdf } from "@/pages/reports/pdf/pdf-worker-client";
 import { ReportsPage } from "@/pages/reports/reports-page";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { rankedGroup, reportData, reportGroup } from "./report-fixture";
@@ -22,7 +22,11 @@ vi.mock("@/pages/reports/pdf/pdf-worker-client", async () => {
   const write = async (_request: unknown, path: string) => {
     await writeFile(path, new TextEncoder().encode("%PDF"));
   };
-  return { renderResultsPdf: vi.fn(write), renderCertificatesPdf: vi.fn(write), releasePdfWorker: vi.fn() };
+  return {
+    renderResultsPdf: vi.fn(write),
+    startCertificatesPdf: vi.fn(() => (path: string) => write(null, path)),
+    releasePdfWorker: vi.fn(),
+  };
 });
 
 const overall = reportData({ groups: [rankedGroup(2), reportGroup({ bow_class: "Blank", age_class: "", gender: "Unknown" })] });
@@ -218,7 +222,7 @@ describe("PDF exports", () => {
     expect(callsOf("plugin:dialog|save")[0]).toMatchObject({
       options: { defaultPath: "/opt/velmora/Urkunden_Recurve_Erwachsene_Weiblich.pdf" },
     });
-    expect(vi.mocked(renderCertificatesPdf).mock.calls[0][0]).toMatchObject({
+    expect(vi.mocked(startCertificatesPdf).mock.calls[0][0]).toMatchObject({
       entries: overall.groups[0].entries,
       bowClass: "Recurve",
       ageClass: "Erwachsene",

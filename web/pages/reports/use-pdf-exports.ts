@@ -9,7 +9,7 @@ import { joinPath } from "@/shell/file-paths";
 import { certificatesFileName, resultListFileName } from "./file-names";
 import { createFlagImageCache } from "./flag-images";
 import { certificateLabels, resultsLabels } from "./pdf/labels";
-import { releasePdfWorker, renderCertificatesPdf, renderResultsPdf } from "./pdf/pdf-worker-client";
+import { releasePdfWorker, renderResultsPdf, startCertificatesPdf } from "./pdf/pdf-worker-client";
 import { reportTypeLabelKeys } from "./report-types";
 
 /** The export being made: the result list, or the certificates of the group at that position. */
@@ -78,21 +78,20 @@ export function usePdfExports(
         toast.error(t("report.noParticipantsInClass"));
         return;
       }
+      // Made while the save dialog is open, so that once it is answered only the writing is left.
+      const writeTo = startCertificatesPdf({
+        entries,
+        bowClass: group.bow_class,
+        ageClass: group.age_class,
+        gender: group.gender,
+        // Certificates show the tournament's own lines; every group's entries would only
+        // be copied to the worker for nothing.
+        tournamentData: { ...report, groups: [] },
+        labels: certificateLabels(t),
+      });
       const path = await choosePdfPath(certificatesFileName(t("report.certificate"), group));
       if (path === null) return;
-      await renderCertificatesPdf(
-        {
-          entries,
-          bowClass: group.bow_class,
-          ageClass: group.age_class,
-          gender: group.gender,
-          // Certificates show the tournament's own lines; every group's entries would only
-          // be copied to the worker for nothing.
-          tournamentData: { ...report, groups: [] },
-          labels: certificateLabels(t),
-        },
-        path,
-      );
+      await writeTo(path);
       toast.success(t("report.certificatesSaved", { path }));
     });
   }, [report, run, t]);
