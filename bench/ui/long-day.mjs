@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // A day of use on one program session: scores typed and saved row after row,
-// the dashboard and the reports page (with its charts) visited in between,
-// the result list PDF written every so often, and the program's memory read
-// all along. Run by hand, after a build, under a virtual display:
+// the dashboard and the reports page (with its charts and a group's
+// certificates) visited in between, the result list PDF written every so
+// often, and the program's memory read all along. Run by hand, after a build,
+// under a virtual display:
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" node bench/ui/long-day.mjs [options]
 //
@@ -11,6 +12,7 @@
 //   --sample 30        seconds between two readings of the memory
 //   --pdf-every 10     minutes between two result list PDFs (0: none)
 //   --reports on       the reports page and its charts every second round ("off": never)
+//   --certificates on  at each visit of the reports page, the certificates of its next group ("off": none)
 //   --json FILE        also write every reading there
 //
 // The day starts once every page of a round has been opened: what the program
@@ -26,6 +28,7 @@ import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { parseArgs } from "node:util";
 import { byText, origin, pageSteps, processesOf, startApp, waitForBoot } from "../../tests/e2e/harness.mjs";
+import { certificateButtons, timeCertificates } from "./certificate-export.mjs";
 import { waitForQuiet } from "./page-probe.mjs";
 import { timeResultListPdf } from "./pdf-export.mjs";
 import { treeMemoryMiB } from "./process-memory.mjs";
@@ -39,6 +42,7 @@ const { values } = parseArgs({
     sample: { type: "string", default: "30" },
     "pdf-every": { type: "string", default: "10" },
     reports: { type: "string", default: "on" },
+    certificates: { type: "string", default: "on" },
     json: { type: "string" },
   },
 });
@@ -64,7 +68,8 @@ const { find } = pageSteps(() => driver);
 const readings = [];
 const pdfPeaks = [];
 let beforePages = null;
-const counts = { saved: 0, failed: 0, dashboard: 0, reports: 0, pdfs: 0 };
+const counts = { saved: 0, failed: 0, dashboard: 0, reports: 0, pdfs: 0, certificates: 0, certificatesFailed: 0 };
+const certificateTimes = [];
 try {
   await driver.manage().setTimeouts({ script: 900_000 });
   await createTournamentOfSize(driver, size);
@@ -108,6 +113,19 @@ try {
     await (await driver.findElement(byText("Gesamtauswertung", "button[@role='tab']"))).click();
     await waitForQuiet(driver);
     counts.reports += 1;
+    if (values.certificates !== "off") await writeCertificates();
+  };
+  // The groups' certificates in turn, from the first twenty (the tab draws more as it goes).
+  const writeCertificates = async () => {
+    try {
+      await (await driver.findElement(byText("Urkunden", "button[@role='tab']"))).click();
+      const groups = await driver.wait(async () => (await driver.findElements(By.css(certificateButtons))).length, 30_000);
+      certificateTimes.push((await timeCertificates(driver, app.folder, counts.certificates % Math.min(groups, 20))).enterToFileMs);
+      counts.certificates += 1;
+    } catch (error) {
+      counts.certificatesFailed += 1;
+      console.log(`certificates ${counts.certificatesFailed} failed: ${error.name}`);
+    }
   };
   const writePdf = async () => {
     const folder = app.folder;
@@ -187,14 +205,18 @@ function growth(key) {
 
 const mib = (value) => `${Math.round(value)} MiB`;
 if (beforePages) console.log(`\nBefore any page was opened: PSS ${mib(beforePages.pss)}, held ${mib(beforePages.held)}.`);
-console.log(`\n${size} participants, ${(readings.at(-1)?.minute ?? 0).toFixed(0)} minutes: ${counts.saved} scores saved (${counts.failed} failed), dashboard ${counts.dashboard} and reports ${counts.reports} times, ${counts.pdfs} PDFs.\n`);
+console.log(`\n${size} participants, ${(readings.at(-1)?.minute ?? 0).toFixed(0)} minutes: ${counts.saved} scores saved (${counts.failed} failed), dashboard ${counts.dashboard} and reports ${counts.reports} times, ${counts.pdfs} PDFs, ${counts.certificates} certificate files (${counts.certificatesFailed} failed).\n`);
 console.log("| minute | PSS | held (without mapped files) |\n|---:|---:|---:|");
 for (const reading of readings) console.log(`| ${reading.minute.toFixed(1)} | ${mib(reading.pss)} | ${mib(reading.held)} |`);
 if (pdfPeaks.length > 0) console.log(`\nPeak PSS while each PDF was made: ${pdfPeaks.map((peak) => `${mib(peak.pss)} (minute ${peak.minute.toFixed(1)})`).join(", ")}.`);
+if (certificateTimes.length > 0) {
+  const sorted = [...certificateTimes].sort((a, b) => a - b);
+  console.log(`\nCertificate files, Enter in the save dialog to the complete file: median ${sorted[Math.floor(sorted.length / 2)]} ms (${sorted[0]}–${sorted.at(-1)} ms).`);
+}
 if (readings.length > 2) {
   console.log("\n| growth | PSS | held |\n|---|---:|---:|");
   const [pss, held] = [growth("pss"), growth("held")];
   console.log(`| along the line through all readings | ${pss.line.toFixed(1)} % | ${held.line.toFixed(1)} % |`);
   console.log(`| first ${pss.stretch.toFixed(1)} min to last ${pss.stretch.toFixed(1)} min | ${pss.stretches.toFixed(1)} % | ${held.stretches.toFixed(1)} % |`);
 }
-if (values.json) writeFileSync(values.json, JSON.stringify({ date: new Date().toISOString(), size, counts, beforePages, readings, pdfPeaks }, null, 2));
+if (values.json) writeFileSync(values.json, JSON.stringify({ date: new Date().toISOString(), size, counts, beforePages, readings, pdfPeaks, certificateTimes }, null, 2));

@@ -10,7 +10,7 @@ import { longestFrameGap, watchFrameGaps } from "./page-probe.mjs";
 import { treePssMiB } from "./process-memory.mjs";
 
 // A PDF ends with its end-of-file marker, so a file still being written does not pass.
-function complete(file) {
+export function complete(file) {
   if (!existsSync(file)) return false;
   const size = statSync(file).size;
   if (size < 16) return false;
@@ -25,7 +25,7 @@ function complete(file) {
 }
 
 // The save dialog comes up without a title, as do windows that were there before it.
-async function untitledWindows() {
+export async function untitledWindows() {
   try {
     const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", "^$"]);
     return stdout.trim().split("\n");
