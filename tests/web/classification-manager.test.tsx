@@ -150,3 +150,37 @@ test("a country without a loadable flag shows no image", async () => {
   expect(screen.queryByAltText("xx-import")).toBeNull();
   expect(screen.getByText("Austria")).toBeInTheDocument();
 });
+
+describe("what was typed in an edited row", () => {
+  const twoClasses = () =>
+    answerCommands({
+      get_bow_classes: () => [bowClass(), bowClass({ id: "b-2", name: "Compound", sort_order: 8 })],
+      update_bow_class: () => bowClass(),
+    });
+
+  test("Escape drops it and shows the stored name again", async () => {
+    const user = userEvent.setup({ delay: null });
+    render(<ClassificationManager type="bowClasses" tournamentId="t-1" />);
+    await user.click(await screen.findByRole("button", { name: "Bearbeiten" }));
+    await user.type(screen.getByRole("textbox", { name: "Name" }), " neu{Escape}");
+    expect(screen.queryByRole("textbox", { name: "Name" })).toBeNull();
+    expect(screen.getByText("Recurve")).toBeInTheDocument();
+    expect(callsOf("update_bow_class")).toHaveLength(0);
+  });
+
+  test.each([
+    { draft: "a changed name is saved, then", typed: " neu", sent: [{ id: "b-1", data: { name: "Recurve neu", sort_order: 7 } }], movesOn: true },
+    { draft: "nothing changed: nothing is sent and", typed: "", sent: [], movesOn: true },
+    { draft: "a blank name cannot be saved, so nothing", typed: "{Control>}a{/Control}{Backspace} ", sent: [], movesOn: false },
+  ])("editing another entry: $draft the editing moves on: $movesOn", async ({ typed, sent, movesOn }) => {
+    twoClasses();
+    const user = userEvent.setup({ delay: null });
+    render(<ClassificationManager type="bowClasses" tournamentId="t-1" />);
+    await user.click((await screen.findAllByRole("button", { name: "Bearbeiten" }))[0]);
+    if (typed) await user.type(screen.getByRole("textbox", { name: "Name" }), typed);
+    await user.click(screen.getByRole("button", { name: "Bearbeiten" }));
+    const expected = movesOn ? "Compound" : " ";
+    await waitFor(() => expect(screen.getByRole("textbox", { name: "Name" })).toHaveValue(expected));
+    expect(callsOf("update_bow_class")).toEqual(sent);
+  });
+});

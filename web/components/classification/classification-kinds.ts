@@ -35,6 +35,10 @@ export interface ClassificationKind {
   remove: (id: string) => Promise<unknown>;
 }
 
+export function sameDraft(one: ClassificationDraft, other: ClassificationDraft): boolean {
+  return one.name === other.name && one.abbreviation === other.abbreviation && one.flagCode === other.flagCode;
+}
+
 export function isBlank(text: string): boolean {
   return text.trim() === "";
 }

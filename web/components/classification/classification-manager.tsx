@@ -16,9 +16,10 @@ export interface ClassificationManagerProps {
   tournamentId: string;
 }
 
-function onEnter(action: () => void) {
+function onKeys(actions: Partial<Record<string, () => void>>) {
   return (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === "Enter") {
+    const action = actions[event.key];
+    if (action) {
       event.preventDefault();
       action();
     }
@@ -58,7 +59,7 @@ export function ClassificationManager({ type, tournamentId }: ClassificationMana
           <Input
             value={addRow.draft.name}
             onChange={(event) => addRow.edit({ name: event.target.value })}
-            onKeyDown={onEnter(addRow.save)}
+            onKeyDown={onKeys({ Enter: addRow.save })}
             placeholder={t("common.name")}
             className="flex-1 bg-background"
           />
@@ -66,7 +67,7 @@ export function ClassificationManager({ type, tournamentId }: ClassificationMana
             <Input
               value={addRow.draft.abbreviation}
               onChange={(event) => addRow.edit({ abbreviation: event.target.value })}
-              onKeyDown={onEnter(addRow.save)}
+              onKeyDown={onKeys({ Enter: addRow.save })}
               placeholder={t("common.abbreviation")}
               className="w-32 bg-background"
             />
@@ -113,7 +114,7 @@ export function ClassificationManager({ type, tournamentId }: ClassificationMana
                     autoFocus
                     value={editRow.draft.name}
                     onChange={(event) => editRow.edit({ name: event.target.value })}
-                    onKeyDown={onEnter(() => editRow.save(entry))}
+                    onKeyDown={onKeys({ Enter: () => editRow.save(entry), Escape: editRow.close })}
                     aria-label={t("common.name")}
                     className="h-8"
                   />
@@ -123,7 +124,7 @@ export function ClassificationManager({ type, tournamentId }: ClassificationMana
                     <Input
                       value={editRow.draft.abbreviation}
                       onChange={(event) => editRow.edit({ abbreviation: event.target.value })}
-                      onKeyDown={onEnter(() => editRow.save(entry))}
+                      onKeyDown={onKeys({ Enter: () => editRow.save(entry), Escape: editRow.close })}
                       aria-label={t("common.abbreviation")}
                       className="h-8 w-32"
                     />

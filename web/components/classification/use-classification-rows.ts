@@ -1,5 +1,12 @@
 import { useRef, useState } from "react";
-import { draftOf, emptyDraft, isBlank, type ClassificationDraft, type ClassificationEntry } from "./classification-kinds";
+import {
+  draftOf,
+  emptyDraft,
+  isBlank,
+  sameDraft,
+  type ClassificationDraft,
+  type ClassificationEntry,
+} from "./classification-kinds";
 import type { ClassificationChanges } from "./use-classification-entries";
 
 /** What a row's fields change: one field or more of its draft, the others kept. */
@@ -23,7 +30,7 @@ function useOneSaveAtATime() {
  * The add row and the one entry being edited, each with the draft typed into
  * it. A draft whose name is blank is not sent.
  */
-export function useClassificationRows({ add, update }: ClassificationChanges) {
+export function useClassificationRows({ entries, add, update }: ClassificationChanges) {
   const [added, setAdded] = useState<ClassificationDraft>(emptyDraft);
   const [addRowShown, setAddRowShown] = useState(false);
   const [editingId, setEditingId] = useState<string | null>(null);
@@ -53,9 +60,17 @@ export function useClassificationRows({ add, update }: ClassificationChanges) {
       id: editingId,
       draft: edited,
       edit: editEdited,
+      // Editing moves to another entry only once what was typed in the open row
+      // is kept: a changed draft is saved first, and one that cannot be (a blank
+      // name, or a save refused) leaves its row open with the typing in it.
       start: (entry: ClassificationEntry) => {
-        setEditingId(entry.id);
-        setEdited(draftOf(entry));
+        const moveTo = () => {
+          setEditingId(entry.id);
+          setEdited(draftOf(entry));
+        };
+        const open = entries.find((listed) => listed.id === editingId);
+        if (open === undefined || sameDraft(edited, draftOf(open))) moveTo();
+        else if (!isBlank(edited.name)) sendEdited(() => update(open, edited, moveTo));
       },
       close: () => setEditingId(null),
       save: (entry: ClassificationEntry) => {
