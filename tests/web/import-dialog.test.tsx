@@ -114,17 +114,26 @@ describe("preview and import", () => {
     }
   });
 
-  test("a failing import keeps the rows and says the import failed", async () => {
+  test.each([
+    {
+      error: "database is locked",
+      shown: [
+        "Fehler beim Import: Die Datenbank wird von einem anderen Programm benutzt (etwa einem zweiten Velmora), daher wurde nichts gespeichert. Schließe das andere Programm und versuche es erneut.",
+        { description: "database is locked" },
+      ],
+    },
+    { error: "FOREIGN KEY constraint failed", shown: ["Fehler beim Import: FOREIGN KEY constraint failed"] },
+  ])("a failing import ($error) keeps the rows and says why in the program's words", async ({ error, shown }) => {
     answerCommands({
       ...importCommands,
       import_participants: () => {
-        throw "database is locked";
+        throw error;
       },
     });
     const { onOpenChange, user } = renderDialog();
     choose(spreadsheetFile(sevenRows));
     await user.click(await screen.findByRole("button", { name: "Importieren (7)" }));
-    await waitFor(() => expect(toast.error).toHaveBeenCalledWith("Fehler beim Import: database is locked"));
+    await waitFor(() => expect(toast.error).toHaveBeenCalledExactlyOnceWith(...shown));
     expect(onOpenChange).not.toHaveBeenCalled();
     expect(screen.getByRole("button", { name: "Importieren (7)" })).toBeEnabled();
   });

@@ -61,10 +61,12 @@ export function failureText(error: unknown): string | null {
 /**
  * An error toast: a refusal of the PC in the interface's words, with the program's text below it (which names the
  * file and the step), but for the program's own refusal, which the words already say whole; any other error as its text.
+ * A `step` named leads the toast ("Import failed: …"), so the refusal says what it stopped.
  */
-export function showFailure(error: unknown) {
+export function showFailure(error: unknown, step?: string) {
   const text = failureText(error);
-  if (text === null) toast.error(String(error));
-  else if (failureKind(error) === "databaseGone") toast.error(text);
-  else toast.error(text, { description: String(error) });
+  const led = (words: string) => (step === undefined ? words : `${step}: ${words}`);
+  if (text === null) toast.error(led(String(error)));
+  else if (failureKind(error) === "databaseGone") toast.error(led(text));
+  else toast.error(led(text), { description: String(error) });
 }

@@ -99,7 +99,7 @@ export function useImport(tournamentId: string) {
       if (outcome.skipped > 0) toast.warning(t("participant.importSkipped", { count: outcome.skipped }));
       return true;
     } catch (error) {
-      toast.error(`${t("participant.importError")}: ${String(error)}`);
+      showFailure(error, t("participant.importError"));
       return false;
     } finally {
       importingWorker.current = null;
