@@ -27,7 +27,7 @@ describe("the participant dialog", () => {
   let driver;
   let tournamentId;
 
-  const { find, findVisible, click, dialogClosed, keepToasts, toastKept, command } = pageSteps(() => driver);
+  const { find, findVisible, click, dialogClosed, command } = pageSteps(() => driver);
   // Typing while the dialog still loads its lists would be overwritten by the loaded form.
   const dialogLoaded = () => findVisible(By.css("[role=dialog] form[aria-busy=false]"));
   const triggerText = (id) => driver.executeScript("return document.getElementById(arguments[0]).textContent", id);
@@ -111,25 +111,25 @@ describe("the participant dialog", () => {
     await dialogClosed();
   });
 
-  test("an amount its field cannot read is refused by either button, naming the field, and stored once mended", async () => {
+  test("an amount that may mean a thousand is refused in words by either button, and one with a decimal comma is stored", async () => {
     await click(byText("Teilnehmer hinzufügen", "button"));
     await dialogLoaded();
     await (await find(By.id("first_name"))).sendKeys("Zahl");
     await (await find(By.id("last_name"))).sendKeys("Unlesbar");
     const amount = await find(By.id("paid_amount"));
     await amount.clear();
-    await amount.sendKeys("20,5");
+    await amount.sendKeys("1.234");
     for (const press of [() => click(byText("Speichern & Neu", "button")), () => amount.sendKeys(Key.ENTER)]) {
-      await keepToasts();
       await press();
-      await toastKept("Nicht gespeichert: keine gültige Zahl in Betrag (€)");
+      const message = await find(By.id("paid_amount-message"));
+      assert.equal(await message.getText(), "Kein gültiger Betrag: höchstens zwei Nachkommastellen, ohne Tausenderpunkt (etwa 1234,50)");
       assert.equal(await driver.executeScript("return document.activeElement.id"), "paid_amount");
     }
     await screenshot(driver, "participant-dialog-6-unreadable-amount");
     assert.equal((await command("get_participants", { tournamentId })).some((entry) => entry.last_name === "Unlesbar"), false);
 
     await amount.clear();
-    await amount.sendKeys("20.5", Key.ENTER);
+    await amount.sendKeys("20,5", Key.ENTER);
     await dialogClosed();
     const stored = (await command("get_participants", { tournamentId })).find((entry) => entry.last_name === "Unlesbar");
     assert.equal(stored.paid_amount, 20.5);

@@ -56,6 +56,8 @@ describe("the form as read, which a save names as what it typed over", () => {
     { language: "de", fields: "every field filled", record: filled },
     { language: "en", fields: "every field filled", record: filled },
     { language: "de", fields: "nothing optional stored", record: participant() },
+    // An import may store more decimals than the field lets one type.
+    { language: "de", fields: "an amount of three decimals", record: participant({ paid_amount: -1234.567 }) },
   ])("holds each field as stored ($language, $fields)", async ({ language, record }) => {
     await i18n.changeLanguage(language);
     const read = formAsRead(record);
@@ -128,6 +130,16 @@ describe("what a save sends for what the fields hold", () => {
         paid_date: "2026-03-07",
       },
     },
+    ...[
+      { amount: "12,50", sent: 12.5 },
+      { amount: " 1234.5 ", sent: 1234.5 },
+      { amount: "-3,", sent: -3 },
+      { amount: ",05", sent: 0.05 },
+    ].map(({ amount, sent }) => ({
+      fields: `the amount typed as ${amount}`,
+      input: typed({ paid_amount: amount }),
+      sent: { ...always, paid_amount: sent },
+    })),
     {
       fields: "choices cleared to none",
       input: typed({ country_id: undefined, group_name: undefined, paid_date: undefined, club: undefined }),
@@ -141,6 +153,12 @@ describe("what a save sends for what the fields hold", () => {
     { fields: "no gender, no first name", input: typed({ gender: "", first_name: "" }), refused: ["first_name", "gender"] },
     { fields: "a count below 0 and one that is no number", input: typed({ count_20s_r1: "-1", score_total: "x" }), refused: ["count_20s_r1", "score_total"] },
     { fields: "a day not in the calendar", input: typed({ paid_date: "29.2.2026" }), refused: ["paid_date"] },
+    // A thousand or a little more than one: no guess is stored.
+    ...["1.234", "1,234", "1.234,50", "12,345", "12 €", "1e3"].map((amount) => ({
+      fields: `the amount typed as ${amount}`,
+      input: typed({ paid_amount: amount }),
+      refused: ["paid_amount"],
+    })),
   ])("refused: $fields", ({ input, refused }) => {
     const parsed = participantFormSchema.safeParse(input);
     expect(parsed.success).toBe(false);

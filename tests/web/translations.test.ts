@@ -18,8 +18,8 @@ const flatEn = flatten(en);
 const placeholdersOf = (text: string) => [...text.matchAll(/\{\{(\w+)\}\}/g)].map((match) => match[1]).sort();
 
 describe("translation tables", () => {
-  test("both languages hold the same 271 keys", () => {
-    expect(Object.keys(flatDe)).toHaveLength(271);
+  test("both languages hold the same 272 keys", () => {
+    expect(Object.keys(flatDe)).toHaveLength(272);
     expect(Object.keys(flatEn).sort()).toEqual(Object.keys(flatDe).sort());
   });
 
@@ -29,7 +29,7 @@ describe("translation tables", () => {
       ["nav", 7],
       ["dashboard", 14],
       ["tournament", 24],
-      ["participant", 80],
+      ["participant", 81],
       ["scoring", 37],
       ["report", 26],
       ["settings", 27],

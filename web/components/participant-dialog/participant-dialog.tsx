@@ -218,8 +218,16 @@ export function ParticipantDialog({
                     <span className="pointer-events-none absolute left-3 top-1/2 -translate-y-1/2 text-sm text-muted-foreground">
                       {sign}
                     </span>
-                    <Input id="paid_amount" type="number" step="0.01" className="pl-7" {...register("paid_amount")} />
+                    <Input
+                      id="paid_amount"
+                      inputMode="decimal"
+                      autoComplete="off"
+                      className="pl-7"
+                      {...fieldMessageProps("paid_amount", errors.paid_amount !== undefined)}
+                      {...register("paid_amount")}
+                    />
                   </div>
+                  <FieldMessage fieldId="paid_amount">{errors.paid_amount && t("participant.paidAmountInvalid")}</FieldMessage>
                 </div>
               </div>
 

@@ -1,11 +1,13 @@
 import { z } from "zod";
 import type { Participant, ParticipantFormData } from "@/api/types";
 import { typedDateText, typedDateValue } from "@/shell/typed-date";
+import { isAmount, paidAmountText, paidAmountValue } from "./paid-amount";
 
 // Names are not trimmed: a single blank is a name. The messages are codes that
 // the dialog shows through its translations ("common.required" for the first).
 const requiredMessage = "required";
 const invalidDateMessage = "invalidDate";
+const invalidAmountMessage = "invalidAmount";
 
 /**
  * One field of the form: the rule a save checks it by, its value for a new
@@ -48,10 +50,13 @@ const flag = (fresh: boolean) =>
   field({ schema: z.boolean(), fresh, read: (stored: boolean) => stored, send: (value) => value });
 
 // Inputs hand over text; an empty text counts as 0, a text that is no number fails.
-const number = (schema: z.ZodOptional<z.ZodCoercedNumber>) =>
-  field({ schema, fresh: 0, read: (stored: number | null) => stored ?? 0, send: (value) => value ?? 0 });
-
-const count = () => number(z.coerce.number().min(0).optional());
+const count = () =>
+  field({
+    schema: z.coerce.number().min(0).optional(),
+    fresh: 0,
+    read: (stored: number | null) => stored ?? 0,
+    send: (value) => value ?? 0,
+  });
 
 // What ties a field to its member of the stored record and of the record a save
 // sends: a member left out of the table, or a field that reads or sends another
@@ -73,7 +78,12 @@ const participantFields = {
   is_guest: flag(false),
   is_active: flag(true),
   is_paid: flag(false),
-  paid_amount: number(z.coerce.number().optional()),
+  paid_amount: field({
+    schema: z.string().refine(isAmount, invalidAmountMessage),
+    fresh: "0",
+    read: paidAmountText,
+    send: paidAmountValue,
+  }),
   count_20s_r1: count(),
   count_18s_r1: count(),
   count_20s_r2: count(),
