@@ -168,7 +168,6 @@ describe("Combobox keys in the open list", () => {
     ["the arrows on from there in the list", "bogen{ArrowUp}{ArrowUp}{ArrowDown}{Enter}", "b2"],
     ["Down at the end stays there", "bogen{ArrowDown}{ArrowDown}{Enter}", "b4"],
     ["Down with nothing named starts at the none entry", "{ArrowDown}{ArrowDown}{Enter}", "b1"],
-    ["End with nothing named", "{End}{Enter}", "b4"],
     ["Up from the create entry", "boge{ArrowUp}{Enter}", "b4"],
     ["typing after the arrows names the entry anew", "{ArrowDown}{ArrowDown}comp{Enter}", "b3"],
   ])("%s: %j chooses %j", async (_, keys, chosen) => {
@@ -177,6 +176,37 @@ describe("Combobox keys in the open list", () => {
     await user.type(await open(), keys);
     expect(onChange).toHaveBeenCalledExactlyOnceWith(chosen);
     expect(onCreateNew).not.toHaveBeenCalled();
+  });
+
+  test("the search field names the entry drawn highlighted, as it moves, and brings it into view", async () => {
+    const scrolled = vi.spyOn(Element.prototype, "scrollIntoView");
+    const { user, open } = setup({ value: "b2" });
+    // A search text kept from the last opening names its entry as soon as the list shows.
+    await user.type(await open(), "lang{Escape}");
+    const search = await open();
+    const active = () => document.getElementById(search.getAttribute("aria-activedescendant") ?? "")?.textContent ?? null;
+    expect(search).toHaveAttribute("aria-controls", screen.getByRole("listbox").id);
+    expect(active()).toBe("Langbogen");
+    await user.clear(search);
+    expect(active()).toBeNull();
+    await user.type(search, "lang");
+    expect(active()).toBe("Langbogen");
+    scrolled.mockClear();
+    await user.keyboard("{ArrowUp}");
+    expect(active()).toBe("--");
+    expect(scrolled.mock.contexts.map((entry) => (entry as Element).textContent)).toEqual(["--"]);
+    scrolled.mockRestore();
+  });
+
+  test("Home and End move the cursor in the search text, not the highlight", async () => {
+    const { onChange, user, open } = setup();
+    const search = await open();
+    await user.type(search, "bogen{Home}");
+    expect([search.selectionStart, search.selectionEnd]).toEqual([0, 0]);
+    await user.keyboard("{End}");
+    expect([search.selectionStart, search.selectionEnd]).toEqual([5, 5]);
+    await user.keyboard("{Enter}");
+    expect(onChange).toHaveBeenCalledExactlyOnceWith("b4");
   });
 
   test("the arrows onto the none entry and Enter clear the value", async () => {

@@ -42,8 +42,8 @@ export function comboboxList(options: ComboboxOption[], search: string, canCreat
   return { filtered, trimmed, showCreate, showEmpty, enterEntry, entries };
 }
 
-export type MovingKey = "ArrowDown" | "ArrowUp" | "Home" | "End";
-const movingKeys: ReadonlySet<string> = new Set<MovingKey>(["ArrowDown", "ArrowUp", "Home", "End"]);
+export type MovingKey = "ArrowDown" | "ArrowUp";
+const movingKeys: ReadonlySet<string> = new Set<MovingKey>(["ArrowDown", "ArrowUp"]);
 export const isMovingKey = (key: string): key is MovingKey => movingKeys.has(key);
 
 /**
@@ -53,11 +53,8 @@ export const isMovingKey = (key: string): key is MovingKey => movingKeys.has(key
  */
 export function firstMove(entries: string[], enterEntry: string, key: MovingKey): string {
   const at = entries.indexOf(enterEntry);
-  const last = entries.length - 1;
   const steps: Record<MovingKey, number> = {
-    Home: 0,
-    End: last,
-    ArrowDown: Math.min(at + 1, last),
+    ArrowDown: Math.min(at + 1, entries.length - 1),
     ArrowUp: Math.max(at - 1, 0),
   };
   return entries[steps[key]];

@@ -1,6 +1,6 @@
 import { Check, ChevronDown, Plus, X } from "lucide-react";
-import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
-import { Command, CommandInput, CommandItem, CommandList } from "./command";
+import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
+import { Command, CommandItem, CommandList, commandSearchClassNames } from "./command";
 import {
   comboboxList,
   createEntry,
@@ -69,10 +69,30 @@ export function Combobox({
   const enterWaiting = useRef(false);
   // A search text kept from the last opening stands selected until a key is typed: that key replaces it.
   const keptSelected = useRef(false);
+  // The entry last brought into view.
+  const shownHighlight = useRef<string | undefined>(undefined);
 
   useEffect(() => {
     if (!creating) creatingRef.current = false;
   });
+
+  // The search field names the entry drawn highlighted, which the command list's
+  // own choice is not until the arrows move it, and brings it into view. The
+  // entries' ids are the command list's, known once they are drawn.
+  const nameHighlight = () => {
+    const field = searchRef.current;
+    if (!field) return;
+    const list = contentRef.current?.querySelector("[cmdk-list]");
+    const highlighted = list?.querySelector<HTMLElement>('[data-highlighted="true"]');
+    if (list) field.setAttribute("aria-controls", list.id);
+    if (highlighted) field.setAttribute("aria-activedescendant", highlighted.id);
+    else field.removeAttribute("aria-activedescendant");
+    // Only a highlight that moved is brought into view: the wheel may have scrolled the list since.
+    if (highlighted && highlighted.id !== shownHighlight.current) highlighted.scrollIntoView({ block: "nearest" });
+    shownHighlight.current = highlighted?.id;
+  };
+  // The list is drawn in a later pass than the field's first one: it is named again once it shows.
+  useLayoutEffect(nameHighlight);
 
   const hasValue = value !== undefined && value !== null && value !== "";
   const chosenLabel = !hasValue ? undefined : freeText ? value : options.find((option) => option.value === value)?.label;
@@ -148,6 +168,7 @@ export function Combobox({
       else field.setSelectionRange(field.value.length, field.value.length);
     }
     keptSelected.current = false;
+    nameHighlight();
     if (enterWaiting.current) {
       enterWaiting.current = false;
       latestEnter.current();
@@ -268,11 +289,23 @@ export function Combobox({
           onKeyDown={onListKeyDown}
         >
           <div className="p-2">
-            <CommandInput
+            {/* Home and End move the cursor in the text, not the highlight. */}
+            <input
               ref={searchRef}
+              type="text"
+              role="combobox"
+              aria-expanded
+              aria-autocomplete="list"
+              aria-label={placeholder}
+              autoComplete="off"
+              spellCheck={false}
+              className={commandSearchClassNames}
               value={search}
               placeholder={placeholder}
-              onValueChange={(text) => setSearch(() => text)}
+              onChange={(event) => setSearch(() => event.target.value)}
+              onKeyDown={(event) => {
+                if (event.key === "Home" || event.key === "End") event.stopPropagation();
+              }}
             />
           </div>
           <CommandList label={placeholder} className="p-1 pt-0">

@@ -2,25 +2,18 @@ import { Command as CommandPrimitive } from "cmdk";
 import type { ComponentProps } from "react";
 import { mergeClassNames } from "./merge-class-names";
 
-// A list with a search field, moved through by the arrow keys, Home and End,
-// Enter choosing the entry they moved to. The caller marks the entry Enter
+// A list with a search field, moved through by the arrow keys, Enter choosing
+// the entry they moved to. The caller marks the entry Enter
 // takes with `data-highlighted`: the list's own choice is not always that one.
 
 export function Command({ className, ...props }: ComponentProps<typeof CommandPrimitive>) {
   return <CommandPrimitive className={mergeClassNames("flex flex-col text-popover-foreground outline-none", className)} {...props} />;
 }
 
-export function CommandInput({ className, ...props }: ComponentProps<typeof CommandPrimitive.Input>) {
-  return (
-    <CommandPrimitive.Input
-      className={mergeClassNames(
-        "h-8 w-full rounded-md border border-input bg-transparent px-2 text-sm focus-visible:outline-none focus-visible:ring-1 focus-visible:ring-ring",
-        className,
-      )}
-      {...props}
-    />
-  );
-}
+// The search field is the caller's own input: the command list's names its own
+// choice as the active entry, which is not always the one drawn highlighted.
+export const commandSearchClassNames =
+  "h-8 w-full rounded-md border border-input bg-transparent px-2 text-sm focus-visible:outline-none focus-visible:ring-1 focus-visible:ring-ring";
 
 export function CommandList({ className, ...props }: ComponentProps<typeof CommandPrimitive.List>) {
   return <CommandPrimitive.List className={mergeClassNames("max-h-48 overflow-y-auto outline-none", className)} {...props} />;
