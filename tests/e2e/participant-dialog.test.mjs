@@ -3,7 +3,8 @@
 // cross sits beside the chevron, the paid date looks empty when none is
 // stored and shows a stored one in the interface's form, and thirty participants
 // entered from the keyboard with Save & New, among clubs that begin alike, are
-// stored with their clubs as typed; keys sent with the click that opens a
+// stored with their clubs as typed; Enter pressed twice on the last field saves
+// once and leaves the page behind alone; keys sent with the click that opens a
 // searchable select, or typed on its closed trigger, all reach its search.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
@@ -130,7 +131,13 @@ describe("the participant dialog", () => {
 
     await amount.clear();
     await amount.sendKeys("20,5", Key.ENTER);
+    // A second Enter right behind the first, landing once the save closed the dialog, was meant for the dialog too.
+    await driver.actions().pause(100).sendKeys(Key.ENTER).perform();
     await dialogClosed();
+    await sleep(1000);
+    assert.equal((await driver.findElements(By.css("[role=dialog]"))).length, 0);
+    assert.equal(await driver.executeScript("return document.activeElement.textContent"), "Teilnehmer hinzufügen");
+    await screenshot(driver, "participant-dialog-7-second-enter");
     const stored = (await command("get_participants", { tournamentId })).find((entry) => entry.last_name === "Unlesbar");
     assert.equal(stored.paid_amount, 20.5);
   });

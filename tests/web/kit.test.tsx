@@ -79,6 +79,29 @@ describe("a dialog opened from the page's state", () => {
     await close(user);
     await waitFor(() => expect(screen.getByRole("button", { name: "Aktionen" })).toHaveFocus());
   });
+
+  test("closed by a key, that key pressed again at once does not open it again; later it does", async () => {
+    const now = vi.spyOn(performance, "now").mockReturnValue(1000);
+    const user = userEvent.setup();
+    render(<Page />);
+    const opener = screen.getByRole("button", { name: "Hinzufügen" });
+    opener.focus();
+    for (const key of ["{Enter}", " "]) {
+      now.mockReturnValue(1000);
+      await user.keyboard(key);
+      await screen.findByRole("dialog");
+      await user.keyboard(key);
+      await waitFor(() => expect(opener).toHaveFocus());
+      await user.keyboard(key);
+      expect(screen.queryByRole("dialog")).toBeNull();
+      now.mockReturnValue(1600);
+      await user.keyboard(key);
+      await screen.findByRole("dialog");
+      await user.keyboard("{Escape}");
+      await waitFor(() => expect(opener).toHaveFocus());
+    }
+    now.mockRestore();
+  });
 });
 
 describe("StatCard", () => {

@@ -2,7 +2,7 @@ import { X } from "lucide-react";
 import { Dialog as DialogPrimitive } from "radix-ui";
 import { useRef, type ComponentProps } from "react";
 import { useTranslation } from "react-i18next";
-import { openerOfNewLayer } from "./focus-return";
+import { openerOfNewLayer, returnFocusTo } from "./focus-return";
 import { mergeClassNames } from "./merge-class-names";
 
 export const Dialog = DialogPrimitive.Root;
@@ -16,20 +16,25 @@ export function DialogContent({
   children,
   onOpenAutoFocus,
   onCloseAutoFocus,
+  onKeyDownCapture,
+  onPointerDownCapture,
   ...props
 }: ComponentProps<typeof DialogPrimitive.Content>) {
   const { t } = useTranslation();
   const opener = useRef<HTMLElement | null>(null);
+  // The key last pressed in the dialog, none once the pointer pressed after it: what may have closed it.
+  const lastKey = useRef<string | null>(null);
   // Called as the content opens, before the primitive moves the focus into it.
   const noteOpener = (event: Event) => {
     opener.current = openerOfNewLayer();
+    lastKey.current = null;
     onOpenAutoFocus?.(event);
   };
   const returnFocus = (event: Event) => {
     onCloseAutoFocus?.(event);
     if (event.defaultPrevented || !opener.current?.isConnected) return;
     event.preventDefault();
-    opener.current.focus();
+    returnFocusTo(opener.current, lastKey.current);
   };
   return (
     <DialogPrimitive.Portal>
@@ -42,6 +47,14 @@ export function DialogContent({
         )}
         onOpenAutoFocus={noteOpener}
         onCloseAutoFocus={returnFocus}
+        onKeyDownCapture={(event) => {
+          lastKey.current = event.key;
+          onKeyDownCapture?.(event);
+        }}
+        onPointerDownCapture={(event) => {
+          lastKey.current = null;
+          onPointerDownCapture?.(event);
+        }}
         {...props}
       >
         {children}

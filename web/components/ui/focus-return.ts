@@ -34,3 +34,38 @@ export function openerOfNewLayer(): HTMLElement | null {
   if (steady(active)) return active;
   return lastControl?.isConnected ? lastControl : null;
 }
+
+// How long a person takes to see that a dialog has gone: a key pressed again
+// before then (Enter twice on a dialog's last field, the second landing after
+// the save closed it) was meant for the dialog.
+const seeingMilliseconds = 500;
+
+// The activation keys, which would press the control the focus went back to.
+const activationKeys: ReadonlySet<string> = new Set(["Enter", " "]);
+
+/**
+ * Gives the focus back to `opener` after a dialog closed. When `closingKey`, the
+ * key last pressed in the dialog, is one that presses a control, that key on the
+ * opener does nothing for a moment, so a second press does not open the dialog
+ * again; the pointer, or any other key, ends the hold at once.
+ */
+export function returnFocusTo(opener: HTMLElement, closingKey: string | null) {
+  opener.focus();
+  if (closingKey === null || !activationKeys.has(closingKey)) return;
+  const closedAt = performance.now();
+  const end = () => {
+    document.removeEventListener("keydown", hold, true);
+    document.removeEventListener("pointerdown", end, true);
+  };
+  function hold(event: KeyboardEvent) {
+    if (event.key !== closingKey || event.target !== opener || performance.now() - closedAt > seeingMilliseconds) {
+      end();
+      return;
+    }
+    // Kept from the page's own handlers and from the press that follows the key.
+    event.preventDefault();
+    event.stopPropagation();
+  }
+  document.addEventListener("keydown", hold, true);
+  document.addEventListener("pointerdown", end, true);
+}
