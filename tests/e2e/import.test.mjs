@@ -1,6 +1,7 @@
 // The import dialog on the real program with files written by other programs:
 // a workbook from openpyxl and a Windows-1252 CSV are stored letter for letter
-// (read back from the database), files that hold nothing to import say so, and
+// (read back from the database), files that hold nothing to import say so, an
+// import the database refuses says why in the program's words, and
 // a workbook of 10,000 participants is read and stored while the page draws on,
 // and hostile or damaged files are refused in the dialog's words or mended.
 import assert from "node:assert/strict";
@@ -10,7 +11,19 @@ import { after, before, describe, test } from "node:test";
 import { By } from "selenium-webdriver";
 import { longestFrameGap, watchFrameGaps } from "../../bench/ui/page-probe.mjs";
 import { treePssMiB } from "../../bench/ui/process-memory.mjs";
-import { byText, createActiveTournament, demoTournament, origin, pageSteps, processesOf, run, screenshot, startApp, waitForBoot } from "./harness.mjs";
+import {
+  byText,
+  createActiveTournament,
+  demoTournament,
+  holdWriteLock,
+  origin,
+  pageSteps,
+  processesOf,
+  run,
+  screenshot,
+  startApp,
+  waitForBoot,
+} from "./harness.mjs";
 
 const fixtures = path.resolve(import.meta.dirname, "../fixtures/import");
 
@@ -134,6 +147,27 @@ describe("importing files written by other programs", () => {
     assert.deepEqual(texts("Anna", "Region"), ["14.02.2014", "14.02.2014 13:30"]);
     assert.deepEqual(texts("Ben", "Region"), ["-1", "2958466"]);
     assert.deepEqual(texts("Anna", "Berger"), [null, "SV Nord\nAbteilung 3D"]);
+  });
+
+  test("an import the database refuses, held by another program, says so in the program's words and keeps the rows", async () => {
+    const before = (await participants()).length;
+    await importFixture("participants-line-breaks.csv");
+    await findVisible(byText("Importieren (2)", "button"));
+    const release = await holdWriteLock(app.folder);
+    try {
+      await click(byText("Importieren (2)", "button"));
+      await findVisible(
+        byText("Fehler beim Import: Die Datenbank wird von einem anderen Programm benutzt (etwa einem zweiten Velmora), daher wurde nichts gespeichert. Schließe das andere Programm und versuche es erneut."),
+      );
+      await findVisible(byText("database is locked"));
+      await screenshot(driver, "import-8-database-held");
+    } finally {
+      await release();
+    }
+    assert.equal(await (await find(byText("Importieren (2)", "button"))).isEnabled(), true);
+    assert.equal((await participants()).length, before);
+    await click(byText("Abbrechen", "button"));
+    await dialogClosed();
   });
 
   test("an empty file, a picture and a damaged workbook import nothing and say why in the interface language", async () => {

@@ -95,6 +95,22 @@ describe("first run and tournament management", () => {
     await click(By.xpath(`//button[@role="tab" and normalize-space(.)="Bogenklassen"]`));
     await findVisible(By.xpath(`//tr[td[normalize-space(.)="Compound"]]`));
     await screenshot(driver, "classification-manager-bow-classes");
+
+    // Escape drops what was typed in a row; moving on to edit another entry saves it first.
+    const edit = (name) => click(By.xpath(`//tr[td[normalize-space(.)=${JSON.stringify(name)}]]//button[@aria-label="Bearbeiten"]`));
+    const nameField = () => findVisible(By.css('main input[aria-label="Name"]'));
+    await edit("Compound");
+    await (await nameField()).sendKeys(" neu", Key.ESCAPE);
+    await findVisible(By.xpath(`//tr[td[normalize-space(.)="Compound"]]`));
+    await edit("Compound");
+    await (await nameField()).sendKeys(" 2");
+    await edit("Recurve");
+    await findVisible(By.xpath(`//tr[td[normalize-space(.)="Compound 2"]]`));
+    await driver.wait(async () => (await (await nameField()).getAttribute("value")) === "Recurve", WAIT_MS);
+    await screenshot(driver, "classification-manager-moved-on");
+    await (await nameField()).sendKeys(Key.ESCAPE);
+    const stored = await command("get_bow_classes", { tournamentId: (await command("get_active_tournament")).id });
+    assert.deepEqual(stored.map((entry) => entry.name).filter((name) => name.startsWith("Compound")), ["Compound 2"]);
   });
 
   test("a created tournament becomes active, and deleting the other removes it", async () => {
