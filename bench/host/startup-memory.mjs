@@ -2,16 +2,22 @@
 // Start-up time (process start to the first command answered) and resident
 // memory (the program with its WebKit processes) of the program, beside a
 // bare GTK + WebKitGTK window that loads an empty page from a custom scheme
-// and makes one call. Run by hand, on a display or under xvfb-run:
+// and makes one call, painting the way the program does (it is built with the
+// program's own choice of the painting path). Run by hand, on a display or
+// under xvfb-run:
 //
 //   xvfb-run -a node bench/host/startup-memory.mjs build/velmora [runs]
 //
-// Prints the medians and the program's ratios to the bare window.
+// Prints the medians with their ranges, the program's ratios to the bare
+// window, and how each one's web process painted. Memory is given as PSS and
+// as what the processes hold themselves (PSS without the pages of mapped files,
+// whose share moves with whatever else on the machine maps the same libraries).
 import { execFileSync, spawn } from "node:child_process";
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
+import { descendantsOf, treeMemoryMiB, webProcessPainting } from "../ui/process-memory.mjs";
 
 const here = import.meta.dirname;
 const program = path.resolve(process.argv[2] ?? path.join(here, "../../build/velmora"));
@@ -22,68 +28,57 @@ if (!process.env.DISPLAY) throw new Error("no display: run under xvfb-run -a");
 
 const work = mkdtempSync(path.join(tmpdir(), "velmora-bench-"));
 const flags = (packages) => execFileSync("pkg-config", ["--cflags", "--libs", ...packages], { encoding: "utf8" }).trim().split(/\s+/);
-execFileSync("cc", ["-O2", "-o", path.join(work, "bare-window"), path.join(here, "bare_window.c"), ...flags(["webkit2gtk-4.1", "gtk+-3.0"])]);
+const sources = path.join(here, "../../src");
+execFileSync("c++", [
+  "-std=c++20", "-O2", "-I", sources, "-o", path.join(work, "bare-window"),
+  path.join(here, "bare_window.cpp"), path.join(sources, "host/web_process_painting.cpp"),
+  ...flags(["webkit2gtk-4.1", "gtk+-3.0", "egl"]),
+]);
 execFileSync("cc", ["-O2", "-shared", "-fPIC", "-o", path.join(work, "probe.so"), path.join(here, "first_answer_probe.c"), "-ldl"]);
 
-function children(pid) {
-  const all = [];
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      if (parent === pid) all.push(Number(entry), ...children(Number(entry)));
-    } catch {
-      // ended meanwhile
-    }
-  }
-  return all;
-}
-
-// Resident and proportional set sizes of a process tree, in KiB.
-function memoryOf(pid) {
-  let rss = 0;
-  let pss = 0;
-  for (const member of [pid, ...children(pid)]) {
-    try {
-      const rollup = readFileSync(`/proc/${member}/smaps_rollup`, "utf8");
-      rss += Number(/^Rss:\s+(\d+)/m.exec(rollup)[1]);
-      pss += Number(/^Pss:\s+(\d+)/m.exec(rollup)[1]);
-    } catch {
-      // ended meanwhile
-    }
-  }
-  return { rss, pss };
+// The probe's marks, in milliseconds after `started`, once the call is answered.
+function marksOf(file, started) {
+  if (!existsSync(file)) return null;
+  const marks = Object.fromEntries(
+    readFileSync(file, "utf8").trim().split("\n").filter(Boolean).map((line) => {
+      const [name, ns] = line.split(" ");
+      return [name, Number(BigInt(ns) - started) / 1e6];
+    }),
+  );
+  return marks.call === undefined ? null : marks;
 }
 
 async function measure(binary) {
   const folder = mkdtempSync(path.join(work, "run-"));
   const exe = path.join(folder, path.basename(binary));
   copyFileSync(binary, exe);
-  const mark = path.join(folder, "first-answer");
+  const markFile = path.join(folder, "first-answer");
   const started = process.hrtime.bigint();
   const child = spawn(exe, [], {
     cwd: folder,
     stdio: "ignore",
-    env: { ...process.env, LD_PRELOAD: path.join(work, "probe.so"), FIRST_ANSWER_FILE: mark },
+    env: { ...process.env, LD_PRELOAD: path.join(work, "probe.so"), FIRST_ANSWER_FILE: markFile },
   });
   const deadline = Date.now() + 30_000;
-  while (!existsSync(mark) || readFileSync(mark, "utf8").trim() === "") {
+  let marks;
+  while (!(marks = marksOf(markFile, started))) {
     if (Date.now() > deadline) throw new Error(`${binary} answered no call within 30 s`);
     await sleep(5);
   }
-  const startupMs = Number(BigInt(readFileSync(mark, "utf8").trim()) - started) / 1e6;
   await sleep(settleMs);
-  const memory = memoryOf(child.pid);
-  for (const member of children(child.pid)) process.kill(member, "SIGTERM");
+  const { pss, held } = treeMemoryMiB(child.pid);
+  const painting = webProcessPainting(child.pid);
+  for (const member of descendantsOf(child.pid)) process.kill(member, "SIGTERM");
   child.kill("SIGTERM");
   await new Promise((resolve) => child.once("exit", resolve));
-  return { startupMs, ...memory };
+  return { pageMs: marks.page, startupMs: marks.call, pssMiB: pss, heldMiB: held, painting };
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const sorted = (values) => [...values].sort((a, b) => a - b);
+const median = (values) => sorted(values)[Math.floor(values.length / 2)];
 
-const results = { velmora: [], bare: [] };
+// The bare window runs first in each round, so that neither always follows the other's exit.
+const results = { bare: [], velmora: [] };
 try {
   for (let run = 0; run < runs; run += 1) {
     results.bare.push(await measure(path.join(work, "bare-window")));
@@ -93,20 +88,17 @@ try {
   rmSync(work, { recursive: true, force: true });
 }
 
-const summary = {};
+const figure = (list, key, digits) => {
+  const values = sorted(list.map((r) => r[key]));
+  return `${median(values).toFixed(digits)} (${values[0].toFixed(digits)}–${values.at(-1).toFixed(digits)})`;
+};
+console.log(`${runs} runs each, medians (ranges); memory ${settleMs} ms after the first answer`);
 for (const [name, list] of Object.entries(results)) {
-  summary[name] = {
-    startupMs: median(list.map((r) => r.startupMs)),
-    rssMiB: median(list.map((r) => r.rss)) / 1024,
-    pssMiB: median(list.map((r) => r.pss)) / 1024,
-  };
-}
-console.log(`runs: ${runs} each, medians; memory ${settleMs} ms after the first answer`);
-for (const [name, s] of Object.entries(summary)) {
+  const paintings = [...new Set(list.map((r) => r.painting))].join(", ");
   console.log(
-    `${name.padEnd(8)} start→first answer ${s.startupMs.toFixed(0).padStart(5)} ms   ` +
-      `RSS ${s.rssMiB.toFixed(1).padStart(7)} MiB   PSS ${s.pssMiB.toFixed(1).padStart(7)} MiB`,
+    `${name.padEnd(8)} start→page answered ${figure(list, "pageMs", 0)} ms   start→first call answered ${figure(list, "startupMs", 0)} ms   ` +
+      `PSS ${figure(list, "pssMiB", 1)} MiB, held ${figure(list, "heldMiB", 1)} MiB   painting ${paintings}`,
   );
 }
-const ratio = (key) => (summary.velmora[key] / summary.bare[key]).toFixed(2);
-console.log(`ratio    start-up ${ratio("startupMs")}×   RSS ${ratio("rssMiB")}×   PSS ${ratio("pssMiB")}×   (goal ≤ 1.3×)`);
+const ratio = (key) => (median(results.velmora.map((r) => r[key])) / median(results.bare.map((r) => r[key]))).toFixed(2);
+console.log(`ratio    first answer ${ratio("startupMs")}×   PSS ${ratio("pssMiB")}×   held ${ratio("heldMiB")}×   (goal ≤ 1.3×)`);

@@ -63,5 +63,8 @@ export function webProcessPainting(pid) {
   return value !== undefined && value !== "0" ? "cpu" : "gl";
 }
 
+// The processes below `pid`, children before their own.
+export const descendantsOf = (pid) => descendants(pid, processTable());
+
 // PSS of `pid` and all its descendants, in MiB.
 export const treePssMiB = (pid) => treeMemoryMiB(pid).pss;
