@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import { Button } from "@/components/ui/button";
 import { LoadingSpinner } from "@/components/ui/loading-spinner";
 import { SetupWizard } from "@/pages/wizard/setup-wizard";
-import { runBoot, type BootOutcome } from "./boot";
+import { takeBoot, type BootOutcome } from "./boot";
 import { AppRoutes } from "./routes";
 import { ToastArea } from "./toast-area";
 
@@ -28,7 +28,7 @@ export function AppRoot() {
   useEffect(() => {
     if (started.current) return;
     started.current = true;
-    void runBoot().then(setOutcome);
+    void takeBoot().then(setOutcome);
   }, []);
 
   if (outcome === null) {

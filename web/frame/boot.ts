@@ -47,3 +47,21 @@ export async function runBoot(): Promise<BootOutcome> {
     return { screen: "error", message: errorText(error) };
   }
 }
+
+// The boot this page load began before anything was drawn, until the root takes it.
+let started: Promise<BootOutcome> | null = null;
+
+/**
+ * Begins the boot while the page's own code is still being evaluated and drawn,
+ * so that the program opens the database meanwhile; the root takes it over.
+ */
+export function startBoot(): void {
+  started ??= runBoot();
+}
+
+/** The boot that `startBoot` began, handed over once; a root mounted later runs a boot of its own. */
+export function takeBoot(): Promise<BootOutcome> {
+  const boot = started ?? runBoot();
+  started = null;
+  return boot;
+}

@@ -1,6 +1,7 @@
 import "virtual:carried-faces.css";
 import "./styles.css";
 import "@/shell/i18n";
+import "./boot-start";
 import { createRoot } from "react-dom/client";
 import { BrowserRouter } from "react-router";
 import { useUiStore } from "@/shell/stores/ui-store";
