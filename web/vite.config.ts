@@ -14,12 +14,12 @@ export default defineConfig({
     outDir: "dist",
     emptyOutDir: true,
     // The assets are embedded in the executable and served from memory, so a
-    // large chunk costs no download. The pages, the layout, the wizard with its
-    // forms, the charts, the spreadsheet library and the import and PDF workers
-    // are chunks of their own, loaded on first use; what is left is what the
-    // boot and its loading screen need (React DOM, the router, translations),
-    // which would load at once in one file or in several. The limit stays to
-    // tell when a library that belongs to a page slips into the start.
+    // large chunk costs no download. The pages, the charts, the spreadsheet
+    // library and the import and PDF workers are chunks of their own, loaded on
+    // first use; what is left is what the first screen needs (React DOM, the
+    // router, the wizard's forms, translations), which would load at once in one
+    // file or in several. The limit stays to tell when a library that belongs to
+    // a page slips into the start.
     chunkSizeWarningLimit: 800,
   },
 });

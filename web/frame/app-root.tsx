@@ -1,13 +1,10 @@
-import { lazy, Suspense, useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { Button } from "@/components/ui/button";
 import { LoadingSpinner } from "@/components/ui/loading-spinner";
+import { SetupWizard } from "@/pages/wizard/setup-wizard";
 import { takeBoot, type BootOutcome } from "./boot";
+import { AppRoutes } from "./routes";
 import { ToastArea } from "./toast-area";
-
-// Only one of the two follows the boot, so neither is in the code the page
-// evaluates before the boot's first command.
-const SetupWizard = lazy(() => import("@/pages/wizard/setup-wizard").then((m) => ({ default: m.SetupWizard })));
-const AppRoutes = lazy(() => import("./routes").then((m) => ({ default: m.AppRoutes })));
 
 function ErrorScreen({ message }: { message: string }) {
   return (
@@ -23,23 +20,6 @@ function ErrorScreen({ message }: { message: string }) {
   );
 }
 
-function LoadingScreen() {
-  return (
-    <div className="flex min-h-screen items-center justify-center bg-background">
-      <LoadingSpinner size="lg" text="Velmora ..." />
-    </div>
-  );
-}
-
-function WizardScreen({ onComplete }: { onComplete: () => void }) {
-  return (
-    <>
-      <SetupWizard onComplete={onComplete} />
-      <ToastArea />
-    </>
-  );
-}
-
 export function AppRoot() {
   const [outcome, setOutcome] = useState<BootOutcome | null>(null);
   // One boot per page load, also when a development build mounts the root twice.
@@ -51,12 +31,21 @@ export function AppRoot() {
     void takeBoot().then(setOutcome);
   }, []);
 
-  if (outcome === null) return <LoadingScreen />;
+  if (outcome === null) {
+    return (
+      <div className="flex min-h-screen items-center justify-center bg-background">
+        <LoadingSpinner size="lg" text="Velmora ..." />
+      </div>
+    );
+  }
   if (outcome.screen === "error") return <ErrorScreen message={outcome.message} />;
-  // The loading screen stays until the code of the screen that follows is in.
-  return (
-    <Suspense fallback={<LoadingScreen />}>
-      {outcome.screen === "wizard" ? <WizardScreen onComplete={() => setOutcome({ screen: "routes" })} /> : <AppRoutes />}
-    </Suspense>
-  );
+  if (outcome.screen === "wizard") {
+    return (
+      <>
+        <SetupWizard onComplete={() => setOutcome({ screen: "routes" })} />
+        <ToastArea />
+      </>
+    );
+  }
+  return <AppRoutes />;
 }
