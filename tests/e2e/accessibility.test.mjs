@@ -1,6 +1,5 @@
 // The program from the keyboard and for a screen reader, in the real window:
-// the focus comes back to what opened a dialog, the header search's hits are
-// moved through by the arrows and opened by Enter, every control has a name in
+// the focus comes back to what opened a dialog, every control has a name in
 // the interface's language, field errors belong to their fields, and axe-core,
 // run on every page, dialog and tab in both languages and themes, finds no
 // serious fault.
@@ -223,18 +222,6 @@ describe("the program from the keyboard and for a screen reader", () => {
 
         await open("/participants", { language, theme });
         await check(`/participants ${at}`);
-        const search = await find(By.css('input[name="zorvik-search"]'));
-        await search.sendKeys("Bauer");
-        await findVisible(By.css("#search-results [role=option]"));
-        await search.sendKeys(Key.ARROW_DOWN);
-        const hit = await findVisible(By.css("#search-results [role=option][aria-selected=true]"));
-        assert.equal(await search.getAttribute("aria-activedescendant"), await hit.getAttribute("id"));
-        await check(`/participants ${at}, header search`);
-        if (at === "de light") await screenshot(driver, "a11y-header-search-highlight");
-        await search.sendKeys(Key.ENTER);
-        await dialogLoaded();
-        assert.match(await (await find(By.css("[role=dialog]"))).getText(), /Thomas Bauer/);
-        await closeDialog();
         await click(byText(words.add, "button"));
         await dialogLoaded();
         await check(`/participants ${at}, new participant`);

@@ -165,35 +165,6 @@ describe("search box", () => {
     await waitFor(() => expect(callsOf("get_participants")).toHaveLength(2));
   });
 
-  test("the arrows move through the hits, named to screen readers, and Enter opens the highlighted one", async () => {
-    answerCommands({
-      get_participants: () => ["Berger", "Kurz", "Lang"].map((last_name, index) => participant({ id: `${index}`, last_name })),
-    });
-    useTournamentStore.setState({ activeTournament: tournament() });
-    const user = userEvent.setup({ delay: null });
-    render(<ParticipantSearch />);
-    await user.click(box());
-    await user.keyboard("anna");
-    await screen.findAllByRole("option");
-    const highlighted = () => {
-      const id = box().getAttribute("aria-activedescendant");
-      const selected = screen.getAllByRole("option").filter((option) => option.getAttribute("aria-selected") === "true");
-      expect(selected.map((option) => option.id)).toEqual(id ? [id] : []);
-      return id && document.getElementById(id)?.textContent?.split(",")[0];
-    };
-    expect(highlighted()).toBeNull();
-    await user.keyboard("{Enter}");
-    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
-    for (const [keys, name] of [["{ArrowUp}", "Lang"], ["{ArrowDown}", "Lang"], ["{ArrowUp}{ArrowUp}{ArrowUp}", "Berger"], ["{ArrowDown}", "Kurz"]]) {
-      await user.keyboard(keys);
-      expect(highlighted()).toBe(name);
-    }
-    await user.keyboard("{Enter}");
-    expect(screen.getByRole("dialog")).toHaveTextContent("Kurz");
-    expect(box()).toHaveValue("");
-    expect(box()).not.toHaveAttribute("aria-activedescendant");
-  });
-
   test("a press outside closes the list and keeps the query; focusing again reopens it", async () => {
     answerCommands({ get_participants: () => [participant()] });
     useTournamentStore.setState({ activeTournament: tournament() });

@@ -1,9 +1,8 @@
 import { Search } from "lucide-react";
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { Participant } from "@/api/types";
 import { Badge } from "@/components/ui/badge";
-import { mergeClassNames } from "@/components/ui/merge-class-names";
 import { matchParticipants } from "@/shell/participant-list/search-entries";
 import {
   loadSearchListOnFirstUse,
@@ -16,14 +15,6 @@ import { ChosenParticipantDialog, useParticipantChoice } from "./chosen-particip
 import { ParticipantLines, ParticipantScore } from "./participant-lines";
 
 const RESULTS_ID = "search-results";
-const resultId = (index: number) => `${RESULTS_ID}-${index}`;
-
-// Where the arrows move the highlight among `count` hits: from none, Down takes
-// the first and Up the last; either stops at its end.
-const highlightSteps: Record<string, (at: number, count: number) => number> = {
-  ArrowDown: (at, count) => Math.min(at + 1, count - 1),
-  ArrowUp: (at, count) => (at < 0 ? count - 1 : Math.max(at - 1, 0)),
-};
 
 /** The page header's quick search: finds participants of the active tournament and opens one in the dialog. */
 export function ParticipantSearch() {
@@ -32,8 +23,6 @@ export function ParticipantSearch() {
   const { entries, reading } = useSearchList();
   const [query, setQuery] = useState("");
   const [listOpen, setListOpen] = useState(false);
-  // The hit the arrows stand on, by its place in the list; none until they move.
-  const [highlight, setHighlight] = useState(-1);
   const choice = useParticipantChoice();
   const box = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);
@@ -60,30 +49,11 @@ export function ParticipantSearch() {
 
   const matches = useMemo(() => matchParticipants(entries, query), [entries, query]);
   const listShown = listOpen && query !== "";
-  const highlighted = listShown && highlight < matches.length ? highlight : -1;
-
-  useEffect(() => {
-    if (highlighted >= 0) document.getElementById(resultId(highlighted))?.scrollIntoView({ block: "nearest" });
-  }, [highlighted]);
 
   const choose = (participant: Participant) => {
     choice.choose(participant);
     setListOpen(false);
     setQuery("");
-    setHighlight(-1);
-  };
-
-  const onKeyDown = (event: ReactKeyboardEvent<HTMLInputElement>) => {
-    const step = highlightSteps[event.key];
-    if (step && query !== "") {
-      event.preventDefault();
-      setListOpen(true);
-      if (matches.length > 0) setHighlight(step(highlighted, matches.length));
-    } else if (event.key === "Enter" && highlighted >= 0) {
-      // Also keeps the key's press from reaching the dialog's first field as it opens.
-      event.preventDefault();
-      choose(matches[highlighted]);
-    }
   };
 
   return (
@@ -96,7 +66,6 @@ export function ParticipantSearch() {
         role="combobox"
         aria-expanded={listShown}
         aria-controls={RESULTS_ID}
-        aria-activedescendant={highlighted >= 0 ? resultId(highlighted) : undefined}
         aria-autocomplete="list"
         aria-busy={reading}
         aria-label={t("participant.search")}
@@ -106,9 +75,7 @@ export function ParticipantSearch() {
         onChange={(event) => {
           setQuery(event.target.value);
           setListOpen(event.target.value !== "");
-          setHighlight(-1);
         }}
-        onKeyDown={onKeyDown}
         onFocus={() => {
           loadSearchListOnFirstUse();
           if (query !== "") setListOpen(true);
@@ -127,16 +94,12 @@ export function ParticipantSearch() {
               {t("participant.noResults")}
             </p>
           ) : (
-            matches.map((participant, index) => (
+            matches.map((participant) => (
               <div
                 key={participant.id}
-                id={resultId(index)}
                 role="option"
-                aria-selected={index === highlighted}
-                className={mergeClassNames(
-                  "flex cursor-pointer items-center gap-2 rounded-sm px-2 py-1.5 text-sm hover:bg-accent hover:text-accent-foreground",
-                  index === highlighted && "bg-accent text-accent-foreground",
-                )}
+                aria-selected={false}
+                className="flex cursor-pointer items-center gap-2 rounded-sm px-2 py-1.5 text-sm hover:bg-accent hover:text-accent-foreground"
                 onMouseDown={(event) => {
                   // Chosen on the press, before the box would lose the focus.
                   event.preventDefault();
