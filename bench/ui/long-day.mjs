@@ -122,6 +122,13 @@ try {
       const groups = await driver.wait(async () => (await driver.findElements(By.css(certificateButtons))).length, 30_000);
       certificateTimes.push((await timeCertificates(driver, app.folder, counts.certificates % Math.min(groups, 20))).enterToFileMs);
       counts.certificates += 1;
+      // Back to the results, where the page's own PDF button is: the click on a group's
+      // button scrolled the page, and the sticky header would cover the tabs.
+      const results = await driver.findElement(byText("Gesamtauswertung", "button[@role='tab']"));
+      await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", results);
+      await waitForQuiet(driver);
+      await results.click();
+      await waitForQuiet(driver);
     } catch (error) {
       counts.certificatesFailed += 1;
       console.log(`certificates ${counts.certificatesFailed} failed: ${error.name}`);
