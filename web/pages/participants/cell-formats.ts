@@ -40,14 +40,19 @@ export class CellFormats {
   private count = 0;
   private readonly written = new Map<number, string>();
 
-  addCellFormat(numberFormat: number) {
+  // A cell format of the General number format, until its own is read.
+  addCellFormat() {
     if (this.count === this.numberFormats.length) {
       const larger = new Int32Array(this.count * 2);
       larger.set(this.numberFormats);
       this.numberFormats = larger;
     }
-    this.numberFormats[this.count] = numberFormat;
+    this.numberFormats[this.count] = 0;
     this.count += 1;
+  }
+
+  setLastNumberFormat(id: number) {
+    this.numberFormats[this.count - 1] = id;
   }
 
   addNumberFormat(id: number, code: string) {
@@ -62,8 +67,8 @@ export class CellFormats {
   }
 }
 
-const numberAttribute = (value: string | undefined) => {
-  const number = Number.parseInt(value ?? "", 10);
+const numberAttribute = (value: string) => {
+  const number = Number.parseInt(value, 10);
   return Number.isNaN(number) ? 0 : number;
 };
 
@@ -71,19 +76,25 @@ const numberAttribute = (value: string | undefined) => {
 export function cellFormatsReader(formats: CellFormats): XmlReader {
   let inCellFormats = false;
   let inNumberFormats = false;
+  let element = "";
+  let written = { id: 0, code: "" };
   return {
-    open(name, attributes) {
+    open(name) {
+      element = name;
       if (name === "cellXfs") inCellFormats = true;
       else if (name === "numFmts") inNumberFormats = true;
-      else if (name === "xf" && inCellFormats) formats.addCellFormat(numberAttribute(attributes.numFmtId));
-      else if (name === "numFmt" && inNumberFormats) {
-        const id = numberAttribute(attributes.numFmtId);
-        if (id > 0) formats.addNumberFormat(id, xmlText(attributes.formatCode ?? ""));
-      }
+      else if (name === "xf" && inCellFormats) formats.addCellFormat();
+      else if (name === "numFmt" && inNumberFormats) written = { id: 0, code: "" };
+    },
+    attribute(name, value) {
+      if (element === "xf" && inCellFormats && name === "numFmtId") formats.setLastNumberFormat(numberAttribute(value));
+      else if (element === "numFmt" && inNumberFormats && name === "numFmtId") written.id = numberAttribute(value);
+      else if (element === "numFmt" && inNumberFormats && name === "formatCode") written.code = xmlText(value);
     },
     close(name) {
       if (name === "cellXfs") inCellFormats = false;
       else if (name === "numFmts") inNumberFormats = false;
+      else if (name === "numFmt" && inNumberFormats && written.id > 0) formats.addNumberFormat(written.id, written.code);
     },
   };
 }

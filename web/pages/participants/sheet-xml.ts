@@ -16,21 +16,28 @@ export class WrittenCell {
   value: string | null | undefined = undefined;
   inline: string | null | undefined = undefined;
 
-  begin(attributes: Record<string, string>, rowNumber: number, column: number) {
-    const reference = attributes.r;
-    if (reference !== undefined) this.place(reference);
-    else {
-      this.row = rowNumber - 1;
-      this.column = column + 1;
-    }
-    this.type = attributes.t;
-    this.style = attributes.s !== undefined ? Number.parseInt(attributes.s, 10) : undefined;
+  // Its reference (`r`), where it has one.
+  reference: string | undefined = undefined;
+
+  begin() {
+    this.reference = undefined;
+    this.type = undefined;
+    this.style = undefined;
     this.value = undefined;
     this.inline = undefined;
   }
 
-  // A cell's place: its column's letters and its row's digits, from one on.
-  private place(reference: string) {
+  // The cell's place: that of its reference, or the one after the cell before.
+  place(rowNumber: number, column: number) {
+    if (this.reference !== undefined) this.placeOf(this.reference);
+    else {
+      this.row = rowNumber - 1;
+      this.column = column + 1;
+    }
+  }
+
+  // A reference's place: its column's letters and its row's digits, from one on.
+  private placeOf(reference: string) {
     let row = 0;
     let column = 0;
     for (let at = 0; at < reference.length; at += 1) {
@@ -57,23 +64,32 @@ export function sheetReader(take: (cell: WrittenCell) => void, most: number): Xm
   let rowNumber = 0;
   let column = -1;
   let gathering: "value" | "inline" | null = null;
+  let element = "";
   let inInline = false;
   let phonetic = 0;
   return {
-    open(name, attributes) {
+    open(name) {
+      element = name;
       if (name === "c" && inData) {
-        cell.begin(attributes, rowNumber, column);
-        column = cell.column;
+        cell.begin();
         inCell = true;
       } else if (name === "v" && inCell && !inInline) gathering = "value";
       else if (name === "row" && inData) {
-        rowNumber = attributes.r !== undefined ? Number.parseInt(attributes.r, 10) : rowNumber + 1;
+        // A row without its number follows the one before.
+        rowNumber += 1;
         column = -1;
       } else if (name === "sheetData") inData = true;
       else if (!inCell) return;
       else if (name === "is") inInline = true;
       else if (name === "rPh") phonetic += 1;
       else if (name === "t" && inInline && phonetic === 0) gathering = "inline";
+    },
+    attribute(name, value) {
+      if (element === "c" && inCell) {
+        if (name === "r") cell.reference = value;
+        else if (name === "t") cell.type = value;
+        else if (name === "s") cell.style = Number.parseInt(value, 10);
+      } else if (element === "row" && name === "r" && inData) rowNumber = Number.parseInt(value, 10);
     },
     text(raw, literal) {
       if (gathering !== null) text.add(raw, literal);
@@ -88,6 +104,8 @@ export function sheetReader(take: (cell: WrittenCell) => void, most: number): Xm
         cell.value = value === undefined ? null : value;
         gathering = null;
       } else if (name === "c") {
+        cell.place(rowNumber, column);
+        column = cell.column;
         take(cell);
         inCell = false;
         inInline = false;

@@ -1,9 +1,15 @@
 import { Parser } from "htmlparser2";
 import { streamZipParts } from "./zip-package";
 
-/** What a part's XML is read into, element by element; names come without their prefix. */
+/**
+ * What a part's XML is read into, element by element, each element's
+ * attributes right after its opening; names come without their prefix. The
+ * attributes are handed over one by one: an object of them for each element
+ * would be millions of objects for a sheet.
+ */
 export interface XmlReader {
-  open?(name: string, attributes: Record<string, string>): void;
+  open?(name: string): void;
+  attribute?(name: string, value: string): void;
   // The text as written (its references not yet spelled out), or of a CDATA
   // section (`literal`), in as many pieces as the parser met it.
   text?(raw: string, literal: boolean): void;
@@ -24,7 +30,8 @@ export function readXmlParts(bytes: Uint8Array, readers: Record<string, XmlReade
       let literal = false;
       const parser = new Parser(
         {
-          onopentag: (name, attributes) => reader.open?.(localName(name), attributes),
+          onopentagname: (name) => reader.open?.(localName(name)),
+          onattribute: (name, value) => reader.attribute?.(localName(name), value),
           onclosetag: (name) => reader.close?.(localName(name)),
           ontext: (text) => reader.text?.(text, literal),
           oncdatastart: () => (literal = true),
