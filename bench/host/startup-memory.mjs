@@ -17,7 +17,7 @@ import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from "nod
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { descendantsOf, treeMemoryMiB, webProcessPainting } from "../ui/process-memory.mjs";
+import { descendantsOf, describePainting, treeMemoryMiB, webProcessPainting } from "../ui/process-memory.mjs";
 
 const here = import.meta.dirname;
 const program = path.resolve(process.argv[2] ?? path.join(here, "../../build/velmora"));
@@ -94,7 +94,7 @@ const figure = (list, key, digits) => {
 };
 console.log(`${runs} runs each, medians (ranges); memory ${settleMs} ms after the first answer`);
 for (const [name, list] of Object.entries(results)) {
-  const paintings = [...new Set(list.map((r) => r.painting))].join(", ");
+  const paintings = [...new Set(list.map((r) => describePainting(r.painting)))].join("; ");
   console.log(
     `${name.padEnd(8)} start→page answered ${figure(list, "pageMs", 0)} ms   start→first call answered ${figure(list, "startupMs", 0)} ms   ` +
       `PSS ${figure(list, "pssMiB", 1)} MiB, held ${figure(list, "heldMiB", 1)} MiB   painting ${paintings}`,

@@ -9,18 +9,28 @@ import { pathToFileURL } from "node:url";
 import { setTimeout as sleep } from "node:timers/promises";
 import { bareTable } from "./bare-tables.mjs";
 import { longestFrameGap, watchFrameGaps } from "./page-probe.mjs";
-import { findProcess, treeMemoryMiB } from "./process-memory.mjs";
+import { findProcess, treeMemoryMiB, webProcessPainting } from "./process-memory.mjs";
 import { Capabilities, DriverService, Executor, HttpClient, WebDriver } from "./webdriver.mjs";
 
 const webkitLibDir = () => execFileSync("pkg-config", ["--variable=libdir", "webkit2gtk-4.1"], { encoding: "utf8" }).trim();
 const which = (program) => execFileSync("which", [program], { encoding: "utf8" }).trim();
 
-// `painting` ("cpu" or "gl") is how the browser's web process paints.
+// The environment that has the browser's web process paint as `painting`
+// ({ tiles, composited }, as read from the program's web process). MiniBrowser
+// cannot be given a view's hardware acceleration policy, which the program sets
+// where GL is software; WebKit's own variable sets the same policy for every view.
+function paintingEnvironment({ tiles, composited }) {
+  const environment = { ...process.env, WEBKIT_SKIA_ENABLE_CPU_RENDERING: tiles === "cpu" ? "1" : "0" };
+  delete environment.WEBKIT_DISABLE_COMPOSITING_MODE;
+  if (!composited) environment.WEBKIT_DISABLE_COMPOSITING_MODE = "1";
+  return environment;
+}
+
 export async function startBareBrowser({ width, height }, painting) {
   const folder = mkdtempSync(path.join(tmpdir(), "velmora-bare-"));
   const service = new DriverService.Builder(which("WebKitWebDriver"))
     .setLoopback(true)
-    .setEnvironment({ ...process.env, WEBKIT_SKIA_ENABLE_CPU_RENDERING: painting === "cpu" ? "1" : "0" })
+    .setEnvironment(paintingEnvironment(painting))
     .build();
   const url = await service.start();
   const capabilities = new Capabilities();
@@ -80,6 +90,8 @@ export async function startBareBrowser({ width, height }, painting) {
       await driver.executeScript(`document.getElementById("bare-panel").style.display = "none"`);
       return gap;
     },
+    // How the browser's web process paints, to be shown beside the program's.
+    painting: () => webProcessPainting(browserPid),
     async memoryMiB(settleMs) {
       await sleep(settleMs);
       return treeMemoryMiB(browserPid);

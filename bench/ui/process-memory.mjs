@@ -51,20 +51,39 @@ export function treeMemoryMiB(pid) {
   return { pss: pss / 1024, held: held / 1024 };
 }
 
-// How the web processes below `pid` paint: "cpu" where WebKit was told to paint
-// on the processor (WEBKIT_SKIA_ENABLE_CPU_RENDERING other than 0 in a web
-// process's environment), else "gl"; null before a web process runs.
+// How the first web process below `pid` paints, null before one runs: `tiles`
+// is "cpu" where WebKit was told to paint on the processor
+// (WEBKIT_SKIA_ENABLE_CPU_RENDERING other than 0 in its environment), else
+// "gl"; `composited` whether it runs WebKit's compositor thread (named
+// ThreadedCompositor, of which the kernel keeps the last 15 characters), which
+// a view whose hardware acceleration is off never starts.
 export function webProcessPainting(pid) {
   const table = processTable();
   const web = descendants(pid, table).find((member) => table.find((entry) => entry.pid === member)?.command[0]?.endsWith("/WebKitWebProcess"));
   if (web === undefined) return null;
   const variables = readFileSync(`/proc/${web}/environ`, "utf8").split("\0");
   const value = variables.find((entry) => entry.startsWith("WEBKIT_SKIA_ENABLE_CPU_RENDERING="))?.split("=")[1];
-  return value !== undefined && value !== "0" ? "cpu" : "gl";
+  const threadName = (thread) => {
+    try {
+      return readFileSync(`/proc/${web}/task/${thread}/comm`, "utf8").trim();
+    } catch {
+      return "";
+    }
+  };
+  return {
+    tiles: value !== undefined && value !== "0" ? "cpu" : "gl",
+    composited: readdirSync(`/proc/${web}/task`).some((thread) => threadName(thread).endsWith("Compositor")),
+  };
 }
 
 // The processes below `pid`, children before their own.
 export const descendantsOf = (pid) => descendants(pid, processTable());
+
+// The painting above in words, as the runs print it.
+export const describePainting = (painting) =>
+  painting === null
+    ? "with no web process seen"
+    : `${painting.tiles === "cpu" ? "on the processor" : "through GL"}, ${painting.composited ? "composited with GL" : "without the GL compositor"}`;
 
 // PSS of `pid` and all its descendants, in MiB.
 export const treePssMiB = (pid) => treeMemoryMiB(pid).pss;

@@ -2,6 +2,7 @@
 // bare table where there is one), then each figure's growth against the
 // smallest size.
 import { loadWorkers } from "./cpu-load.mjs";
+import { describePainting } from "./process-memory.mjs";
 import { reportSteps } from "./reports-page.mjs";
 
 const median = (list) => {
@@ -102,8 +103,10 @@ export function printResults(results, options) {
     if (known(base)) return `${row.unit(value)} (${value >= base ? "+" : ""}${(((value - base) / base) * 100).toFixed(0)} %)`;
     return row.unit(value);
   };
-  const painting = results.map((r) => `${r.size.toLocaleString("en")}: ${r.program.painting === "cpu" ? "on the processor" : "through GL"}`);
-  console.log(`\nWebKit painted ${painting.join(", ")}, the bare tables as the program.`);
+  const painting = results.map(
+    (r) => `${r.size.toLocaleString("en")}: the program ${describePainting(r.program.painting)}, the bare tables ${r.bare ? describePainting(r.bare.painting) : "not run"}`,
+  );
+  console.log(`\nWebKit painted ${painting.join("; ")}.`);
   console.log(`\nMedians; ratios to the bare table of the same size in brackets; memory growth over visits in per cent.\n`);
   console.log(table(["", ...sizes], figures.map((row) => [row.label, ...results.map((r, i) => cell(row, r, row.values[i]))])));
 

@@ -24,6 +24,7 @@ import { executable } from "../../tests/e2e/harness.mjs";
 import { startBareBrowser } from "./bare-browser.mjs";
 import { barePages } from "./bare-tables.mjs";
 import { measureProgram } from "./program-run.mjs";
+import { describePainting } from "./process-memory.mjs";
 import { printResults } from "./results-table.mjs";
 
 const { values } = parseArgs({
@@ -76,7 +77,7 @@ async function measureBare(participants, viewport, painting) {
     for (let round = 0; round < options.rounds; round += 1) panelGaps.push(await browser.panelFrameGapMs(options.panelWatchMs));
     // The memory beside the program's: the larger of the two tables loaded.
     await browser.load("participants", participants);
-    return { loads, idleGaps, panelGaps, memory: await browser.memoryMiB(options.settleMs) };
+    return { loads, idleGaps, panelGaps, painting: browser.painting(), memory: await browser.memoryMiB(options.settleMs) };
   } finally {
     await browser.quit();
   }
@@ -89,7 +90,7 @@ for (const size of values.sizes.split(",").map(Number)) {
   const bare = program.participants ? await measureBare(program.participants, program.viewport, program.painting) : null;
   delete program.participants;
   results.push({ size, program, bare });
-  console.error(`${size} participants, painted on ${program.painting === "cpu" ? "the processor" : "GL"}, measured in ${((Date.now() - started) / 60_000).toFixed(1)} min`);
+  console.error(`${size} participants, painted ${describePainting(program.painting)}, measured in ${((Date.now() - started) / 60_000).toFixed(1)} min`);
   for (const error of program.errors) console.error(`  failed: ${error}`);
 }
 
