@@ -83,20 +83,26 @@ export async function measureProgram(size, options) {
       return treeMemoryMiB(pid);
     };
     const navButton = (page) => By.xpath(`//aside//button[normalize-space(.)=${JSON.stringify(navLabels[page])}]`);
+    // The time from the click to the rows drawn, and the longest time the page
+    // drew no frame from the click until it was quiet again (the first visit reads the list).
     const visit = async (page) => {
       // The sidebar shows once the shell has read the active tournament.
       const button = await find(navButton(page));
+      await watchFrameGaps(driver);
+      const since = Date.now();
       const ms = await timeEvent(driver, "mousedown", drawn[page](counts), () => button.click());
       await waitForQuiet(driver);
-      return ms;
+      return { ms, blockMs: longestGapIn(await frameGaps(driver), since) };
     };
 
     result.visits = { participants: [], scoring: [] };
+    result.visitGaps = { participants: [], scoring: [] };
     for (let round = 0; round < options.visits; round += 1) {
       for (const page of ["participants", "scoring"]) {
-        const ms = await step(`visit ${round + 1} of ${page}`, () => visit(page));
-        if (ms === null) throw new Error(result.errors.at(-1));
-        result.visits[page].push(ms);
+        const visited = await step(`visit ${round + 1} of ${page}`, () => visit(page));
+        if (visited === null) throw new Error(result.errors.at(-1));
+        result.visits[page].push(visited.ms);
+        result.visitGaps[page].push(visited.blockMs);
       }
       if (round === 0) result.memoryFirst = await memory(options.settleMs);
     }

@@ -26,9 +26,13 @@ function rows({ visits, quietMs }) {
   return [
     { label: `participants page, navigation to drawn (${later})`, unit: ms, get: (r) => laterVisits(r.program.visits?.participants), bare: (r) => median(r.bare?.loads.participants) },
     { label: "participants page, first visit", unit: ms, get: (r) => r.program.visits?.participants[0] },
+    { label: "participants page, first visit: longest time without a frame (its list read)", unit: ms, get: (r) => r.program.visitGaps?.participants[0] },
+    { label: `participants page, longest time without a frame (${later})`, unit: ms, get: (r) => laterVisits(r.program.visitGaps?.participants) },
     { label: "bare participants table, navigation to drawn", unit: ms, get: (r) => median(r.bare?.loads.participants) },
     { label: `scoring page, navigation to drawn (${later})`, unit: ms, get: (r) => laterVisits(r.program.visits?.scoring), bare: (r) => median(r.bare?.loads.scoring) },
     { label: "scoring page, first visit", unit: ms, get: (r) => r.program.visits?.scoring[0] },
+    { label: "scoring page, first visit: longest time without a frame (its list read)", unit: ms, get: (r) => r.program.visitGaps?.scoring[0] },
+    { label: `scoring page, longest time without a frame (${later})`, unit: ms, get: (r) => laterVisits(r.program.visitGaps?.scoring) },
     { label: "bare scoring table, navigation to drawn", unit: ms, get: (r) => median(r.bare?.loads.scoring) },
     { label: "bare scoring table, longest time without a frame while idle", unit: ms, get: (r) => median(r.bare?.idleGaps) },
     { label: "bare scoring table, longest time without a frame after a panel of 100 rows is shown", unit: ms, get: (r) => median(r.bare?.panelGaps) },
