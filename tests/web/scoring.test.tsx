@@ -8,6 +8,7 @@ import { columnWidths, nameWords } from "@/pages/scoring/column-widths";
 import { noScoreFilters, parseScore, scoreRows } from "@/pages/scoring/score-fields";
 import { ScoreGrid } from "@/pages/scoring/score-grid";
 import { ScoringPage } from "@/pages/scoring/scoring-page";
+import { widestWord } from "@/pages/scoring/widest-word";
 import { noteParticipantSaved } from "@/shell/stores/participant-edits";
 import { useTournamentStore } from "@/shell/stores/tournament-store";
 import { answerCommands, callsOf, classRecord, commandNames, participant, resetTournamentStore, scoreArguments, tournament } from "./participant-fixture";
@@ -136,6 +137,34 @@ describe("column widths", () => {
       "Johanna",
       "Friederike",
     ]);
+  });
+});
+
+describe("the widest name word", () => {
+  // A font whose letters are as wide as listed (any other 10 px), with "AV" kerned 6 px closer, as fonts do.
+  const letters: Record<string, number> = { i: 4, W: 16, A: 12, V: 12, H: 12 };
+  const width = (text: string) => [...text].reduce((sum, letter) => sum + (letters[letter] ?? 10), 0) - 6 * (text.split("AV").length - 1);
+  test.each([
+    { of: "no words", words: [], widest: 0 },
+    { of: "words with more letters but narrower ones", words: ["iiiiiiii", "WWW", "iiii"], widest: 48 },
+    // The characters' sum alone would choose the kerned word.
+    { of: "a kerned word and one a little narrower by its letters", words: ["AVAVAV", "HHHHH", "AVAVAV"], widest: 60 },
+    { of: "a name's words", words: ["Lüdenscheidt-", "Waldenburg,", "Ida"], widest: 124 },
+  ])("of $of is $widest px", ({ words, widest }) => {
+    expect(widestWord(words, width, new Map())).toBe(widest);
+  });
+
+  test("words far narrower than the widest are not measured whole, and characters are measured once per font", () => {
+    const measure = vi.fn(width);
+    const characters = new Map<string, number>();
+    const names = Array.from({ length: 1000 }, (_, index) => `Ida${index}`);
+    expect(widestWord([...names, "Friederike-Maximiliane"], measure, characters)).toBe(190);
+    const whole = () => measure.mock.calls.filter(([text]) => [...text].length > 1).map(([text]) => text);
+    expect(whole()).toEqual(["Friederike-Maximiliane"]);
+    measure.mockClear();
+    widestWord(["Ida7", "Ida8"], measure, characters);
+    expect(whole()).toEqual(["Ida7", "Ida8"]);
+    expect(measure.mock.calls.length).toBe(2);
   });
 });
 

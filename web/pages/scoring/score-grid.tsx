@@ -9,6 +9,7 @@ import { revealCell } from "./reveal-cell";
 import { draftOf, scoreFields, scoreRows, type CellAddress } from "./score-fields";
 import { ScoreRow, type CellActions, type GridTexts } from "./score-row";
 import { useRowSaves } from "./use-row-saves";
+import { widestWord } from "./widest-word";
 import { failureText } from "@/shell/failures";
 import { usePrinting } from "@/shell/use-printing";
 
@@ -17,26 +18,19 @@ const ESTIMATED_ROW_HEIGHT = 49;
 // Rows drawn beyond each edge of the box: a Tab to the next row always meets it drawn.
 const OVERSCAN = 10;
 
-// The widest word of the names in the name column's text, measured once per word.
-const wordWidths = new Map<string, number>();
+// The characters of the names measured, per font, kept between the grid's showings.
+const characterWidths = new Map<string, Map<string, number>>();
+
+// The widest word of the names in the name column's text.
 function widestNameWord(participants: readonly Participant[], font: string): number {
   if (typeof OffscreenCanvas === "undefined") return 0;
   const context = new OffscreenCanvas(1, 1).getContext("2d");
   if (!context) return 0;
   context.font = font;
-  let widest = 0;
-  for (const participant of participants) {
-    for (const word of nameWords(participantDisplayName(participant))) {
-      const key = `${font}\n${word}`;
-      let width = wordWidths.get(key);
-      if (width === undefined) {
-        width = Math.ceil(context.measureText(word).width);
-        wordWidths.set(key, width);
-      }
-      widest = Math.max(widest, width);
-    }
-  }
-  return widest;
+  let measured = characterWidths.get(font);
+  if (!measured) characterWidths.set(font, (measured = new Map()));
+  const words = participants.flatMap((participant) => nameWords(participantDisplayName(participant)));
+  return Math.ceil(widestWord(words, (text) => context.measureText(text).width, measured));
 }
 
 const sameCell = (left: CellAddress | null, right: CellAddress) =>
