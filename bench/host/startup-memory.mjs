@@ -6,8 +6,12 @@
 // program's own choice of the painting path). Run by hand, on a display or
 // under xvfb-run:
 //
-//   xvfb-run -a node bench/host/startup-memory.mjs build/velmora [runs]
+//   xvfb-run -a node bench/host/startup-memory.mjs build/velmora [runs] [quiet s]
 //
+// With `quiet s`, memory is read a second time that many seconds after the
+// first answer: the program's web processes keep freed memory half a minute
+// before they give it back (src/web_process/), so what the start freed is
+// still counted 2 s after it.
 // Prints the medians with their ranges, the program's ratios to the bare
 // window, and how each one's web process painted. Memory is given as PSS and
 // as what the processes hold themselves (PSS without the pages of mapped files,
@@ -23,6 +27,7 @@ const here = import.meta.dirname;
 const program = path.resolve(process.argv[2] ?? path.join(here, "../../build/velmora"));
 const runs = Number(process.argv[3] ?? 5);
 const settleMs = 2000;
+const quietMs = Number(process.argv[4] ?? 0) * 1000;
 if (!existsSync(program)) throw new Error(`no program at ${program}; build it first`);
 if (!process.env.DISPLAY) throw new Error("no display: run under xvfb-run -a");
 
@@ -68,10 +73,12 @@ async function measure(binary) {
   await sleep(settleMs);
   const { pss, held } = treeMemoryMiB(child.pid);
   const painting = webProcessPainting(child.pid);
+  await sleep(Math.max(quietMs - settleMs, 0));
+  const quiet = quietMs > 0 ? treeMemoryMiB(child.pid) : { pss: NaN, held: NaN };
   for (const member of descendantsOf(child.pid)) process.kill(member, "SIGTERM");
   child.kill("SIGTERM");
   await new Promise((resolve) => child.once("exit", resolve));
-  return { pageMs: marks.page, startupMs: marks.call, pssMiB: pss, heldMiB: held, painting };
+  return { pageMs: marks.page, startupMs: marks.call, pssMiB: pss, heldMiB: held, quietPssMiB: quiet.pss, quietHeldMiB: quiet.held, painting };
 }
 
 const sorted = (values) => [...values].sort((a, b) => a - b);
@@ -99,6 +106,10 @@ for (const [name, list] of Object.entries(results)) {
     `${name.padEnd(8)} start→page answered ${figure(list, "pageMs", 0)} ms   start→first call answered ${figure(list, "startupMs", 0)} ms   ` +
       `PSS ${figure(list, "pssMiB", 1)} MiB, held ${figure(list, "heldMiB", 1)} MiB   painting ${paintings}`,
   );
+  if (quietMs > 0) {
+    console.log(`${"".padEnd(8)} ${quietMs / 1000} s after: PSS ${figure(list, "quietPssMiB", 1)} MiB, held ${figure(list, "quietHeldMiB", 1)} MiB`);
+  }
 }
 const ratio = (key) => (median(results.velmora.map((r) => r[key])) / median(results.bare.map((r) => r[key]))).toFixed(2);
 console.log(`ratio    first answer ${ratio("startupMs")}×   PSS ${ratio("pssMiB")}×   held ${ratio("heldMiB")}×   (goal ≤ 1.3×)`);
+if (quietMs > 0) console.log(`ratio    ${quietMs / 1000} s after: PSS ${ratio("quietPssMiB")}×   held ${ratio("quietHeldMiB")}×`);
