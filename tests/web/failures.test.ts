@@ -49,18 +49,18 @@ const cases: { error: string; de: string; en: string }[] = [
   },
   {
     error: gone("replaced", kept),
-    de: `Die Datenbankdatei wurde während des Betriebs ersetzt, daher wird nichts mehr gespeichert. Starte das Programm neu und stelle dann in den Einstellungen ${kept} wieder her: Darin ist alles bis dahin Gespeicherte.`,
-    en: `The database file was replaced while the program ran, so nothing more is stored. Start the program again, then restore ${kept} on the settings page: it holds everything stored until then.`,
+    de: `Die Datenbankdatei wurde während des Betriebs ersetzt, daher wird nichts mehr gespeichert. Starte das Programm neu und stelle dann in den Einstellungen ${kept} wieder her: Darin ist alles bis dahin Gespeicherte. Öffnet es den Einrichtungsassistenten, lege dort zuerst ein Turnier an.`,
+    en: `The database file was replaced while the program ran, so nothing more is stored. Start the program again, then restore ${kept} on the settings page: it holds everything stored until then. If the first-run wizard opens, create a tournament there first.`,
   },
   {
     error: gone("removed", kept),
-    de: `Die Datenbankdatei wurde während des Betriebs gelöscht, daher wird nichts mehr gespeichert. Starte das Programm neu und stelle dann in den Einstellungen ${kept} wieder her: Darin ist alles bis dahin Gespeicherte.`,
-    en: `The database file was removed while the program ran, so nothing more is stored. Start the program again, then restore ${kept} on the settings page: it holds everything stored until then.`,
+    de: `Die Datenbankdatei wurde während des Betriebs gelöscht, daher wird nichts mehr gespeichert. Starte das Programm neu und stelle dann in den Einstellungen ${kept} wieder her: Darin ist alles bis dahin Gespeicherte. Öffnet es den Einrichtungsassistenten, lege dort zuerst ein Turnier an.`,
+    en: `The database file was removed while the program ran, so nothing more is stored. Start the program again, then restore ${kept} on the settings page: it holds everything stored until then. If the first-run wizard opens, create a tournament there first.`,
   },
   {
     error: gone("overwritten"),
-    de: "Die Datenbankdatei wurde während des Betriebs überschrieben, daher wird nichts mehr gespeichert. Starte das Programm neu und stelle das letzte Backup wieder her, falls etwas fehlt.",
-    en: "The database file was overwritten while the program ran, so nothing more is stored. Start the program again, then restore the last backup if anything is missing.",
+    de: "Die Datenbankdatei wurde während des Betriebs überschrieben, daher wird nichts mehr gespeichert. Starte das Programm neu und stelle das letzte Backup wieder her, falls etwas fehlt. Öffnet es den Einrichtungsassistenten, lege dort zuerst ein Turnier an.",
+    en: "The database file was overwritten while the program ran, so nothing more is stored. Start the program again, then restore the last backup if anything is missing. If the first-run wizard opens, create a tournament there first.",
   },
   {
     error: "failed to write /media/stick/Ergebnisse.pdf: File too large (os error 27)",

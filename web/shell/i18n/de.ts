@@ -287,9 +287,9 @@ export const de = {
     databaseLocked:
       "Die Datenbank wird von einem anderen Programm benutzt (etwa einem zweiten Velmora), daher wurde nichts gespeichert. Schließe das andere Programm und versuche es erneut.",
     databaseGone:
-      "Die Datenbankdatei wurde während des Betriebs {{what}}, daher wird nichts mehr gespeichert. Starte das Programm neu und stelle das letzte Backup wieder her, falls etwas fehlt.",
+      "Die Datenbankdatei wurde während des Betriebs {{what}}, daher wird nichts mehr gespeichert. Starte das Programm neu und stelle das letzte Backup wieder her, falls etwas fehlt. Öffnet es den Einrichtungsassistenten, lege dort zuerst ein Turnier an.",
     databaseGoneKept:
-      "Die Datenbankdatei wurde während des Betriebs {{what}}, daher wird nichts mehr gespeichert. Starte das Programm neu und stelle dann in den Einstellungen {{kept}} wieder her: Darin ist alles bis dahin Gespeicherte.",
+      "Die Datenbankdatei wurde während des Betriebs {{what}}, daher wird nichts mehr gespeichert. Starte das Programm neu und stelle dann in den Einstellungen {{kept}} wieder her: Darin ist alles bis dahin Gespeicherte. Öffnet es den Einrichtungsassistenten, lege dort zuerst ein Turnier an.",
     replaced: "ersetzt",
     removed: "gelöscht",
     overwritten: "überschrieben",

@@ -286,9 +286,9 @@ export const en: TranslationTable = {
     databaseLocked:
       "The database is in use by another program (a second Velmora, say), so nothing was stored. Close the other program and try again.",
     databaseGone:
-      "The database file was {{what}} while the program ran, so nothing more is stored. Start the program again, then restore the last backup if anything is missing.",
+      "The database file was {{what}} while the program ran, so nothing more is stored. Start the program again, then restore the last backup if anything is missing. If the first-run wizard opens, create a tournament there first.",
     databaseGoneKept:
-      "The database file was {{what}} while the program ran, so nothing more is stored. Start the program again, then restore {{kept}} on the settings page: it holds everything stored until then.",
+      "The database file was {{what}} while the program ran, so nothing more is stored. Start the program again, then restore {{kept}} on the settings page: it holds everything stored until then. If the first-run wizard opens, create a tournament there first.",
     replaced: "replaced",
     removed: "removed",
     overwritten: "overwritten",
