@@ -344,6 +344,14 @@ describe("the first sheet of an .xlsx, read as it is unpacked", () => {
       [{ Vorname: "01.03.2026", Nachname: 46082, Verein: "01.03.2026 12:30" }],
     ],
     [
+      "a time written alone, a text that is no date, and a shared string's cell without its number, which hold none but the time",
+      {
+        cellFormats: [0, 20],
+        sheet: `${header}<row r="2"><c r="A2" t="d" s="1"><v>12:30:00</v></c><c r="B2" t="d"><v>kein Datum</v></c><c r="C2" t="s"><v></v></c></row><row r="3">${inline("A3", "Ben")}</row>`,
+      },
+      [{ Vorname: "12:30" }, { Vorname: "Ben" }],
+    ],
+    [
       "the 1904 date system",
       { cellFormats: [0, 14], date1904: true, sheet: `${header}<row r="2"><c r="A2" s="1"><v>44620</v></c>${inline("B2", "Mac")}</row>` },
       [{ Vorname: "01.03.2026", Nachname: "Mac" }],

@@ -19,11 +19,20 @@ interface Tables {
   formats: CellFormats;
 }
 
-// The day count of a date written as such (ISO 8601, read as UTC when it names no zone).
-function dayCount(written: string, date1904: boolean): number {
-  const zoned = /(?:Z|[+-]\d\d:?\d\d)$/i.test(written) || !written.includes("T") ? written : `${written}Z`;
-  const days = Date.parse(zoned) / 86_400_000 + 25_569;
-  return date1904 ? days - 1_462 : days;
+const namedZone = /(?:Z|[+-]\d\d:?\d\d)$/i;
+const timeAlone = /^\d\d:\d\d/;
+
+// The day count of a date written as such (ISO 8601, read as UTC when it names
+// no zone). A time written alone is that time of day 0 in either date system; a
+// text that is no date holds no value, so no "NaN" reaches a participant.
+function dayCount(written: string, date1904: boolean): number | undefined {
+  const time = timeAlone.test(written);
+  const dated = time ? `1970-01-01T${written}` : written;
+  const milliseconds = Date.parse(namedZone.test(dated) || !dated.includes("T") ? dated : `${dated}Z`);
+  if (Number.isNaN(milliseconds)) return undefined;
+  const days = milliseconds / 86_400_000;
+  if (time) return days;
+  return date1904 ? days + 25_569 - 1_462 : days + 25_569;
 }
 
 function sharedString(strings: SharedStrings, written: string): string {
@@ -50,11 +59,14 @@ const number = (value: string | undefined, cell: WrittenCell, reading: Reading) 
 // without a value (as one whose formula's value was not stored) hold none.
 const valueByType: Record<string, (value: string | undefined, cell: WrittenCell, reading: Reading) => ImportCell> = {
   n: number,
-  s: (value, _, { tables }) => (value === undefined ? undefined : mendedText(sharedString(tables.strings, value))),
+  s: (value, _, { tables }) => (value === undefined || value === "" ? undefined : mendedText(sharedString(tables.strings, value))),
   str: (value) => mendedText(value ?? ""),
   inlineStr: (_, cell) => mendedText(cell.inline ?? ""),
   b: (value) => value === "1" || value === "true",
-  d: (value, cell, reading) => (value === undefined ? undefined : reading.shown(formatOf(cell, reading), dayCount(value, reading.date1904))),
+  d: (value, cell, reading) => {
+    const days = value === undefined ? undefined : dayCount(value, reading.date1904);
+    return days === undefined ? undefined : reading.shown(formatOf(cell, reading), days);
+  },
 };
 
 function valueOf(cell: WrittenCell, reading: Reading): ImportCell {
