@@ -77,6 +77,11 @@ const cases: { error: string; de: string; en: string }[] = [
     de: "Der Datenträger meldet einen Fehler (etwa ein abgezogener USB-Stick), daher ist das Letzte vielleicht nicht gespeichert. Prüfe den Datenträger und starte das Programm neu.",
     en: "The disk reports an error (a USB stick pulled out, say), so the last change may not be stored. Check the disk and start the program again.",
   },
+  {
+    error: "FOREIGN KEY constraint failed",
+    de: "Worauf sich das bezieht (das Turnier, eine Klasse oder ein Land), wurde inzwischen gelöscht (etwa in einem zweiten Velmora), daher wurde nichts gespeichert. Öffne die Seite neu, um zu sehen, was gespeichert ist.",
+    en: "What this refers to (the tournament, a class or a country) was deleted meanwhile (in a second Velmora, say), so nothing was stored. Open the page again to see what is stored.",
+  },
 ];
 
 describe("refusals of the PC in the interface's language", () => {
@@ -90,7 +95,12 @@ describe("refusals of the PC in the interface's language", () => {
 
   test("another error is no refusal of the PC, and its toast is its own text", async () => {
     await i18n.changeLanguage("de");
-    for (const error of ["Participant not found: 7", "Invalid backup file extension", "UNIQUE constraint failed: countries.name"]) {
+    for (const error of [
+      "Participant not found: 7",
+      "Invalid backup file extension",
+      "UNIQUE constraint failed: countries.name",
+      "FOREIGN KEY constraint failed: row 3 of participants refers to a missing row of tournaments",
+    ]) {
       expect(failureText(error)).toBeNull();
     }
     showFailure("Invalid backup file extension");

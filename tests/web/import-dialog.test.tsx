@@ -122,7 +122,7 @@ describe("preview and import", () => {
         { description: "database is locked" },
       ],
     },
-    { error: "FOREIGN KEY constraint failed", shown: ["Fehler beim Import: FOREIGN KEY constraint failed"] },
+    { error: "CHECK constraint failed: participants", shown: ["Fehler beim Import: CHECK constraint failed: participants"] },
   ])("a failing import ($error) keeps the rows and says why in the program's words", async ({ error, shown }) => {
     answerCommands({
       ...importCommands,

@@ -200,14 +200,14 @@ describe("a new participant", () => {
     answerCommands({
       ...emptyLists,
       create_participant: () => {
-        throw "FOREIGN KEY constraint failed";
+        throw "CHECK constraint failed: participants";
       },
     });
     const { onOpenChange, user } = renderDialog();
     await loaded();
     await typeNames(user, "Anna", "Berger");
     await user.click(screen.getByRole("button", { name: "Speichern" }));
-    await waitFor(() => expect(toast.error).toHaveBeenCalledWith("FOREIGN KEY constraint failed"));
+    await waitFor(() => expect(toast.error).toHaveBeenCalledWith("CHECK constraint failed: participants"));
     expect(onOpenChange).not.toHaveBeenCalled();
     expect(screen.getByLabelText("Vorname *")).toHaveValue("Anna");
   });

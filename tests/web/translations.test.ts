@@ -18,8 +18,8 @@ const flatEn = flatten(en);
 const placeholdersOf = (text: string) => [...text.matchAll(/\{\{(\w+)\}\}/g)].map((match) => match[1]).sort();
 
 describe("translation tables", () => {
-  test("both languages hold the same 272 keys", () => {
-    expect(Object.keys(flatDe)).toHaveLength(272);
+  test("both languages hold the same 273 keys", () => {
+    expect(Object.keys(flatDe)).toHaveLength(273);
     expect(Object.keys(flatEn).sort()).toEqual(Object.keys(flatDe).sort());
   });
 
@@ -35,7 +35,7 @@ describe("translation tables", () => {
       ["settings", 27],
       ["wizard", 15],
       ["sidebar", 8],
-      ["failure", 13],
+      ["failure", 14],
       ["common", 20],
     ]);
   });

@@ -131,7 +131,7 @@ describe("finishing", () => {
       set_active_tournament: () => null,
       seed_demo_data: () => {
         seedCalls += 1;
-        if (seedCalls === 1) throw "FOREIGN KEY constraint failed";
+        if (seedCalls === 1) throw "CHECK constraint failed: participants";
         return null;
       },
       get_tournaments: () => {
@@ -146,7 +146,7 @@ describe("finishing", () => {
     const loadDemo = screen.getByRole("button", { name: "Demodaten laden" });
 
     await user.click(loadDemo);
-    await waitFor(() => expect(toast.error).toHaveBeenCalledWith("FOREIGN KEY constraint failed"));
+    await waitFor(() => expect(toast.error).toHaveBeenCalledWith("CHECK constraint failed: participants"));
     await waitFor(() => expect(loadDemo).toBeEnabled());
     await user.click(loadDemo);
     await waitFor(() =>

@@ -1,6 +1,7 @@
 // Refusals an organiser's PC can give (a full disk, a read-only folder, a
 // database held by another program or taken away under the running one, a
-// file too large, a name too long), told in the interface's language with
+// file too large, a name too long, a tournament or class deleted meanwhile by a
+// second copy of the program), told in the interface's language with
 // what to do. The commands answer with the system's or the engine's own text,
 // which other code compares; the kind is read from that text: the system's
 // error number ("(os error 28)") and the engine's English messages, which do
@@ -15,7 +16,8 @@ export type FailureKind =
   | "databaseLocked"
   | "fileTooLarge"
   | "nameTooLong"
-  | "diskError";
+  | "diskError"
+  | "referenceGone";
 
 // The first kind whose words the text holds; the program's own refusal first,
 // since it names a file whose path may hold anything.
@@ -27,6 +29,8 @@ const kinds: { kind: FailureKind; words: RegExp }[] = [
   { kind: "fileTooLarge", words: /\(os error 27\)|string or blob too big/ },
   { kind: "nameTooLong", words: /\(os error 36\)/ },
   { kind: "diskError", words: /\(os error 5\)|disk I\/O error|unable to open database file/ },
+  // The engine's own words alone: a restore's check names the row and its table after them.
+  { kind: "referenceGone", words: /(^|: )FOREIGN KEY constraint failed$/ },
 ];
 
 export function failureKind(error: unknown): FailureKind | null {

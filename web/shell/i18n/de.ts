@@ -299,6 +299,8 @@ export const de = {
       "Der Dateiname oder Pfad ist zu lang, daher wurde nichts gespeichert. Wähle einen kürzeren Namen oder einen weniger tief liegenden Ordner.",
     diskError:
       "Der Datenträger meldet einen Fehler (etwa ein abgezogener USB-Stick), daher ist das Letzte vielleicht nicht gespeichert. Prüfe den Datenträger und starte das Programm neu.",
+    referenceGone:
+      "Worauf sich das bezieht (das Turnier, eine Klasse oder ein Land), wurde inzwischen gelöscht (etwa in einem zweiten Velmora), daher wurde nichts gespeichert. Öffne die Seite neu, um zu sehen, was gespeichert ist.",
     workerEnded:
       "Die Arbeit im Hintergrund brach unerwartet ab, etwa weil der Arbeitsspeicher nicht reichte. Versuche es erneut.",
   },

@@ -297,6 +297,8 @@ export const en: TranslationTable = {
       "The file name or path is too long, so nothing was stored. Choose a shorter name or a folder nearer the top of the disk.",
     diskError:
       "The disk reports an error (a USB stick pulled out, say), so the last change may not be stored. Check the disk and start the program again.",
+    referenceGone:
+      "What this refers to (the tournament, a class or a country) was deleted meanwhile (in a second Velmora, say), so nothing was stored. Open the page again to see what is stored.",
     workerEnded: "The work in the background stopped unexpectedly, for lack of memory, say. Try again.",
   },
   common: {
