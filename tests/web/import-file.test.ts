@@ -400,6 +400,22 @@ describe("the first sheet of an .xlsx, read as it is unpacked", () => {
     expect(await readImportFile(zipSync(parts), "de")).toMatchObject(expected);
   });
 
+  // The package's names are compared without regard to case, and a backslash is a "/".
+  test.each<[string, (parts: Record<string, Uint8Array>) => void]>([
+    ["named in another case than its relationship", (parts) => {
+      parts["xl/worksheets/Sheet1.xml"] = parts["xl/worksheets/sheet1.xml"];
+      delete parts["xl/worksheets/sheet1.xml"];
+    }],
+    ["named by its relationship with a backslash", (parts) => {
+      const relationships = "xl/_rels/workbook.xml.rels";
+      parts[relationships] = strToU8(strFromU8(parts[relationships]).replace("worksheets/sheet1.xml", "worksheets\\sheet1.xml"));
+    }],
+  ])("a sheet part %s is found", async (_, change) => {
+    const parts = unzipSync(handMadeXlsx({ sheet: `${header}<row r="2">${inline("A2", "Anna")}</row>` }));
+    change(parts);
+    expect((await sheetOf(zipSync(parts))).rows).toEqual([{ Vorname: "Anna" }]);
+  });
+
   test("a shared string longer than Excel keeps that no cell names is no hindrance", async () => {
     const workbook = handMadeXlsx({
       strings: `<si><t>Vorname</t></si><si><t>${"x".repeat(100_000)}</t></si><si><t>Anna</t></si>`,

@@ -28,8 +28,16 @@ const typeAttribute = plainAttribute("Type");
 const date1904Attribute = plainAttribute("date1904");
 const relationshipTag = /<(?:[\w.-]+:)?Relationship\s[^>]*>/g;
 
-// A part named by a relationship of the workbook part in "xl/".
-function partOf(target: string): string {
+/**
+ * The name a part is found by: the package's names are compared without regard
+ * to case, and a backslash that some Windows writers put in a name is a "/", as the
+ * spreadsheet programs find the parts.
+ */
+export const partKey = (name: string) => name.replaceAll("\\", "/").toLowerCase();
+
+// A part named by a relationship of the workbook part in "xl/", by its key.
+function partOf(written: string): string {
+  const target = partKey(written);
   const path = target.startsWith("/") ? target.slice(1) : `xl/${target}`;
   const segments: string[] = [];
   for (const segment of path.split("/")) {
@@ -48,8 +56,9 @@ export interface WorkbookParts {
 }
 
 /**
- * The parts of the first sheet, of the shared strings and of the styles;
- * null when the package has no workbook part of an .xlsx.
+ * The keys of the parts of the first sheet, of the shared strings and of the
+ * styles, from the package's parts by their keys; null when the package has no
+ * workbook part of an .xlsx.
  */
 export function partsOfWorkbook(parts: ZipParts): WorkbookParts | null {
   const workbook = textOf(parts[workbookPart]);

@@ -3,7 +3,7 @@ import { ImportBoundExceeded, importBounds, megabytes } from "./import-bounds";
 import { CellFormats, cellFormatsReader } from "./cell-formats";
 import { shownNumber, type DateSetting } from "./dates-as-shown";
 import { FilledCells, mendedText } from "./filled-cells";
-import { partsOfWorkbook, workbookPart, workbookRelationships, type WorkbookParts } from "./first-sheet-parts";
+import { partKey, partsOfWorkbook, workbookPart, workbookRelationships, type WorkbookParts } from "./first-sheet-parts";
 import { SharedStrings, sharedStringsReader } from "./shared-strings";
 import { sheetReader, type WrittenCell } from "./sheet-xml";
 import type { SpreadsheetLibrary } from "./spreadsheet-file";
@@ -82,14 +82,20 @@ function valueOf(cell: WrittenCell, reading: Reading): ImportCell {
  * the styles are read before the sheet.
  */
 export function readXlsxSheet(bytes: Uint8Array, library: SpreadsheetLibrary, language: DateSetting["language"]): FilledCells | null {
-  const present = new Set<string>();
+  // Each part's name as the package stores it, by its key.
+  const stored = new Map<string, string>();
   const keep = (name: string) => {
-    present.add(name);
-    return name === workbookPart || name === workbookRelationships;
+    const key = partKey(name);
+    stored.set(key, name);
+    return key === workbookPart || key === workbookRelationships;
   };
-  const parts = partsOfWorkbook(checkedZip(bytes, megabytes(importBounds.unpackedMegabytes), keep));
-  if (parts === null) return null;
-  if (!present.has(parts.sheet)) throw new Error(`the workbook's first sheet ${parts.sheet} is missing`);
+  const kept = checkedZip(bytes, megabytes(importBounds.unpackedMegabytes), keep);
+  const keys = partsOfWorkbook(Object.fromEntries(Object.entries(kept).map(([name, part]) => [partKey(name), part])));
+  if (keys === null) return null;
+  const sheet = stored.get(keys.sheet);
+  if (sheet === undefined) throw new Error(`the workbook's first sheet ${keys.sheet} is missing`);
+  const storedName = (key: string | undefined) => (key === undefined ? undefined : stored.get(key));
+  const parts: WorkbookParts = { ...keys, sheet, strings: storedName(keys.strings), styles: storedName(keys.styles) };
   const setting = { date1904: parts.date1904, language };
   // Whether a format is a date's is asked once for each format.
   const dated = new Map<string, boolean>();
