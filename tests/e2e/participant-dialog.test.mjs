@@ -123,7 +123,7 @@ describe("the participant dialog", () => {
     for (const press of [() => click(byText("Speichern & Neu", "button")), () => amount.sendKeys(Key.ENTER)]) {
       await press();
       const message = await find(By.id("paid_amount-message"));
-      assert.equal(await message.getText(), "Kein gültiger Betrag: höchstens zwei Nachkommastellen, ohne Tausenderpunkt (etwa 1234,50)");
+      assert.equal(await message.getText(), "Kein gültiger Betrag: eine Zahl ohne Tausenderpunkt, etwa 1234,50");
       assert.equal(await driver.executeScript("return document.activeElement.id"), "paid_amount");
     }
     await screenshot(driver, "participant-dialog-6-unreadable-amount");

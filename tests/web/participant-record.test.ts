@@ -67,6 +67,13 @@ describe("the form as read, which a save names as what it typed over", () => {
     }
   });
 
+  test.each(["de", "en"])("an amount of more than cents stored before saves as read (%s)", async (language) => {
+    await i18n.changeLanguage(language);
+    const parsed = participantFormSchema.safeParse(participantFormValues(participant({ paid_amount: -1234.567 })));
+    expect(parsed.success).toBe(true);
+    expect(participantFormData(parsed.data!).paid_amount).toBe(-1234.567);
+  });
+
   test("names every field the form shows, so a field typed over is never taken as left alone", () => {
     const read = formAsRead(filled);
     expect(Object.keys(read).sort()).toEqual(Object.keys(participantFormValues(filled)).sort());
@@ -135,6 +142,8 @@ describe("what a save sends for what the fields hold", () => {
       { amount: " 1234.5 ", sent: 1234.5 },
       { amount: "-3,", sent: -3 },
       { amount: ",05", sent: 0.05 },
+      // After the language's own decimal sign every digit counts, as an amount stored with more shows.
+      { amount: "12,345", sent: 12.345 },
     ].map(({ amount, sent }) => ({
       fields: `the amount typed as ${amount}`,
       input: typed({ paid_amount: amount }),
@@ -154,7 +163,7 @@ describe("what a save sends for what the fields hold", () => {
     { fields: "a count below 0 and one that is no number", input: typed({ count_20s_r1: "-1", score_total: "x" }), refused: ["count_20s_r1", "score_total"] },
     { fields: "a day not in the calendar", input: typed({ paid_date: "29.2.2026" }), refused: ["paid_date"] },
     // A thousand or a little more than one: no guess is stored.
-    ...["1.234", "1,234", "1.234,50", "12,345", "12 €", "1e3"].map((amount) => ({
+    ...["1.234", "1.234,50", "12 €", "1e3", ",", "-"].map((amount) => ({
       fields: `the amount typed as ${amount}`,
       input: typed({ paid_amount: amount }),
       refused: ["paid_amount"],

@@ -77,7 +77,7 @@ export const de = {
     paid: "Bezahlt",
     paidDate: "Bezahlt am",
     paidDateFormat: "TT.MM.JJJJ",
-    paidAmountInvalid: "Kein gültiger Betrag: höchstens zwei Nachkommastellen, ohne Tausenderpunkt (etwa 1234,50)",
+    paidAmountInvalid: "Kein gültiger Betrag: eine Zahl ohne Tausenderpunkt, etwa 1234,50",
     paidDateInvalid: "Kein gültiges Datum",
     paidAmount: "Betrag",
     email: "E-Mail",

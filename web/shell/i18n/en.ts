@@ -78,7 +78,7 @@ export const en: TranslationTable = {
     paid: "Paid",
     paidDate: "Paid Date",
     paidDateFormat: "YYYY-MM-DD",
-    paidAmountInvalid: "Not a valid amount: at most two decimals, no thousands separator (such as 1234.50)",
+    paidAmountInvalid: "Not a valid amount: a number without a thousands separator, such as 1234.50",
     paidDateInvalid: "Not a valid date",
     paidAmount: "Amount",
     email: "Email",
