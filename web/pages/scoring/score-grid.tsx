@@ -273,14 +273,10 @@ export function ScoreGrid({
     return <p className="py-8 text-center text-muted-foreground">{t("scoring.noParticipantsFiltered")}</p>;
   }
 
-  // A printout shows every row, not only those in the box. On the screen the rows wait for the
-  // box's first measuring, which comes before the first frame: drawn before it, every row would
-  // be drawn again at once and the measuring would lay them out for nothing.
+  // A printout shows every row, not only those in the box.
   const drawn = printing
     ? rows.map((_, index) => ({ index, start: 0, end: 0 }))
-    : room
-      ? virtualizer.getVirtualItems()
-      : [];
+    : virtualizer.getVirtualItems();
   const before = printing || drawn.length === 0 ? 0 : drawn[0].start - headerHeight;
   const after = printing || drawn.length === 0 ? 0 : virtualizer.getTotalSize() - (drawn[drawn.length - 1].end - headerHeight);
 
